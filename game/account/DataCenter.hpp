@@ -1,0 +1,133 @@
+// The one player account: chips, boosters, experience and level, the hourly-bonus time, the three
+// jackpot pools, the booster multiple of the next spins and the scripted lists of a fresh install.
+// Every change of a saved value writes the whole record to the key-value store and flushes it.
+// The process-wide instance is reached with sharedCenter(), created on first use and never destroyed;
+// tests build their own instances over their own stores.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "game/account/Crypter.hpp"
+#include "game/util/Random.hpp"
+
+namespace stage {
+class KeyValueStore;
+}
+
+namespace velmora {
+
+// The saved player record (also what the lost-coins query returns).
+struct UserInfo {
+  int64_t chips = 0;
+  int64_t boosters = 0;
+  int64_t dailyBonusTime = 0;
+  int64_t xp = 0;
+  int64_t jackpotMega = 0;
+  int64_t jackpotMidi = 0;
+  int64_t jackpotMini = 0;
+};
+
+// Told when a purchase has been credited (the visible title bar refreshes).
+class purchaseObserver {
+ public:
+  virtual ~purchaseObserver() = default;
+  virtual void purchaseSucc() = 0;
+};
+
+class DataCenter {
+ public:
+  static constexpr int kLevels = 100;
+  static constexpr int kBets = 11;
+
+  // The process-wide account over stage::KeyValueStore::shared(); created on the first call.
+  static DataCenter* sharedCenter();
+
+  // Replaces the process-wide account (tools and tests that need their own). Null drops it, and the
+  // next sharedCenter() creates a new one over the shared store.
+  static void replaceShared(std::unique_ptr<DataCenter> center);
+
+  // An account over the given store (which must outlive it): reads the saved record, or applies the
+  // fresh-install defaults, and writes it back at once.
+  explicit DataCenter(stage::KeyValueStore& store);
+  DataCenter(const DataCenter&) = delete;
+  DataCenter& operator=(const DataCenter&) = delete;
+
+  // Balances. add* take any signed amount; sub* refuse (false, nothing written) below zero.
+  [[nodiscard]] int64_t getChips() const { return info.chips; }
+  void addChips(int64_t amount);
+  bool subChips(int64_t amount);
+  [[nodiscard]] int64_t getBoosters() const { return info.boosters; }
+  void addBoosters(int64_t amount);
+  bool subBoosters(int64_t amount);
+
+  // Experience and level.
+  [[nodiscard]] int64_t getXp() const { return info.xp; }
+  void addXp(int64_t amount);
+  [[nodiscard]] int getLevel() const;
+  [[nodiscard]] float getLevelProgress() const;
+  // The experience at which level (1..100) ends.
+  [[nodiscard]] int64_t levelThreshold(int level) const;
+
+  // Bets.
+  [[nodiscard]] int64_t getBet(int index) const;
+  [[nodiscard]] int getMaxBetIndex() const;
+  void setExpBonus(int64_t bet);
+  [[nodiscard]] int64_t getExpBonus() const { return expBonus; }
+
+  // Hourly bonus.
+  [[nodiscard]] int64_t getDaliyBonusTime() const { return info.dailyBonusTime; }
+  void setDaliyBonusTime(int64_t t);
+  [[nodiscard]] int64_t getDailyBonus(Random& rng = Random::process()) const;
+
+  // Jackpot pools.
+  [[nodiscard]] int64_t getJackpotMega() const { return info.jackpotMega; }
+  [[nodiscard]] int64_t getJackpotMidi() const { return info.jackpotMidi; }
+  [[nodiscard]] int64_t getJackpotMini() const { return info.jackpotMini; }
+  void addJackpotMega(int64_t a);
+  void addJackpotMidi(int64_t a);
+  void addJackpotMini(int64_t a);
+  void resetJackpotMega();
+  void resetJackpotMidi();
+  void resetJackpotMini();
+
+  // True with probability 1/10: one draw modulo 10 equals 1.
+  [[nodiscard]] bool canPlaceScatterIcon(Random& rng = Random::process()) const;
+
+  // Credits a completed purchase by product id and tells purchaseListener.
+  void purchaseSuccess(const std::string& productId);
+
+  // Fixed progression tables.
+  [[nodiscard]] const std::map<std::string, int64_t>& skuAmounts() const { return skuAmounts_; }
+  [[nodiscard]] const std::map<int64_t, int64_t>& expBonusTable() const { return expBonusTable_; }
+
+  // The saved record.
+  UserInfo info;
+
+  // Plain members read and written directly by the machines, scenes and dialogs.
+  int boosterMultiple = 1;
+  int64_t expBonus = 0;
+  std::vector<std::string> newInstallerSymbols;
+  std::vector<int> newInstallerBonusTypes;
+  purchaseObserver* purchaseListener = nullptr;
+
+  // The record text as saved under "USER_INFO" (compact JSON, sorted members, decimal strings, "\n").
+  [[nodiscard]] std::string recordText() const;
+
+ private:
+  void _read();
+  void _save();
+
+  stage::KeyValueStore& store_;
+  Crypter crypter_;
+  std::map<std::string, int64_t> skuAmounts_;
+  std::map<int, int64_t> levelTable_;
+  std::array<int64_t, kBets> betLadder_{};
+  std::map<int64_t, int64_t> expBonusTable_;
+};
+
+}  // namespace velmora
