@@ -1,0 +1,127 @@
+#include "game/app/PlatformHost.hpp"
+
+#include <cstdio>
+#include <fstream>
+#include <random>
+
+#include "engine/base/Log.hpp"
+
+namespace velmora::app {
+
+namespace {
+
+bool needsQuotes(const std::string& value) {
+  if (value.empty()) return false;
+  for (char c : value) {
+    if (c == ' ' || c == '\t' || c == '"' || c == '=' || c == '\\' || c == '\n') return true;
+  }
+  return false;
+}
+
+std::string quoted(const std::string& value) {
+  std::string out = "\"";
+  for (char c : value) {
+    if (c == '"' || c == '\\') out += '\\';
+    out += (c == '\n') ? ' ' : c;
+  }
+  return out + "\"";
+}
+
+std::string param(const MessageParams& params, const std::string& key) {
+  auto it = params.find(key);
+  return it == params.end() ? std::string() : it->second;
+}
+
+}  // namespace
+
+PlatformHost::PlatformHost(Deliver deliver) : deliver_(std::move(deliver)) {}
+
+std::string PlatformHost::describe(const std::string& name, const MessageParams& params) {
+  std::string line = name;
+  for (const auto& [key, value] : params) {
+    line += ' ';
+    line += key;
+    line += '=';
+    line += needsQuotes(value) ? quoted(value) : value;
+  }
+  return line;
+}
+
+void PlatformHost::notice(const std::string& text, double seconds) {
+  if (showNotice_) {
+    showNotice_(text, seconds);
+  } else {
+    stage::log("notice> %s", text.c_str());
+  }
+}
+
+void PlatformHost::onOutgoing(const std::string& name, const MessageParams& params) {
+  stage::log("bridge> %s", describe(name, params).c_str());
+  if (name == "buy") {
+    const std::string sku = param(params, "sku");
+    if (sku.empty()) {
+      stage::log("store> a purchase without a product id is ignored");
+    } else if (storeDeclines_) {
+      stage::log("store> declined sku=%s", sku.c_str());
+    } else {
+      stage::log("store> sandbox purchase of sku=%s, answer in %.0f s", sku.c_str(), kPurchaseDelay);
+      pending_.push_back({now_ + kPurchaseDelay, sku});
+    }
+  } else if (name == "showCBADs") {
+    notice("Advertisement (" + param(params, "cb") + ")", kNoticeSeconds);
+  } else if (name == "postNotification") {
+    stage::log("notice> local notification in %s s", param(params, "notify").c_str());
+  } else if (name == "goAppStore") {
+    stage::log("notice> the store page would open here");
+  } else if (name == "feedback") {
+    stage::log("notice> the feedback mail would open here");
+  }
+}
+
+void PlatformHost::update(double dt) {
+  if (dt > 0) now_ += dt;
+  // Deliver in due order; a delivery may add new purchases, which wait for a later update.
+  std::vector<Pending> due;
+  std::vector<Pending> later;
+  for (auto& p : pending_) {
+    // A small tolerance keeps 60 frames of 1/60 s from missing the one-second mark.
+    (p.due <= now_ + 1e-9 ? due : later).push_back(std::move(p));
+  }
+  pending_ = std::move(later);
+  for (const auto& p : due) {
+    stage::log("store> purchase done sku=%s", p.sku.c_str());
+    if (deliver_) deliver_("purchase", MessageParams{{"sku", p.sku}});
+  }
+}
+
+void PlatformHost::sendDeviceId(const std::string& uuid) {
+  if (deliver_) deliver_("recvUUID", MessageParams{{"uuid", uuid}});
+}
+
+std::string deviceUserId(const std::string& writableDir) {
+  std::string path = writableDir;
+  if (!path.empty() && path.back() != '/') path += '/';
+  path += "device-id";
+  {
+    std::ifstream in(path);
+    std::string id;
+    if (in && std::getline(in, id) && id.size() == 36) return id;
+  }
+  // A version-4 style id from the system's entropy source (never the game's random generator,
+  // whose sequence is part of the game's behaviour).
+  std::random_device rd;
+  unsigned char b[16];
+  for (auto& byte : b) byte = static_cast<unsigned char>(rd() & 0xff);
+  b[6] = static_cast<unsigned char>((b[6] & 0x0f) | 0x40);
+  b[8] = static_cast<unsigned char>((b[8] & 0x3f) | 0x80);
+  char text[37];
+  std::snprintf(text, sizeof text,
+                "%02x%02x%02x%02x-%02x%02x-%02x%02x-%02x%02x-%02x%02x%02x%02x%02x%02x", b[0], b[1],
+                b[2], b[3], b[4], b[5], b[6], b[7], b[8], b[9], b[10], b[11], b[12], b[13], b[14],
+                b[15]);
+  std::ofstream out(path, std::ios::trunc);
+  if (!(out << text << '\n')) stage::log("device id: cannot keep the id in %s", path.c_str());
+  return text;
+}
+
+}  // namespace velmora::app

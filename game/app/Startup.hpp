@@ -1,0 +1,22 @@
+// Start-up settings of the program that come from the command line and the build: the resource
+// root, the writable folder and the random seed.
+#pragma once
+
+#include <string>
+
+#include "game/app/CommandLine.hpp"
+
+namespace velmora::app {
+
+// The resource root built with the program (the build's generated "assets" folder).
+[[nodiscard]] std::string builtAssetsDir();
+// --assets when given, else the built resource root.
+[[nodiscard]] std::string resourceRoot(const Options& options);
+// --data-dir when given, else $XDG_DATA_HOME/velmora (~/.local/share/velmora).
+[[nodiscard]] std::string writableFolder(const Options& options);
+// --seed when given, else the wall clock in seconds.
+[[nodiscard]] long chooseSeed(const Options& options);
+// Seeds the process-wide generator (srand48) and logs the seed so a session can be replayed.
+void seedRandom(long seed);
+
+}  // namespace velmora::app
