@@ -1,0 +1,37 @@
+// Turns the window system's events into what the game understands: the left mouse button is a
+// finger (down, moves while held, up), Esc, Backspace and the Android back key are the back key,
+// losing the focus or being minimised sends the game to the background and coming back returns it,
+// and closing the window quits. A small state machine fed one SDL event at a time; owned by the
+// window host. A touch held while the game goes to the background is cancelled, never completed.
+#pragma once
+
+#include <optional>
+
+#include <SDL2/SDL_events.h>
+
+namespace velmora::app {
+
+struct InputEvent {
+  enum class Kind { TouchDown, TouchMove, TouchUp, Back, Background, Foreground, Quit };
+  Kind kind;
+  float x = 0;  // window pixels from the left (touches only)
+  float y = 0;  // window pixels from the top
+  bool cancelsTouch = false;  // Background only: a touch was in progress and is cancelled
+};
+
+class WindowInput {
+ public:
+  // What the event means for the game, if anything.
+  std::optional<InputEvent> translate(const SDL_Event& event);
+
+  // True while the left button is held (a touch is in progress).
+  [[nodiscard]] bool touching() const { return touching_; }
+  // True while the game is in the background (focus lost or minimised).
+  [[nodiscard]] bool inBackground() const { return background_; }
+
+ private:
+  bool touching_ = false;
+  bool background_ = false;
+};
+
+}  // namespace velmora::app
