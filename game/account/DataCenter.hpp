@@ -44,6 +44,21 @@ class DataCenter {
   static constexpr int kLevels = 100;
   static constexpr int kBets = 11;
 
+  // Fresh-install values of the saved record and the jackpot pools' starting values.
+  static constexpr int64_t kDefaultChips = 3000;
+  static constexpr int64_t kDefaultBoosters = 5;
+  static constexpr int64_t kJackpotMegaStart = 5000000;
+  static constexpr int64_t kJackpotMidiStart = 500000;
+  static constexpr int64_t kJackpotMiniStart = 50000;
+
+  // The store key of the record, and the one under which a record that is not readable at all is
+  // kept ("USER_INFO_DAMAGED", then "USER_INFO_DAMAGED_2" ... when that is taken).
+  static constexpr const char* kRecordKey = "USER_INFO";
+  static constexpr const char* kDamagedRecordKey = "USER_INFO_DAMAGED";
+
+  // The UserInfo of a fresh install.
+  [[nodiscard]] static UserInfo freshInstallInfo();
+
   // The process-wide account over stage::KeyValueStore::shared(); created on the first call.
   static DataCenter* sharedCenter();
 
@@ -68,12 +83,13 @@ class DataCenter {
   // Experience and level.
   [[nodiscard]] int64_t getXp() const { return info.xp; }
   void addXp(int64_t amount);
+  // The lowest level whose threshold is above xp; 100 at or beyond the last threshold.
   [[nodiscard]] int getLevel() const;
   [[nodiscard]] float getLevelProgress() const;
-  // The experience at which level (1..100) ends.
+  // The experience at which level (1..100) ends; 0 below level 1, the last threshold above 100.
   [[nodiscard]] int64_t levelThreshold(int level) const;
 
-  // Bets.
+  // Bets. An index outside 0..10 is a caller fault: it is logged and clamped.
   [[nodiscard]] int64_t getBet(int index) const;
   [[nodiscard]] int getMaxBetIndex() const;
   void setExpBonus(int64_t bet);
@@ -103,6 +119,8 @@ class DataCenter {
 
   // Fixed progression tables.
   [[nodiscard]] const std::map<std::string, int64_t>& skuAmounts() const { return skuAmounts_; }
+  [[nodiscard]] const std::map<int, int64_t>& levelTable() const { return levelTable_; }
+  [[nodiscard]] const std::array<int64_t, kBets>& betLadder() const { return betLadder_; }
   [[nodiscard]] const std::map<int64_t, int64_t>& expBonusTable() const { return expBonusTable_; }
 
   // The saved record.
@@ -117,10 +135,15 @@ class DataCenter {
 
   // The record text as saved under "USER_INFO" (compact JSON, sorted members, decimal strings, "\n").
   [[nodiscard]] std::string recordText() const;
+  [[nodiscard]] static std::string recordText(const UserInfo& record);
 
  private:
   void _read();
   void _save();
+  void _fillTables();
+  void _keepDamagedRecord(const std::string& stored);
+  // a + b, saturated at the 64-bit limits (logged, naming the value).
+  static int64_t _add(int64_t a, int64_t b, const char* what);
 
   stage::KeyValueStore& store_;
   Crypter crypter_;

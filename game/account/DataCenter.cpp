@@ -1,0 +1,339 @@
+// The player account: tables, balances, the saved record and its reading.
+#include "game/account/DataCenter.hpp"
+
+#include <json/json.h>
+
+#include <algorithm>
+#include <limits>
+#include <memory>
+#include <sstream>
+
+#include "engine/base/Log.hpp"
+#include "engine/store/KeyValueStore.hpp"
+#include "game/util/Util.hpp"
+
+namespace velmora {
+namespace {
+
+std::unique_ptr<DataCenter>& sharedSlot() {
+  static std::unique_ptr<DataCenter> slot;
+  return slot;
+}
+
+// The members of the saved record, with the field each one fills.
+struct RecordMember {
+  const char* name;
+  int64_t UserInfo::*field;
+};
+constexpr RecordMember kMembers[] = {
+    {"BOOSTERS", &UserInfo::boosters},         {"CHIPS", &UserInfo::chips},
+    {"DBTIME", &UserInfo::dailyBonusTime},     {"MEGA_JACKPOT", &UserInfo::jackpotMega},
+    {"MIDI_JACKPOT", &UserInfo::jackpotMidi},  {"MINI_JACKPOT", &UserInfo::jackpotMini},
+    {"XP", &UserInfo::xp},
+};
+
+constexpr const char* kFreshInstallSymbols[] = {
+    "1,1,1,3,4,2,2,2,5,6,3,3,3,7,8,4,4,4,4,4",
+    "15,1,7,6,5,6,2,8,13,4,6,3,9,13,3,6,4,10,13,2",
+    "10,10,10,10,1,10,10,10,10,2,10,10,10,10,3,10,10,10,10,4",
+    "15,1,7,8,5,8,2,8,13,4,8,3,9,13,3,7,4,10,13,2",
+};
+constexpr int kFreshInstallBonusTypes[] = {-1, 1, -1, 2};
+
+long long ll(int64_t v) { return static_cast<long long>(v); }
+
+}  // namespace
+
+// ---- lifetime ----------------------------------------------------------------------------------
+
+DataCenter* DataCenter::sharedCenter() {
+  auto& slot = sharedSlot();
+  if (!slot) slot = std::make_unique<DataCenter>(stage::KeyValueStore::shared());
+  return slot.get();
+}
+
+void DataCenter::replaceShared(std::unique_ptr<DataCenter> center) { sharedSlot() = std::move(center); }
+
+DataCenter::DataCenter(stage::KeyValueStore& store) : store_(store), crypter_(store) {
+  _fillTables();
+  _read();
+  _save();
+}
+
+UserInfo DataCenter::freshInstallInfo() {
+  UserInfo fresh;
+  fresh.chips = kDefaultChips;
+  fresh.boosters = kDefaultBoosters;
+  fresh.dailyBonusTime = 0;
+  fresh.xp = 0;
+  fresh.jackpotMega = kJackpotMegaStart;
+  fresh.jackpotMidi = kJackpotMidiStart;
+  fresh.jackpotMini = kJackpotMiniStart;
+  return fresh;
+}
+
+void DataCenter::_fillTables() {
+  // Level thresholds: the experience at which each level ends.
+  int level = 1;
+  auto add = [&](int64_t threshold) { levelTable_[level++] = threshold; };
+  auto rising = [&](int64_t from, int64_t step, int64_t to) {
+    for (int64_t t = from; t <= to; t += step) add(t);
+  };
+  for (int64_t t : {80, 500, 1000, 5000, 10000, 20000, 30000, 50000, 70000, 100000}) add(t);  // 1..10
+  rising(120000, 20000, 220000);                                                               // 11..16
+  for (int64_t t : {250000, 280000, 320000, 360000, 400000}) add(t);                           // 17..21
+  rising(450000, 50000, 1000000);                                                              // 22..33
+  rising(1100000, 100000, 2000000);                                                            // 34..43
+  rising(2200000, 200000, 4000000);                                                            // 44..53
+  for (int64_t t : {4300000, 4600000, 4900000, 5100000}) add(t);                               // 54..57
+  rising(5400000, 300000, 7500000);                                                            // 58..65
+  rising(8000000, 500000, 10000000);                                                           // 66..70
+  rising(11000000, 1000000, 39000000);                                                         // 71..99
+  add(9999999999LL);                                                                           // 100
+
+  betLadder_ = {1, 5, 10, 20, 50, 100, 500, 1000, 2000, 5000, 10000};
+  const int64_t expPerBet[kBets] = {2, 15, 35, 80, 250, 600, 3500, 8000, 18000, 50000, 100000};
+  for (size_t i = 0; i < betLadder_.size(); ++i) expBonusTable_[betLadder_[i]] = expPerBet[i];
+
+  const std::string prefix = "com.velmora.tovalo.";
+  const int64_t chips[] = {3300, 6000, 14000, 45000, 125000, 400000};
+  const int64_t boosters[] = {20, 55, 110, 325, 700, 1500};
+  for (int i = 0; i < 6; ++i) {
+    skuAmounts_[prefix + "cp00" + std::to_string(i + 1)] = chips[i];
+    skuAmounts_[prefix + "bt00" + std::to_string(i + 1)] = boosters[i];
+  }
+}
+
+// ---- saved record ------------------------------------------------------------------------------
+
+std::string DataCenter::recordText(const UserInfo& record) {
+  Json::Value root(Json::objectValue);
+  for (const RecordMember& m : kMembers) root[m.name] = Util::int2Str(record.*m.field);
+  Json::StreamWriterBuilder builder;
+  builder["indentation"] = "";
+  return Json::writeString(builder, root) + "\n";
+}
+
+std::string DataCenter::recordText() const { return recordText(info); }
+
+void DataCenter::_save() { crypter_.crypt(kRecordKey, recordText()); }
+
+void DataCenter::_keepDamagedRecord(const std::string& stored) {
+  std::string key = kDamagedRecordKey;
+  for (int n = 2; store_.contains(key); ++n) key = std::string(kDamagedRecordKey) + "_" + std::to_string(n);
+  store_.setString(key, stored);
+  store_.flush();
+  stage::log(">> unreadable account record kept under %s; starting from the defaults", key.c_str());
+}
+
+void DataCenter::_read() {
+  const std::string text = crypter_.decrypt(kRecordKey);
+  stage::log(">> read:%s", text.c_str());
+  const UserInfo fresh = freshInstallInfo();
+
+  if (text.empty()) {
+    // Fresh install. A stored value that deciphered to nothing is kept rather than overwritten.
+    const std::string stored = store_.getString(kRecordKey, "");
+    if (!stored.empty()) _keepDamagedRecord(stored);
+    info = fresh;
+    newInstallerSymbols.assign(std::begin(kFreshInstallSymbols), std::end(kFreshInstallSymbols));
+    newInstallerBonusTypes.assign(std::begin(kFreshInstallBonusTypes), std::end(kFreshInstallBonusTypes));
+    return;
+  }
+
+  Json::Value root;
+  Json::CharReaderBuilder builder;
+  std::string errors;
+  std::istringstream in(text);
+  if (!Json::parseFromStream(builder, in, &root, &errors) || !root.isObject()) {
+    stage::log(">> account record is not a JSON object: %s", errors.empty() ? "wrong type" : errors.c_str());
+    _keepDamagedRecord(store_.getString(kRecordKey, ""));
+    info = fresh;
+    return;
+  }
+
+  for (const RecordMember& m : kMembers) {
+    const Json::Value* value = root.find(m.name, m.name + std::char_traits<char>::length(m.name));
+    std::string member;
+    if (value != nullptr && (value->isString() || value->isNumeric())) member = value->asString();
+    if (value == nullptr) {
+      stage::log(">> account record has no member %s; using %lld", m.name, ll(fresh.*m.field));
+      info.*m.field = fresh.*m.field;
+    } else if (!Util::hasDecimal(member)) {
+      stage::log(">> account record member %s holds no decimal number; using %lld", m.name, ll(fresh.*m.field));
+      info.*m.field = fresh.*m.field;
+    } else {
+      info.*m.field = Util::atollEx(member);
+    }
+  }
+}
+
+// ---- balances ----------------------------------------------------------------------------------
+
+int64_t DataCenter::_add(int64_t a, int64_t b, const char* what) {
+  int64_t result = 0;
+  if (__builtin_add_overflow(a, b, &result)) {
+    result = b > 0 ? std::numeric_limits<int64_t>::max() : std::numeric_limits<int64_t>::min();
+    stage::log(">> %s overflow: %lld + %lld kept at %lld", what, ll(a), ll(b), ll(result));
+  }
+  return result;
+}
+
+void DataCenter::addChips(int64_t amount) {
+  info.chips = _add(info.chips, amount, "chips");
+  _save();
+}
+
+bool DataCenter::subChips(int64_t amount) {
+  int64_t result = 0;
+  if (__builtin_sub_overflow(info.chips, amount, &result)) {
+    // Only subtracting a negative amount can overflow upwards; downwards the result is below zero.
+    if (amount > 0) return false;
+    result = _add(info.chips, std::numeric_limits<int64_t>::max(), "chips");
+  }
+  if (result < 0) return false;
+  info.chips = result;
+  _save();
+  return true;
+}
+
+void DataCenter::addBoosters(int64_t amount) {
+  stage::log("add booser:%s", Util::int2Str(amount).c_str());
+  info.boosters = _add(info.boosters, amount, "boosters");
+  _save();
+}
+
+bool DataCenter::subBoosters(int64_t amount) {
+  int64_t result = 0;
+  if (__builtin_sub_overflow(info.boosters, amount, &result)) {
+    if (amount > 0) return false;
+    result = _add(info.boosters, std::numeric_limits<int64_t>::max(), "boosters");
+  }
+  if (result < 0) return false;
+  info.boosters = result;
+  _save();
+  return true;
+}
+
+void DataCenter::addXp(int64_t amount) {
+  info.xp = _add(info.xp, amount, "xp");
+  _save();
+}
+
+// ---- level and bets ----------------------------------------------------------------------------
+
+int DataCenter::getLevel() const {
+  for (const auto& [level, threshold] : levelTable_) {
+    if (threshold > info.xp && (level == 1 || info.xp >= levelThreshold(level - 1))) return level;
+  }
+  return kLevels;  // at or beyond the last threshold
+}
+
+int64_t DataCenter::levelThreshold(int level) const {
+  if (level < 1) return 0;
+  if (level > kLevels) level = kLevels;
+  return levelTable_.at(level);
+}
+
+float DataCenter::getLevelProgress() const {
+  const int level = getLevel();
+  const int64_t prev = level == 1 ? 0 : levelThreshold(level - 1);
+  const int64_t next = levelThreshold(level);
+  int64_t done = 0;
+  if (__builtin_sub_overflow(info.xp, prev, &done)) done = std::numeric_limits<int64_t>::min();
+  const float progress = static_cast<float>(done) / static_cast<float>(next - prev);
+  return std::clamp(progress, 0.0f, 1.0f);
+}
+
+int64_t DataCenter::getBet(int index) const {
+  if (index < 0 || index >= kBets) {
+    stage::log(">> getBet: index %d outside 0..%d; using the nearest bet", index, kBets - 1);
+    index = std::clamp(index, 0, kBets - 1);
+  }
+  return betLadder_[static_cast<size_t>(index)];
+}
+
+int DataCenter::getMaxBetIndex() const {
+  const int level = getLevel();
+  if (level <= 1) return 1;
+  if (level == 2) return 2;
+  if (level <= 4) return 4;
+  if (level <= 7) return 5;
+  if (level <= 9) return 6;
+  if (level <= 11) return 7;
+  if (level <= 13) return 8;
+  return kBets - 1;
+}
+
+void DataCenter::setExpBonus(int64_t bet) {
+  const auto it = expBonusTable_.find(bet);
+  expBonus = it == expBonusTable_.end() ? 0 : it->second;
+}
+
+// ---- hourly bonus, jackpots, scatter -------------------------------------------------------------
+
+void DataCenter::setDaliyBonusTime(int64_t t) {
+  info.dailyBonusTime = t;
+  _save();
+}
+
+int64_t DataCenter::getDailyBonus(Random& rng) const {
+  const int level = getLevel();
+  int64_t low = 5000, high = 10000;
+  if (level <= 1) {
+    low = 200, high = 300;
+  } else if (level <= 5) {
+    low = 300, high = 800;
+  } else if (level <= 10) {
+    low = 1000, high = 5000;
+  }
+  return low + rng.draw() % (high - low);
+}
+
+void DataCenter::addJackpotMega(int64_t a) {
+  info.jackpotMega = _add(info.jackpotMega, a, "mega jackpot");
+  _save();
+}
+void DataCenter::addJackpotMidi(int64_t a) {
+  info.jackpotMidi = _add(info.jackpotMidi, a, "midi jackpot");
+  _save();
+}
+void DataCenter::addJackpotMini(int64_t a) {
+  info.jackpotMini = _add(info.jackpotMini, a, "mini jackpot");
+  _save();
+}
+void DataCenter::resetJackpotMega() {
+  info.jackpotMega = kJackpotMegaStart;
+  _save();
+}
+void DataCenter::resetJackpotMidi() {
+  info.jackpotMidi = kJackpotMidiStart;
+  _save();
+}
+void DataCenter::resetJackpotMini() {
+  info.jackpotMini = kJackpotMiniStart;
+  _save();
+}
+
+bool DataCenter::canPlaceScatterIcon(Random& rng) const { return rng.below(10) == 1; }
+
+// ---- purchases ---------------------------------------------------------------------------------
+
+void DataCenter::purchaseSuccess(const std::string& productId) {
+  stage::log("sku in dc:%s", productId.c_str());
+  auto amountOf = [&]() -> int64_t {
+    const auto it = skuAmounts_.find(productId);
+    return it == skuAmounts_.end() ? 0 : it->second;
+  };
+  if (productId.find("cp") != std::string::npos) {
+    addChips(amountOf());
+  } else if (productId.find("bt") != std::string::npos) {
+    addBoosters(amountOf());
+  } else if (productId.find("cb001") != std::string::npos) {
+    addBoosters(100);
+    addChips(1000000);
+  }
+  if (purchaseListener != nullptr) purchaseListener->purchaseSucc();
+}
+
+}  // namespace velmora
