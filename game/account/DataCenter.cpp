@@ -179,6 +179,12 @@ int64_t DataCenter::_add(int64_t a, int64_t b, const char* what) {
   return result;
 }
 
+int64_t DataCenter::_saturatedAbove(int64_t a, int64_t b, const char* what) {
+  const int64_t result = std::numeric_limits<int64_t>::max();
+  stage::log(">> %s overflow: %lld - %lld kept at %lld", what, ll(a), ll(b), ll(result));
+  return result;
+}
+
 void DataCenter::addChips(int64_t amount) {
   info.chips = _add(info.chips, amount, "chips");
   _save();
@@ -189,7 +195,7 @@ bool DataCenter::subChips(int64_t amount) {
   if (__builtin_sub_overflow(info.chips, amount, &result)) {
     // Only subtracting a negative amount can overflow upwards; downwards the result is below zero.
     if (amount > 0) return false;
-    result = _add(info.chips, std::numeric_limits<int64_t>::max(), "chips");
+    result = _saturatedAbove(info.chips, amount, "chips");
   }
   if (result < 0) return false;
   info.chips = result;
@@ -207,7 +213,7 @@ bool DataCenter::subBoosters(int64_t amount) {
   int64_t result = 0;
   if (__builtin_sub_overflow(info.boosters, amount, &result)) {
     if (amount > 0) return false;
-    result = _add(info.boosters, std::numeric_limits<int64_t>::max(), "boosters");
+    result = _saturatedAbove(info.boosters, amount, "boosters");
   }
   if (result < 0) return false;
   info.boosters = result;

@@ -59,7 +59,9 @@ class DataCenter {
   // The UserInfo of a fresh install.
   [[nodiscard]] static UserInfo freshInstallInfo();
 
-  // The process-wide account over stage::KeyValueStore::shared(); created on the first call.
+  // The process-wide account over stage::KeyValueStore::shared(); created on the first call. It keeps
+  // a reference to that store: replace the shared store only before the first call, or drop the
+  // account with replaceShared(nullptr) first.
   static DataCenter* sharedCenter();
 
   // Replaces the process-wide account (tools and tests that need their own). Null drops it, and the
@@ -144,6 +146,8 @@ class DataCenter {
   void _keepDamagedRecord(const std::string& stored);
   // a + b, saturated at the 64-bit limits (logged, naming the value).
   static int64_t _add(int64_t a, int64_t b, const char* what);
+  // The upper limit for a - b that overflowed upwards (logged, naming the value).
+  static int64_t _saturatedAbove(int64_t a, int64_t b, const char* what);
 
   stage::KeyValueStore& store_;
   Crypter crypter_;

@@ -137,6 +137,20 @@ TEST(Crypter, ReadsLegacyValuesAsFarAsTheRulesAllow) {
   }
 }
 
+TEST(Crypter, NeverReadsBeyondItsBufferWhateverTheLength) {
+  auto store = stage::KeyValueStore::inMemory();
+  store->setString("uuid", kUuid);
+  Crypter crypter(*store);
+  for (size_t length : {1u, 15u, 16u, 17u, 31u, 496u, 511u, 512u, 513u, 527u, 528u, 529u, 1000u}) {
+    std::string bytes(length, '\0');
+    for (size_t i = 0; i < length; ++i) bytes[i] = static_cast<char>((i * 131 + length) % 251 + 1);
+    store->setString("K", base64Of(bytes));
+    const std::string value = crypter.decrypt("K");
+    EXPECT_LE(value.size(), length - length % 16) << length;
+    EXPECT_LE(value.size(), Crypter::kLegacyBufferSize) << length;
+  }
+}
+
 TEST(Crypter, FirstWriteSetsTheFlagAndStoresPlainly) {
   testing::RecordingStore store;
   store.setString("uuid", kUuid);
@@ -165,6 +179,15 @@ TEST(Crypter, LegacyRecordThatDoesNotDecipherIsKeptAndDefaultsApply) {
   EXPECT_EQ(store->getString("USER_INFO_DAMAGED"), legacy);
   EXPECT_TRUE(store->getBool("yyiidd", false));
   EXPECT_EQ(store->getString("USER_INFO"), DataCenter::recordText(DataCenter::freshInstallInfo()));
+
+  // A stored text that decodes to nothing counts as no record (a fresh install), and is kept too.
+  auto other = stage::KeyValueStore::inMemory();
+  other->setString("USER_INFO", "=not base64");
+  DataCenter fresh(*other);
+  EXPECT_EQ(fresh.getChips(), 3000);
+  EXPECT_EQ(fresh.newInstallerBonusTypes.size(), 4u);
+  EXPECT_EQ(other->getString("USER_INFO_DAMAGED"), "=not base64");
+  EXPECT_EQ(other->getString("USER_INFO"), DataCenter::recordText(DataCenter::freshInstallInfo()));
 }
 
 TEST(Crypter, LegacyKeyIsTheFirstSixteenUuidBytesZeroPadded) {
