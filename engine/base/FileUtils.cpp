@@ -79,8 +79,13 @@ void FileUtils::addSearchPath(const std::string& path) {
 
 void FileUtils::prependSearchPath(const std::string& path) {
   std::lock_guard<std::mutex> lock(mutex_);
-  std::erase(paths_, path);
-  paths_.insert(paths_.begin(), path);
+  std::vector<std::string> next;
+  next.reserve(paths_.size() + 1);
+  next.push_back(path);
+  for (auto& p : paths_) {
+    if (p != path) next.push_back(std::move(p));
+  }
+  paths_ = std::move(next);
 }
 
 std::vector<std::string> FileUtils::searchPaths() const {
