@@ -74,7 +74,8 @@ class DataCenter {
   DataCenter(const DataCenter&) = delete;
   DataCenter& operator=(const DataCenter&) = delete;
 
-  // Balances. add* take any signed amount; sub* refuse (false, nothing written) below zero.
+  // Balances. add* take any signed amount (a result beyond the 64-bit range stays at the limit and is
+  // logged); sub* refuse (false, nothing written) below zero.
   [[nodiscard]] int64_t getChips() const { return info.chips; }
   void addChips(int64_t amount);
   bool subChips(int64_t amount);
