@@ -1,0 +1,40 @@
+#include "tools/sim/ChunkPlan.hpp"
+
+#include <gtest/gtest.h>
+
+namespace velmora::sim {
+namespace {
+
+TEST(ChunkPlan, JumpsAheadExactlyAsManyDrawsAsStepping) {
+  for (long seed : {0L, 1L, 42L, -7L}) {
+    for (uint64_t n : {uint64_t{0}, uint64_t{1}, uint64_t{2}, uint64_t{1000}, uint64_t{65537}}) {
+      Lrand48 stepped;
+      stepped.seed(seed);
+      for (uint64_t i = 0; i < n; ++i) stepped.next();
+      EXPECT_EQ(advanced(seed, n).state, stepped.state) << "seed " << seed << " n " << n;
+    }
+  }
+}
+
+TEST(ChunkPlan, CutsARunIntoFixedChunksWithAShorterLastOne) {
+  ChunkPlan plan{1000, 300};
+  EXPECT_EQ(plan.chunks(), 4u);
+  EXPECT_EQ(plan.spinsOf(0), 300u);
+  EXPECT_EQ(plan.spinsOf(3), 100u);
+  EXPECT_EQ(plan.spinsOf(4), 0u);
+  EXPECT_TRUE(plan.fits());
+  ChunkPlan huge{ChunkPlan::kChunkSpins * (ChunkPlan::kMaxChunks + 1), ChunkPlan::kChunkSpins};
+  EXPECT_FALSE(huge.fits());
+}
+
+TEST(ChunkPlan, GivesEveryChunkItsOwnStretchOfTheSequence) {
+  // Chunk c starts (c + 1) * 2^30 draws after srand48(S); neighbouring chunks therefore differ.
+  Lrand48 a = chunkGenerator(1, 0);
+  Lrand48 b = chunkGenerator(1, 1);
+  EXPECT_EQ(a.state, advanced(1, uint64_t{1} << 30).state);
+  EXPECT_EQ(b.state, advanced(1, uint64_t{2} << 30).state);
+  EXPECT_NE(a.next(), b.next());
+}
+
+}  // namespace
+}  // namespace velmora::sim

@@ -1,0 +1,103 @@
+#include "tools/sim/ParSheet.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <sstream>
+
+namespace velmora::sim {
+namespace {
+
+MachineModel tinyMachine() {
+  MachineModel m;
+  m.name = "tiny";
+  m.lines = standardLines();
+  for (auto& strip : m.strips) strip = {Cell{1, 1}};
+  m.lineCombos = {{1, 1, 3, 5}, {1, 1, 5, 100}};
+  m.windowCombos = {{12, 1, 3, 3}, {12, 1, 5, 5}};
+  m.counterOf[12] = Counter::Scatter;
+  return m;
+}
+
+TEST(ParAccumulator, SortsWinsIntoMultiplesOfTheTotalBet) {
+  ParAccumulator acc(2, 50);
+  struct Case {
+    uint64_t units;
+    int bucket;
+  };
+  const Case cases[] = {{0, 0}, {1, 1}, {49, 1}, {50, 2}, {99, 2}, {100, 3}, {249, 3}, {250, 4},
+                        {499, 4}, {500, 5}, {2499, 5}, {2500, 6}, {4999, 6}, {5000, 7}, {40000, 7}};
+  for (const Case& c : cases) EXPECT_EQ(acc.bucketOf(c.units), c.bucket) << c.units;
+}
+
+TEST(ParAccumulator, MergesToTheSameCountsAsOneStream) {
+  ParAccumulator whole(2, 50);
+  ParAccumulator a(2, 50);
+  ParAccumulator b(2, 50);
+  for (int i = 0; i < 100; ++i) {
+    std::array<int32_t, kCounterCount> counters{};
+    counters[1] = i % 7 == 0 ? 3 : 0;
+    const int64_t win = (i * 37) % 11 == 0 ? 0 : (i * 13) % 700;
+    whole.addSpin(win, counters);
+    whole.addComboHits(i % 2, 1);
+    ParAccumulator& part = i < 40 ? a : b;
+    part.addSpin(win, counters);
+    part.addComboHits(i % 2, 1);
+  }
+  a.merge(b);
+  EXPECT_EQ(a, whole);
+  whole.clear();
+  EXPECT_EQ(whole, ParAccumulator(2, 50));
+}
+
+TEST(ParAccumulator, GivesRtpSigmaAndHitFrequencyInTotalBets) {
+  ParAccumulator acc(2, 50);
+  std::array<int32_t, kCounterCount> none{};
+  acc.addSpin(0, none);
+  acc.addSpin(50, none);   // 1 total bet
+  acc.addSpin(100, none);  // 2 total bets
+  acc.addSpin(50, none);
+  const ParFigures f = figuresOf(acc);
+  EXPECT_DOUBLE_EQ(f.rtp, 1.0);
+  EXPECT_DOUBLE_EQ(f.hitFrequency, 0.75);
+  EXPECT_NEAR(f.sigma, std::sqrt(0.5), 1e-12);  // values 0,1,2,1 around mean 1
+  EXPECT_NEAR(f.volatility, 1.645 * std::sqrt(0.5), 1e-12);
+  EXPECT_NEAR(f.ci95, 1.96 * std::sqrt(0.5) / 2.0, 1e-12);
+  EXPECT_EQ(acc.winMax, 100u);
+}
+
+TEST(ParSheet, ReportsCombinationsCountersAndFreeSpinsInBothFormats) {
+  const MachineModel model = tinyMachine();
+  ParAccumulator acc(2, 50);
+  std::array<int32_t, kCounterCount> counters{};
+  counters[static_cast<int>(Counter::Scatter)] = 5;
+  acc.addSpin(5000, counters);
+  acc.addComboHits(1, 50);
+  RunInfo run;
+  run.seed = 9;
+  std::ostringstream md;
+  writeMarkdown(md, model, run, acc);
+  EXPECT_NE(md.str().find("## tiny"), std::string::npos);
+  EXPECT_NE(md.str().find("| RTP (line wins) | 10000.0000 % |"), std::string::npos) << md.str();
+  EXPECT_NE(md.str().find("| 1 | ordinary | 5 | 100 | 50 | 1.00000000 |"), std::string::npos) << md.str();
+  EXPECT_NE(md.str().find("| scatter | 5 | 1 | 1.00000000 | 1 in 1.00 | 15 |"), std::string::npos) << md.str();
+
+  std::ostringstream json;
+  writeJson(json, model, run, acc);
+  EXPECT_NE(json.str().find("\"rtp\":100,"), std::string::npos) << json.str();
+  EXPECT_NE(json.str().find("{\"symbol\":1,\"kind\":1,\"count\":5,\"pay\":100,\"hits\":50,"), std::string::npos);
+  EXPECT_NE(json.str().find("{\"value\":5,\"spins\":1,\"probability\":1,\"freeSpins\":15}"), std::string::npos) << json.str();
+}
+
+TEST(ParSheet, AwardsFreeSpinsByGeneration) {
+  MachineModel model = tinyMachine();
+  EXPECT_EQ(freeSpinsFor(model, 0), 0);
+  EXPECT_EQ(freeSpinsFor(model, 3), 7);
+  EXPECT_EQ(freeSpinsFor(model, 4), 7);
+  EXPECT_EQ(freeSpinsFor(model, 5), 15);
+  model.extended = true;
+  EXPECT_EQ(freeSpinsFor(model, 3), 10);
+}
+
+}  // namespace
+}  // namespace velmora::sim

@@ -1,0 +1,83 @@
+#include "tools/sim/SimOptions.hpp"
+
+#include <gtest/gtest.h>
+
+namespace velmora::sim {
+namespace {
+
+const std::vector<std::string> kMachines = {"slotszeus", "slots1"};
+
+ParsedOptions parse(std::vector<std::string> args) { return parseOptions(args, kMachines); }
+
+TEST(SimOptions, ReadsReplayWithItsDefaults) {
+  ParsedOptions p = parse({"replay", "--machine", "slotszeus", "--seed", "42", "--spins", "3"});
+  ASSERT_TRUE(p.options) << p.error;
+  EXPECT_EQ(p.options->command, Command::Replay);
+  EXPECT_EQ(p.options->machine, "slotszeus");
+  EXPECT_EQ(p.options->seed, 42);
+  EXPECT_EQ(p.options->spins, 3u);
+  EXPECT_EQ(p.options->level, 1);
+  EXPECT_EQ(p.options->bet, 1);
+  EXPECT_FALSE(p.options->freeSpin);
+  EXPECT_FALSE(p.options->freshInstall);
+
+  p = parse({"replay", "--machine=slots1", "--seed=-3", "--spins", "0", "--level", "7", "--bet", "20", "--free", "--fresh-install"});
+  ASSERT_TRUE(p.options) << p.error;
+  EXPECT_EQ(p.options->seed, -3);
+  EXPECT_EQ(p.options->level, 7);
+  EXPECT_EQ(p.options->bet, 20);
+  EXPECT_TRUE(p.options->freeSpin);
+  EXPECT_TRUE(p.options->freshInstall);
+}
+
+TEST(SimOptions, ReadsRtpWithAllMachinesThreadsFormatAndPowersOfTen) {
+  ParsedOptions p = parse({"rtp", "--machine", "all", "--spins", "1e8", "--threads", "4", "--format", "json", "--path", "full"});
+  ASSERT_TRUE(p.options) << p.error;
+  EXPECT_EQ(p.options->machine, "all");
+  EXPECT_EQ(p.options->spins, 100000000u);
+  EXPECT_EQ(p.options->threads, 4u);
+  EXPECT_EQ(p.options->format, Format::Json);
+  EXPECT_EQ(p.options->path, EvalPath::Full);
+  EXPECT_EQ(p.options->seed, 1);
+
+  p = parse({"bench"});
+  ASSERT_TRUE(p.options) << p.error;
+  EXPECT_EQ(p.options->machine, "all");
+  EXPECT_GT(p.options->spins, 0u);
+}
+
+TEST(SimOptions, RefusesBadLinesNamingTheOption) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string message;
+  };
+  const Case cases[] = {
+      {{}, "no command given"},
+      {{"spin"}, "unknown command 'spin'"},
+      {{"replay", "--seed", "1", "--spins", "1"}, "--machine is required"},
+      {{"replay", "--machine", "all", "--seed", "1", "--spins", "1"}, "unknown machine 'all'"},
+      {{"rtp", "--machine", "slots9", "--spins", "1"}, "unknown machine 'slots9'; one of slotszeus, slots1, or all"},
+      {{"replay", "--machine", "slots1", "--spins", "1"}, "--seed is required"},
+      {{"replay", "--machine", "slots1", "--seed", "1"}, "--spins is required"},
+      {{"rtp", "--machine", "slots1", "--spins", "0"}, "--spins needs a whole number of at least 1, got '0'"},
+      {{"rtp", "--machine", "slots1", "--spins", "12x"}, "--spins needs a whole number of at least 1, got '12x'"},
+      {{"rtp", "--machine", "slots1", "--spins", "99999999999999999999"}, "--spins needs"},
+      {{"rtp", "--machine", "slots1", "--spins", "5", "--level", "101"}, "--level needs a level from 1 to 100, got '101'"},
+      {{"rtp", "--machine", "slots1", "--spins", "5", "--bet", "0"}, "--bet needs a line bet"},
+      {{"rtp", "--machine", "slots1", "--spins", "5", "--threads", "0"}, "--threads needs"},
+      {{"rtp", "--machine", "slots1", "--spins", "5", "--format", "xml"}, "--format needs md or json, got 'xml'"},
+      {{"rtp", "--machine", "slots1", "--spins", "5", "--fresh-install"}, "option --fresh-install does not apply to rtp"},
+      {{"rtp", "--machine", "slots1", "--spins"}, "option --spins needs a value"},
+      {{"rtp", "--machine", "slots1", "--spins", "5", "--spins", "6"}, "option --spins is given twice"},
+      {{"rtp", "--machine", "slots1", "--spins", "5", "--speed"}, "unknown option '--speed'"},
+      {{"replay", "--machine", "slots1", "--seed", "1", "--spins", "1", "--free=yes"}, "option --free takes no value"},
+  };
+  for (const Case& c : cases) {
+    ParsedOptions p = parse(c.args);
+    EXPECT_FALSE(p.options) << c.message;
+    EXPECT_NE(p.error.find(c.message), std::string::npos) << "got: " << p.error;
+  }
+}
+
+}  // namespace
+}  // namespace velmora::sim

@@ -1,0 +1,261 @@
+#include "tools/sim/FastMachine.hpp"
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+#include <stdexcept>
+
+namespace velmora::sim {
+
+namespace {
+constexpr uint64_t kAllLines = (uint64_t{1} << MachineModel::kLines) - 1;
+}
+
+FastMachine::FastMachine(const MachineModel& model) : model_(model) {
+  if (std::string why = model_.validate(); !why.empty()) throw std::invalid_argument(why);
+
+  for (int i = 0; i < MachineModel::kLines; ++i) {
+    for (int c = 0; c < 5; ++c) cellLines_[c][model_.lines[i][c]] |= uint64_t{1} << i;
+  }
+  for (int32_t d : model_.doubleNodes) {
+    if (d >= 0 && d < kSyms) doubleNode_[d] = true;
+  }
+  hasDoubleNodes_ = model_.extended;
+
+  // Evaluation order: highest pay first and, among equal pays, the entry later in the list, which is
+  // the one the machine's own scan keeps.
+  for (size_t i = 0; i < model_.lineCombos.size(); ++i) {
+    const LineCombo& lc = model_.lineCombos[i];
+    int kind = lc.type == 2 ? 2 : (lc.type == 1 ? 1 : 0);  // kind 4 would need a cell of kind 4
+    order_.push_back({static_cast<int32_t>(i), lc.symbol, lc.count, lc.pay, kind});
+    if (kind == 1 && std::find(ordinarySymbols_.begin(), ordinarySymbols_.end(), lc.symbol) == ordinarySymbols_.end()) {
+      ordinarySymbols_.push_back(lc.symbol);
+    }
+  }
+  std::stable_sort(order_.begin(), order_.end(), [](const Combo& a, const Combo& b) {
+    return a.pay != b.pay ? a.pay > b.pay : a.index > b.index;
+  });
+
+  for (auto& row : windowValue_) row.fill(0);
+  for (const WindowCombo& w : model_.windowCombos) {
+    if (model_.counterOf[w.symbol] == Counter::None) continue;
+    if (std::find(windowSymbols_.begin(), windowSymbols_.end(), w.symbol) == windowSymbols_.end()) {
+      windowSymbols_.push_back(w.symbol);
+    }
+    for (int n = 0; n <= 20; ++n) {
+      bool match = model_.windowAtLeast ? n >= w.count : n == w.count;
+      if (match) windowValue_[w.symbol][n] = std::max(windowValue_[w.symbol][n], w.value);
+    }
+  }
+  symbolGateIndex_.fill(-1);
+  for (size_t i = 0; i < model_.symbolGates.size(); ++i) {
+    int32_t s = model_.symbolGates[i].symbol;
+    if (s >= 0 && s < kSyms && symbolGateIndex_[s] < 0) symbolGateIndex_[s] = static_cast<int8_t>(i);
+  }
+  placementGateIndex_.fill(-1);
+  for (size_t i = 0; i < model_.placementGates.size(); ++i) {
+    int32_t s = model_.placementGates[i].symbol;
+    if (s >= 0 && s < kSyms && placementGateIndex_[s] < 0) placementGateIndex_[s] = static_cast<int8_t>(i);
+  }
+
+  for (int c = 0; c < 5; ++c) {
+    const std::vector<Cell>& strip = model_.strips[c];
+    const auto length = static_cast<uint32_t>(strip.size());
+    stripLength_[c] = length;
+    stripMagic_[c] = UINT64_MAX / length + 1;
+    stops_[c].resize(length);
+    for (uint32_t s = 0; s < length; ++s) {
+      Cell raw[4];
+      bool seenDouble = false;
+      for (uint32_t r = 0; r < 4; ++r) {
+        raw[r] = strip[(s + r) % length];
+        // The draw shows at most one two-cell symbol per reel, the topmost; later ones become symbol 1.
+        if (hasDoubleNodes_ && doubleNode_[raw[r].id]) {
+          if (seenDouble) {
+            raw[r] = Cell{1, 1};
+          } else {
+            seenDouble = true;
+          }
+        }
+      }
+      buildColumn(c, raw, stops_[c][s]);
+    }
+  }
+  for (int c = 0; c < 5; ++c) cols_[c] = &stops_[c][0];
+}
+
+void FastMachine::buildColumn(int reel, const Cell raw[4], Column& out) const {
+  std::memcpy(out.raw, raw, sizeof out.raw);
+  std::memcpy(out.cells, raw, sizeof out.cells);
+  if (hasDoubleNodes_) {
+    if (doubleNode_[out.cells[2].id] && doubleNode_[out.cells[3].id]) out.cells[2] = Cell{1, 1};
+    for (int r = 1; r < 4; ++r) {
+      if (doubleNode_[out.cells[r].id]) out.cells[r - 1] = out.cells[r];
+    }
+  }
+  std::memset(out.num, 0, sizeof out.num);
+  std::memset(out.wcount, 0, sizeof out.wcount);
+  out.wild = 0;
+  for (int r = 0; r < 4; ++r) {
+    const Cell& cell = out.cells[r];
+    out.num[cell.id] |= cellLines_[reel][r];
+    if (cell.type == 2) out.wild |= cellLines_[reel][r];
+    ++out.wcount[cell.id];
+  }
+}
+
+void FastMachine::evaluate(const Column* const cols[5], FastSpin& out) const {
+  uint64_t allWild[6];
+  allWild[0] = kAllLines;
+  for (int c = 0; c < 5; ++c) allWild[c + 1] = allWild[c] & cols[c]->wild;
+
+  // run[s][k]: lines whose first k cells each show s or a wild.
+  uint64_t run[kSyms][6];
+  for (int32_t s : ordinarySymbols_) {
+    uint64_t acc = kAllLines;
+    run[s][0] = acc;
+    for (int c = 0; c < 5; ++c) {
+      acc &= cols[c]->num[s] | cols[c]->wild;
+      run[s][c + 1] = acc;
+    }
+  }
+
+  out.winUnits = 0;
+  out.hitCount = 0;
+  uint64_t open = kAllLines;
+  for (const Combo& combo : order_) {
+    uint64_t m = 0;
+    if (combo.kind == 1) {
+      // Every one of the first k cells is s or a wild, and not all of them are wilds.
+      m = run[combo.symbol][combo.count] & ~allWild[combo.count];
+    } else if (combo.kind == 2) {
+      // Every one of the first k cells shows the number itself, and at least one is of kind 2.
+      uint64_t all = kAllLines;
+      uint64_t some = 0;
+      for (int c = 0; c < combo.count; ++c) {
+        all &= cols[c]->num[combo.symbol];
+        some |= cols[c]->num[combo.symbol] & cols[c]->wild;
+      }
+      m = all & some;
+    }
+    m &= open;
+    if (m != 0) {
+      open &= ~m;
+      out.winUnits += static_cast<int64_t>(combo.pay) * std::popcount(m);
+      out.hits[out.hitCount++] = FastSpin::Hit{combo.index, m};
+      if (open == 0) break;
+    }
+  }
+
+  out.counters.fill(0);
+  for (int32_t s : windowSymbols_) {
+    int n = cols[0]->wcount[s] + cols[1]->wcount[s] + cols[2]->wcount[s] + cols[3]->wcount[s] + cols[4]->wcount[s];
+    int32_t value = windowValue_[s][n];
+    int32_t& counter = out.counters[static_cast<int>(model_.counterOf[s])];
+    counter = std::max(counter, value);
+  }
+}
+
+const FastSpin& FastMachine::spin(Lrand48& g, bool freeSpin) {
+  for (int c = 0; c < 5; ++c) {
+    auto draw = static_cast<uint32_t>(g.next());
+    uint32_t stop = reduce(draw, stripMagic_[c], stripLength_[c]);
+    stop_[c] = static_cast<int32_t>(stop);
+    cols_[c] = &stops_[c][stop];
+  }
+  evaluate(cols_, first_);
+  result_ = &first_;
+  if (freeSpin) return first_;
+
+  switch (model_.gate) {
+    case InjectionGate::Always: break;
+    case InjectionGate::NoLineWin:
+      if (first_.winUnits != 0) return first_;
+      break;
+    case InjectionGate::OneDrawInThree:
+      if (g.next() % 3 != 0) return first_;
+      break;
+    case InjectionGate::EvenDraw:
+      if (g.next() % 2 != 0) return first_;
+      break;
+  }
+  const auto& windows = model_.windowCombos;
+  if (windows.empty()) return first_;
+  long a = g.next();
+  long b = g.next();
+  const WindowCombo& chosen = windows[static_cast<size_t>(a) % windows.size()];
+  const long k = b % (chosen.count + 1);
+  const int32_t symbol = chosen.symbol;
+  if (int gi = symbolGateIndex_[symbol]; gi >= 0) {
+    const SymbolGate& gate = model_.symbolGates[gi];
+    if (k >= gate.minCount) {
+      long m = g.next() % gate.modulus;
+      if (m < gate.acceptLow || m > gate.acceptHigh) return first_;
+    }
+  }
+  if (k == 0) return first_;
+
+  const int pg = placementGateIndex_[symbol];
+  uint8_t cells[20];
+  for (uint8_t i = 0; i < 20; ++i) cells[i] = i;
+  int left = 20;
+  Cell raw[5][4];
+  bool touched[5] = {false, false, false, false, false};
+  bool placed = false;
+  for (long i = 0; i < k; ++i) {
+    auto j = static_cast<int>(g.next() % left);
+    const uint8_t cell = cells[j];
+    std::memmove(cells + j, cells + j + 1, static_cast<size_t>(left - j - 1));
+    --left;
+    if (pg >= 0) {
+      const PlacementGate& gate = model_.placementGates[pg];
+      if (g.next() % gate.modulus > gate.acceptHigh) continue;
+    }
+    const int row = cell / 5;
+    const int reel = cell % 5;
+    if (!touched[reel]) {
+      std::memcpy(raw[reel], cols_[reel]->raw, sizeof raw[reel]);
+      touched[reel] = true;
+    }
+    raw[reel][row] = Cell{symbol, chosen.type};
+    placed = true;
+  }
+  if (!placed) return first_;
+  for (int c = 0; c < 5; ++c) {
+    if (touched[c]) {
+      buildColumn(c, raw[c], scratch_[c]);
+      cols_[c] = &scratch_[c];
+    }
+  }
+  evaluate(cols_, second_);
+  result_ = &second_;
+  return second_;
+}
+
+const FastSpin& FastMachine::evaluateCells(const std::array<std::array<Cell, 4>, 5>& raw) {
+  for (int c = 0; c < 5; ++c) {
+    stop_[c] = 0;
+    buildColumn(c, raw[c].data(), scratch_[c]);
+    cols_[c] = &scratch_[c];
+  }
+  evaluate(cols_, first_);
+  result_ = &first_;
+  return first_;
+}
+
+void FastMachine::detail(SpinDetail& out) const {
+  for (int c = 0; c < 5; ++c) {
+    out.stops[c] = stop_[c];
+    for (int r = 0; r < 4; ++r) out.window[r][c] = cols_[c]->cells[r].id;
+  }
+  out.lineCombo.fill(-1);
+  for (int h = 0; h < result_->hitCount; ++h) {
+    uint64_t m = result_->hits[h].lines;
+    while (m != 0) {
+      out.lineCombo[std::countr_zero(m)] = result_->hits[h].combo;
+      m &= m - 1;
+    }
+  }
+}
+
+}  // namespace velmora::sim

@@ -1,0 +1,102 @@
+// The simulator's evaluation of one machine: the same draws, wins and counters as the machine's own
+// spin, computed from tables built once (per strip stop: the four cells after the draw and the
+// two-cell rules, and for every symbol a 64-bit mask of the lines that pass a cell showing it), so
+// that a spin is a few dozen mask operations and allocates nothing. Built from a MachineModel; one
+// instance per thread (it keeps the working state of the current spin).
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "game/util/Random.hpp"
+#include "tools/sim/MachineModel.hpp"
+
+namespace velmora::sim {
+
+// The evaluation of one spin as the simulator reports it.
+struct FastSpin {
+  int64_t winUnits = 0;                        // total win in line bets (pays summed)
+  std::array<int32_t, kCounterCount> counters{};
+  int32_t hitCount = 0;                        // entries used in hits
+  struct Hit {
+    int32_t combo;                             // index into MachineModel::lineCombos
+    uint64_t lines;                            // bit i: line i paid this combination
+  };
+  std::array<Hit, 64> hits{};
+};
+
+// One spin in full, for comparison with the machine's own result.
+struct SpinDetail {
+  std::array<std::array<int32_t, 5>, 4> window{};  // [row][reel]
+  std::array<int32_t, 5> stops{};
+  std::array<int32_t, 50> lineCombo{};             // combination index per line, -1 when nothing paid
+};
+
+class FastMachine {
+ public:
+  explicit FastMachine(const MachineModel& model);
+
+  // One spin drawn from g: the reels, the first evaluation, the injection with its gates and the
+  // second evaluation, in the machine's draw order. The result stays valid until the next spin.
+  const FastSpin& spin(Lrand48& g, bool freeSpin);
+
+  // Evaluates the given cells ([reel][row], as drawn: the two-cell rule of the evaluation applies)
+  // without drawing or injecting; the stops read 0.
+  const FastSpin& evaluateCells(const std::array<std::array<Cell, 4>, 5>& raw);
+
+  // The window, stops and per-line combinations of the last spin.
+  void detail(SpinDetail& out) const;
+
+  [[nodiscard]] const MachineModel& model() const { return model_; }
+
+ private:
+  static constexpr int kSyms = MachineModel::kMaxSymbol + 1;
+
+  // One reel's four cells in the evaluated form, with the tables the evaluation reads.
+  struct Column {
+    uint64_t num[kSyms];          // lines whose cell on this reel shows number n (any kind)
+    uint64_t wild;                // lines whose cell on this reel is a wild (kind 2)
+    uint8_t wcount[kSyms];        // cells of this column showing number n
+    Cell raw[4];                  // as drawn, before the two-cell rule of the evaluation
+    Cell cells[4];                // as evaluated
+  };
+
+  struct Combo {
+    int32_t index;                // into model.lineCombos
+    int32_t symbol;
+    int32_t count;
+    int32_t pay;
+    int32_t kind;                 // 1 ordinary (wilds substitute), 2 own-number only, 0 never matches
+  };
+
+  void buildColumn(int reel, const Cell raw[4], Column& out) const;
+  void evaluate(const Column* const cols[5], FastSpin& out) const;
+  static uint32_t reduce(uint32_t x, uint64_t magic, uint32_t d) {
+    return static_cast<uint32_t>((static_cast<Uint128>(magic * x) * d) >> 64);
+  }
+
+  MachineModel model_;
+  std::array<std::vector<Column>, 5> stops_;     // per reel, per stop
+  std::array<uint64_t, 5> stripMagic_{};
+  std::array<uint32_t, 5> stripLength_{};
+  std::array<std::array<uint64_t, 4>, 5> cellLines_{};  // [reel][row] -> lines through that cell
+  std::vector<Combo> order_;                     // pay descending, later list entries first
+  std::vector<int32_t> ordinarySymbols_;         // symbols with a combination of kind 1
+  std::array<std::array<int32_t, 21>, kSyms> windowValue_{};  // [symbol][cells] -> counter value
+  std::vector<int32_t> windowSymbols_;           // symbols with a window combination and a counter
+  std::array<int8_t, kSyms> symbolGateIndex_{};  // first symbol gate per symbol, -1 none
+  std::array<int8_t, kSyms> placementGateIndex_{};
+  bool hasDoubleNodes_ = false;
+  std::array<bool, kSyms> doubleNode_{};
+
+  // Working state of the current spin.
+  std::array<int32_t, 5> stop_{};
+  const Column* cols_[5] = {};
+  Column scratch_[5];
+  FastSpin first_;
+  FastSpin second_;
+  const FastSpin* result_ = &first_;
+};
+
+}  // namespace velmora::sim

@@ -1,0 +1,112 @@
+// The PAR sheet of a machine: streaming accumulators that take one spin at a time in constant memory
+// and merge exactly (integers only, so the merge order cannot change a figure), and the report built
+// from them in Markdown or JSON. All wins are kept in line bets; the report scales them by the bet.
+#pragma once
+
+#include <array>
+#include <bit>
+#include <cstdint>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "tools/sim/FastMachine.hpp"
+#include "tools/sim/MachineModel.hpp"
+
+namespace velmora::sim {
+
+// The eight classes of a spin's win in multiples of the total bet.
+inline constexpr int kWinBuckets = 8;
+const char* winBucketName(int bucket);  // "0", "<1", "1-2", "2-5", "5-10", "10-50", "50-100", ">=100"
+
+class ParAccumulator {
+ public:
+  static constexpr int kMaxCounterValue = 31;  // larger values are kept in the last class
+
+  ParAccumulator() = default;
+  // An accumulator for a machine with comboCount line combinations over `lines` lines a spin.
+  ParAccumulator(size_t comboCount, int lines);
+
+  // Adds one spin: its win in line bets and its five counters.
+  void addSpin(int64_t winUnits, const std::array<int32_t, kCounterCount>& counters) {
+    ++spins;
+    const auto w = static_cast<uint64_t>(winUnits < 0 ? 0 : winUnits);
+    winSum += w;
+    winSquares += static_cast<Uint128>(w) * w;
+    if (w > winMax) winMax = w;
+    ++buckets[bucketOf(w)];
+    if (w != 0) ++hitSpins;
+    for (int i = 0; i < kCounterCount; ++i) {
+      int32_t v = counters[i];
+      ++counterValues[i][v < 0 ? 0 : (v > kMaxCounterValue ? kMaxCounterValue : v)];
+    }
+  }
+  // Adds n line hits of combination `combo`.
+  void addComboHits(int32_t combo, uint64_t n) { comboHits[static_cast<size_t>(combo)] += n; }
+
+  // Adds one simulator spin (win, counters and the lines of every paying combination).
+  void add(const FastSpin& s) {
+    addSpin(s.winUnits, s.counters);
+    for (int h = 0; h < s.hitCount; ++h) comboHits[static_cast<size_t>(s.hits[h].combo)] += std::popcount(s.hits[h].lines);
+  }
+
+  // Adds everything another accumulator of the same machine has counted.
+  void merge(const ParAccumulator& other);
+  // Back to no spins (the sizes stay).
+  void clear();
+
+  [[nodiscard]] int bucketOf(uint64_t winUnits) const {
+    if (winUnits == 0) return 0;
+    const uint64_t l = lines_;
+    if (winUnits < l) return 1;
+    if (winUnits < 2 * l) return 2;
+    if (winUnits < 5 * l) return 3;
+    if (winUnits < 10 * l) return 4;
+    if (winUnits < 50 * l) return 5;
+    if (winUnits < 100 * l) return 6;
+    return 7;
+  }
+  [[nodiscard]] int lines() const { return static_cast<int>(lines_); }
+
+  uint64_t spins = 0;
+  uint64_t hitSpins = 0;
+  uint64_t winSum = 0;
+  Uint128 winSquares = 0;
+  uint64_t winMax = 0;
+  std::array<uint64_t, kWinBuckets> buckets{};
+  std::vector<uint64_t> comboHits;
+  std::array<std::array<uint64_t, kMaxCounterValue + 1>, kCounterCount> counterValues{};
+
+  friend bool operator==(const ParAccumulator&, const ParAccumulator&) = default;
+
+ private:
+  uint64_t lines_ = 50;
+};
+
+// What the report says about the run besides the counts.
+struct RunInfo {
+  long seed = 1;
+  int level = 1;
+  int64_t lineBet = 1;
+  bool freeSpins = false;
+  std::string path = "fast";
+};
+
+// Figures derived from an accumulator (fractions, not percent).
+struct ParFigures {
+  double rtp = 0;            // mean win per spin / total bet
+  double ci95 = 0;           // half width of the 95 % confidence interval of rtp
+  double hitFrequency = 0;   // spins with a win / spins
+  double sigma = 0;          // standard deviation of the win per spin, in total bets
+  double volatility = 0;     // 1.645 sigma
+};
+ParFigures figuresOf(const ParAccumulator& acc);
+
+// Free spins a scatter count would award (0 for none).
+int freeSpinsFor(const MachineModel& model, int scatter);
+
+void writeMarkdown(std::ostream& out, const MachineModel& model, const RunInfo& run, const ParAccumulator& acc);
+// One JSON object (no trailing newline).
+void writeJson(std::ostream& out, const MachineModel& model, const RunInfo& run, const ParAccumulator& acc);
+
+}  // namespace velmora::sim

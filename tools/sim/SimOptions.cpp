@@ -1,0 +1,229 @@
+#include "tools/sim/SimOptions.hpp"
+
+#include <algorithm>
+#include <cctype>
+#include <climits>
+#include <map>
+
+namespace velmora::sim {
+
+namespace {
+
+// A whole number in decimal, optionally with a power of ten ("100000000", "1e8"); none when the text
+// is anything else or does not fit.
+std::optional<int64_t> wholeNumber(const std::string& text) {
+  if (text.empty()) return std::nullopt;
+  size_t i = 0;
+  bool negative = false;
+  if (text[0] == '-' || text[0] == '+') {
+    negative = text[0] == '-';
+    i = 1;
+  }
+  if (i >= text.size() || !std::isdigit(static_cast<unsigned char>(text[i]))) return std::nullopt;
+  int64_t value = 0;
+  for (; i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])); ++i) {
+    int digit = text[i] - '0';
+    if (value > (INT64_MAX - digit) / 10) return std::nullopt;
+    value = value * 10 + digit;
+  }
+  if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+    ++i;
+    if (i >= text.size()) return std::nullopt;
+    int exponent = 0;
+    for (; i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])); ++i) {
+      exponent = exponent * 10 + (text[i] - '0');
+      if (exponent > 18) return std::nullopt;
+    }
+    for (int e = 0; e < exponent; ++e) {
+      if (value > INT64_MAX / 10) return std::nullopt;
+      value *= 10;
+    }
+  }
+  if (i != text.size()) return std::nullopt;
+  return negative ? -value : value;
+}
+
+struct Flag {
+  bool takesValue;
+  std::vector<Command> commands;
+};
+
+const std::map<std::string, Flag>& flags() {
+  static const std::map<std::string, Flag> table = {
+      {"--machine", {true, {Command::Replay, Command::Rtp, Command::Bench}}},
+      {"--seed", {true, {Command::Replay, Command::Rtp, Command::Bench}}},
+      {"--spins", {true, {Command::Replay, Command::Rtp, Command::Bench}}},
+      {"--full-spins", {true, {Command::Bench}}},
+      {"--level", {true, {Command::Replay, Command::Rtp, Command::Bench}}},
+      {"--bet", {true, {Command::Replay, Command::Rtp}}},
+      {"--free", {false, {Command::Replay, Command::Rtp}}},
+      {"--fresh-install", {false, {Command::Replay}}},
+      {"--threads", {true, {Command::Rtp}}},
+      {"--format", {true, {Command::Rtp}}},
+      {"--path", {true, {Command::Rtp}}},
+      {"--no-progress", {false, {Command::Rtp}}},
+  };
+  return table;
+}
+
+const char* commandName(Command c) {
+  switch (c) {
+    case Command::Replay: return "replay";
+    case Command::Rtp: return "rtp";
+    case Command::Bench: return "bench";
+    case Command::Help: break;
+  }
+  return "help";
+}
+
+ParsedOptions refuse(std::string why) { return ParsedOptions{std::nullopt, std::move(why)}; }
+
+}  // namespace
+
+std::string usageText(const std::vector<std::string>& machines) {
+  std::string names;
+  for (const std::string& m : machines) names += (names.empty() ? "" : ", ") + m;
+  return "usage:\n"
+         "  velmora-sim replay --machine NS --seed S --spins N [--level L] [--bet B] [--free] [--fresh-install]\n"
+         "  velmora-sim rtp --machine NS|all --spins N [--seed S] [--threads T] [--level L] [--bet B] [--free]\n"
+         "                  [--format md|json] [--path fast|full] [--no-progress]\n"
+         "  velmora-sim bench [--machine NS|all] [--spins N] [--full-spins N] [--seed S] [--level L]\n"
+         "  velmora-sim help\n"
+         "machines: " + names + "\n"
+         "numbers may carry a power of ten: --spins 1e8\n";
+}
+
+ParsedOptions parseOptions(const std::vector<std::string>& args, const std::vector<std::string>& machines) {
+  SimOptions o;
+  if (args.empty()) return refuse("no command given; use replay, rtp, bench or help");
+  const std::string& cmd = args[0];
+  if (cmd == "help" || cmd == "--help" || cmd == "-h") {
+    o.command = Command::Help;
+    return ParsedOptions{o, {}};
+  }
+  if (cmd == "replay") {
+    o.command = Command::Replay;
+  } else if (cmd == "rtp") {
+    o.command = Command::Rtp;
+  } else if (cmd == "bench") {
+    o.command = Command::Bench;
+  } else {
+    return refuse("unknown command '" + cmd + "'; use replay, rtp, bench or help");
+  }
+  const std::string where = std::string(commandName(o.command));
+
+  std::map<std::string, std::string> given;
+  for (size_t i = 1; i < args.size(); ++i) {
+    std::string name = args[i];
+    std::string value;
+    bool hasInlineValue = false;
+    if (size_t eq = name.find('='); name.rfind("--", 0) == 0 && eq != std::string::npos) {
+      value = name.substr(eq + 1);
+      name = name.substr(0, eq);
+      hasInlineValue = true;
+    }
+    auto it = flags().find(name);
+    if (it == flags().end()) return refuse(where + ": unknown option '" + name + "'");
+    if (std::find(it->second.commands.begin(), it->second.commands.end(), o.command) == it->second.commands.end()) {
+      return refuse(where + ": option " + name + " does not apply to " + where);
+    }
+    if (given.count(name)) return refuse(where + ": option " + name + " is given twice");
+    if (it->second.takesValue && !hasInlineValue) {
+      if (i + 1 >= args.size()) return refuse(where + ": option " + name + " needs a value");
+      value = args[++i];
+    } else if (!it->second.takesValue && hasInlineValue) {
+      return refuse(where + ": option " + name + " takes no value");
+    }
+    given[name] = value;
+  }
+
+  auto number = [&](const std::string& name, int64_t low, int64_t high) -> std::optional<int64_t> {
+    std::optional<int64_t> v = wholeNumber(given[name]);
+    if (!v || *v < low || *v > high) return std::nullopt;
+    return v;
+  };
+  auto rangeError = [&](const std::string& name, const std::string& what) {
+    return refuse(where + ": " + name + " needs " + what + ", got '" + given[name] + "'");
+  };
+
+  // --machine
+  if (given.count("--machine")) {
+    o.machine = given["--machine"];
+    const bool known = std::find(machines.begin(), machines.end(), o.machine) != machines.end();
+    const bool allowAll = o.command != Command::Replay;
+    if (!known && !(allowAll && o.machine == "all")) {
+      std::string names;
+      for (const std::string& m : machines) names += (names.empty() ? "" : ", ") + m;
+      return refuse(where + ": unknown machine '" + o.machine + "'; one of " + names + (allowAll ? ", or all" : ""));
+    }
+  } else if (o.command == Command::Bench) {
+    o.machine = "all";
+  } else {
+    return refuse(where + ": --machine is required");
+  }
+
+  // --seed: srand48 uses the low 32 bits; any value of a long is taken.
+  if (given.count("--seed")) {
+    auto v = number("--seed", LONG_MIN, LONG_MAX);
+    if (!v) return rangeError("--seed", "a whole number");
+    o.seed = static_cast<long>(*v);
+  } else if (o.command == Command::Replay) {
+    return refuse(where + ": --seed is required");
+  }
+
+  if (given.count("--spins")) {
+    auto v = number("--spins", o.command == Command::Replay ? 0 : 1, INT64_MAX);
+    if (!v) return rangeError("--spins", o.command == Command::Replay ? "a whole number of 0 or more" : "a whole number of at least 1");
+    o.spins = static_cast<uint64_t>(*v);
+  } else if (o.command == Command::Bench) {
+    o.spins = 5000000;
+  } else {
+    return refuse(where + ": --spins is required");
+  }
+  if (given.count("--full-spins")) {
+    auto v = number("--full-spins", 1, INT64_MAX);
+    if (!v) return rangeError("--full-spins", "a whole number of at least 1");
+    o.fullSpins = static_cast<uint64_t>(*v);
+  }
+  if (given.count("--level")) {
+    auto v = number("--level", 1, 100);
+    if (!v) return rangeError("--level", "a level from 1 to 100");
+    o.level = static_cast<int>(*v);
+  }
+  if (given.count("--bet")) {
+    auto v = number("--bet", 1, 1000000000);
+    if (!v) return rangeError("--bet", "a line bet from 1 to 1000000000");
+    o.bet = *v;
+  }
+  o.freeSpin = given.count("--free") != 0;
+  o.freshInstall = given.count("--fresh-install") != 0;
+  if (given.count("--threads")) {
+    auto v = number("--threads", 1, 1024);
+    if (!v) return rangeError("--threads", "a thread count from 1 to 1024");
+    o.threads = static_cast<unsigned>(*v);
+  }
+  if (given.count("--format")) {
+    const std::string& f = given["--format"];
+    if (f == "md") {
+      o.format = Format::Markdown;
+    } else if (f == "json") {
+      o.format = Format::Json;
+    } else {
+      return rangeError("--format", "md or json");
+    }
+  }
+  if (given.count("--path")) {
+    const std::string& p = given["--path"];
+    if (p == "fast") {
+      o.path = EvalPath::Fast;
+    } else if (p == "full") {
+      o.path = EvalPath::Full;
+    } else {
+      return rangeError("--path", "fast or full");
+    }
+  }
+  o.progress = given.count("--no-progress") == 0;
+  return ParsedOptions{o, {}};
+}
+
+}  // namespace velmora::sim

@@ -1,0 +1,53 @@
+// Plays N spins of one machine on several threads and merges their counts. The run is cut into the
+// fixed chunks of ChunkPlan, each with its own generator; a thread takes the next chunk, plays it
+// into a fresh accumulator, and the chunks are merged in chunk order, so the result is the same for
+// any number of threads. Memory stays flat: only chunks finished ahead of the merge point are held.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+#include "game/util/Random.hpp"
+#include "tools/sim/ChunkPlan.hpp"
+#include "tools/sim/ParSheet.hpp"
+
+namespace velmora::sim {
+
+// Plays spins of one machine into an accumulator; one per thread, used by that thread only.
+class SpinPlayer {
+ public:
+  virtual ~SpinPlayer() = default;
+  // Plays `spins` spins drawn from g (which carries on from call to call within a chunk).
+  virtual void play(Lrand48& g, uint64_t spins, ParAccumulator& acc) = 0;
+};
+
+// Makes one player per thread; called on the calling thread before the workers start.
+using PlayerFactory = std::function<std::unique_ptr<SpinPlayer>()>;
+
+struct RunSettings {
+  long seed = 1;
+  unsigned threads = 1;
+  ChunkPlan plan;
+  ParAccumulator empty;                        // an accumulator of the machine's sizes, no spins
+  // Called on the calling thread about five times a second with spins done and spins in all.
+  std::function<void(uint64_t, uint64_t)> progress;
+};
+
+// Plays the run and returns the merged counts.
+ParAccumulator runSpins(const RunSettings& settings, const PlayerFactory& makePlayer);
+
+// The simulator's own player: a FastMachine.
+class FastPlayer : public SpinPlayer {
+ public:
+  FastPlayer(const MachineModel& model, bool freeSpin) : machine_(model), free_(freeSpin) {}
+  void play(Lrand48& g, uint64_t spins, ParAccumulator& acc) override {
+    for (uint64_t i = 0; i < spins; ++i) acc.add(machine_.spin(g, free_));
+  }
+
+ private:
+  FastMachine machine_;
+  bool free_;
+};
+
+}  // namespace velmora::sim
