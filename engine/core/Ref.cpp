@@ -1,0 +1,53 @@
+#include "engine/core/Ref.hpp"
+
+#include <algorithm>
+#include <cassert>
+
+#include "engine/base/Log.hpp"
+
+namespace stage {
+
+Ref::~Ref() = default;
+
+void Ref::retain() {
+  assert(refs_ > 0 && "retain() on a destroyed object");
+  ++refs_;
+}
+
+void Ref::release() {
+  if (refs_ == 0) {
+    log("stage: release() on an object with no references left (released twice?)");
+    assert(false && "release() called more often than retain()");
+    return;
+  }
+  if (--refs_ == 0) delete this;
+}
+
+Ref* Ref::autorelease() {
+  ReleasePool::shared().add(this);
+  return this;
+}
+
+ReleasePool::~ReleasePool() { drain(); }
+
+ReleasePool& ReleasePool::shared() {
+  static ReleasePool pool;
+  return pool;
+}
+
+void ReleasePool::add(Ref* obj) {
+  if (obj) objects_.push_back(obj);
+}
+
+std::size_t ReleasePool::drain() {
+  std::vector<Ref*> batch;
+  batch.swap(objects_);
+  for (Ref* obj : batch) obj->release();
+  return batch.size();
+}
+
+bool ReleasePool::contains(const Ref* obj) const {
+  return std::find(objects_.begin(), objects_.end(), obj) != objects_.end();
+}
+
+}  // namespace stage
