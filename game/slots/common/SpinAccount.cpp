@@ -1,5 +1,7 @@
 #include "game/slots/common/SpinAccount.hpp"
 
+#include "game/slots/common/DataCenterAccount.hpp"
+
 namespace velmora::slotmath {
 namespace {
 
@@ -11,9 +13,9 @@ SpinAccount*& installed() {
 }  // namespace
 
 SpinAccount& SpinAccount::shared() {
-  static FixedAccount fallback;
+  static DataCenterAccount processWide;
   SpinAccount* a = installed();
-  return a ? *a : fallback;
+  return a ? *a : processWide;
 }
 
 void SpinAccount::setShared(SpinAccount* account) { installed() = account; }

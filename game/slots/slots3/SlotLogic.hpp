@@ -35,7 +35,7 @@ class SlotLogic : public slotmath::SlotLogic {
   static SlotLogic* create(slotmath::SpinAccount* account = nullptr, Random& rng = Random::process());
 
  private:
-  explicit SlotLogic(slotmath::SpinAccount* account) : slotmath::SlotLogic(catalogue(), account) {}
+  explicit SlotLogic(slotmath::SpinAccount* account) : slotmath::SlotLogic(velmora::slots3::catalogue(), account) {}
 };
 
 }  // namespace velmora::slots3

@@ -32,7 +32,7 @@ class SlotLogic : public slotmath::SlotLogic {
   static SlotLogic* create(slotmath::SpinAccount* account = nullptr, Random& rng = Random::process());
 
  private:
-  explicit SlotLogic(slotmath::SpinAccount* account) : slotmath::SlotLogic(catalogue(), account) {}
+  explicit SlotLogic(slotmath::SpinAccount* account) : slotmath::SlotLogic(velmora::slotshera::catalogue(), account) {}
 };
 
 }  // namespace velmora::slotshera
