@@ -17,8 +17,9 @@ FastMachine::FastMachine(const MachineModel& model) : model_(model) {
   for (int i = 0; i < MachineModel::kLines; ++i) {
     for (int c = 0; c < 5; ++c) cellLines_[c][model_.lines[i][c]] |= uint64_t{1} << i;
   }
-  for (int32_t d : model_.doubleNodes) {
-    if (d >= 0 && d < kSyms) doubleNode_[d] = true;
+  for (const Cell& d : model_.doubleNodes) {
+    doubleNode_[d.id] = true;
+    upperKind_[d.id] = d.type;
   }
   hasDoubleNodes_ = model_.extended;
 
@@ -90,7 +91,8 @@ void FastMachine::buildColumn(int reel, const Cell raw[4], Column& out) const {
   if (hasDoubleNodes_) {
     if (doubleNode_[out.cells[2].id] && doubleNode_[out.cells[3].id]) out.cells[2] = Cell{1, 1};
     for (int r = 1; r < 4; ++r) {
-      if (doubleNode_[out.cells[r].id]) out.cells[r - 1] = out.cells[r];
+      const Cell d = out.cells[r];
+      if (doubleNode_[d.id]) out.cells[r - 1] = Cell{d.id, upperKind_[d.id] != 0 ? upperKind_[d.id] : d.type};
     }
   }
   std::memset(out.num, 0, sizeof out.num);

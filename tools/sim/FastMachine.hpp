@@ -89,6 +89,7 @@ class FastMachine {
   std::array<int8_t, kSyms> placementGateIndex_{};
   bool hasDoubleNodes_ = false;
   std::array<bool, kSyms> doubleNode_{};
+  std::array<int32_t, kSyms> upperKind_{};       // 0: the cell's own kind
 
   // Working state of the current spin.
   std::array<int32_t, 5> stop_{};

@@ -10,7 +10,7 @@ const char* counterName(int counter) {
 }
 
 bool MachineModel::isDoubleNode(int32_t n) const {
-  return std::find(doubleNodes.begin(), doubleNodes.end(), n) != doubleNodes.end();
+  return std::any_of(doubleNodes.begin(), doubleNodes.end(), [n](const Cell& c) { return c.id == n; });
 }
 
 std::array<bool, kCounterCount> MachineModel::countersUsed() const {
@@ -38,6 +38,9 @@ std::string MachineModel::validate() const {
     for (const Cell& c : strips[r]) {
       if (!inRange(c.id)) return "machine " + name + ": reel " + std::to_string(r) + " carries symbol " + std::to_string(c.id);
     }
+  }
+  for (const Cell& d : doubleNodes) {
+    if (!inRange(d.id)) return "machine " + name + ": two-cell symbol " + std::to_string(d.id);
   }
   if (lineCombos.size() > 64) return "machine " + name + ": more than 64 line combinations";
   for (const LineCombo& c : lineCombos) {

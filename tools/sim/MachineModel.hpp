@@ -84,7 +84,9 @@ struct MachineModel {
   std::vector<WindowCombo> windowCombos;             // in creation order
   std::array<Counter, kMaxSymbol + 1> counterOf{};   // symbol number -> counter (None when not counted)
   bool windowAtLeast = false;                        // window combinations match >= count
-  std::vector<int32_t> doubleNodes;                  // extended: symbols drawn two cells tall
+  // Extended: the symbols drawn two cells tall, each with the kind its upper half takes in the
+  // evaluation (0: the kind of the cell itself).
+  std::vector<Cell> doubleNodes;
   InjectionGate gate = InjectionGate::Always;
   std::vector<SymbolGate> symbolGates;
   std::vector<PlacementGate> placementGates;

@@ -119,7 +119,7 @@ TEST(FastMachine, CountsWindowSymbolsExactlyOrAtLeast) {
 TEST(FastMachine, ExtendsTwoCellSymbolsUpwardAndDrawsOnlyTheTopmost) {
   MachineModel model = smallMachine();
   model.extended = true;
-  model.doubleNodes = {11, 8};
+  model.doubleNodes = {{11, 0}, {8, 0}};
   model.lineCombos.push_back({11, 2, 5, 500});
   model.windowCombos.clear();
   // Every reel's strip is 3, 11, 5, 8; a two-cell symbol below another one is drawn as symbol 1.

@@ -1,0 +1,82 @@
+// The bridge between the simulator and the game's slot mathematics: the machines by name, the
+// account a simulated spin reads (a DataCenter over an in-memory store at a chosen level), the
+// simulator's model of a built machine, and the replay record of either evaluation.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "game/account/DataCenter.hpp"
+#include "game/slots/common/SlotLogic.hpp"
+#include "game/slots/common/SpinAccount.hpp"
+#include "tools/sim/FastMachine.hpp"
+#include "tools/sim/MachineModel.hpp"
+#include "tools/sim/SpinRecord.hpp"
+#include "tools/sim/SpinRunner.hpp"
+
+namespace stage {
+class KeyValueStore;
+}
+
+namespace velmora::sim {
+
+// The account of a simulated player: a DataCenter over its own in-memory store (nothing is read from
+// or written to any file), at level L (experience = the end threshold of level L - 1), with the
+// scripted opening windows of a fresh install or with none. Outlives every machine that reads it.
+class SimAccount final : public slotmath::SpinAccount {
+ public:
+  SimAccount(int level, bool freshInstall);
+  ~SimAccount() override;
+  SimAccount(const SimAccount&) = delete;
+  SimAccount& operator=(const SimAccount&) = delete;
+
+  [[nodiscard]] int getLevel() const override { return center_->getLevel(); }
+  [[nodiscard]] bool canPlaceScatterIcon(Random& rng) override { return center_->canPlaceScatterIcon(rng); }
+  [[nodiscard]] std::vector<std::string>& newInstallerSymbols() override { return center_->newInstallerSymbols; }
+
+  [[nodiscard]] DataCenter& center() { return *center_; }
+
+ private:
+  std::unique_ptr<stage::KeyValueStore> store_;
+  std::unique_ptr<DataCenter> center_;
+};
+
+// The eleven machine names, classic first.
+std::vector<std::string> machineNames();
+
+// A new machine of that name reading `account`, its strips built with draws from rng; null for an
+// unknown name. Its log lines are on; tools that run many spins turn them off.
+std::unique_ptr<slotmath::SlotLogic> buildMachine(const std::string& name, slotmath::SpinAccount& account, Random& rng);
+
+// The simulator's model of a built machine: its strips as built, lines, combinations in the
+// machine's order, counters and gates from its catalogue.
+MachineModel modelOf(const slotmath::SlotLogic& logic);
+
+// A spin of the machine's own evaluation as a replay record (wins sorted by line).
+SpinRecord recordOf(const slotmath::SpinResult& result, int64_t spin);
+// The last spin of a FastMachine as a replay record, at line bet `bet`.
+SpinRecord recordOf(const FastMachine& machine, const FastSpin& spin, int64_t bet, int64_t index);
+
+// A player over the machine's own spin (the path the game uses). It draws from the process-wide
+// generator, which it loads with the chunk's generator and hands back afterwards, so only one
+// FullPlayer may play at a time.
+class FullPlayer : public SpinPlayer {
+ public:
+  FullPlayer(std::unique_ptr<slotmath::SlotLogic> logic, bool freeSpin, int64_t bet);
+  void play(Lrand48& g, uint64_t spins, ParAccumulator& acc) override;
+
+ private:
+  std::unique_ptr<slotmath::SlotLogic> logic_;
+  bool free_;
+  int bet_;
+  slotmath::SpinResult result_;
+  std::vector<int32_t> comboOf_;  // per evaluated combination: its index in the model (the same order)
+};
+
+// Loads the process-wide lrand48 with g's state, and reads it back.
+void loadProcessGenerator(const Lrand48& g);
+Lrand48 processGenerator();
+
+}  // namespace velmora::sim

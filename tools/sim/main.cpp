@@ -1,0 +1,246 @@
+// velmora-sim: deterministic replay of spins, PAR-sheet simulation over many spins on all cores,
+// and the spin-rate benchmark of both evaluations. Results go to stdout, logs and progress to stderr.
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/base/Log.hpp"
+#include "tools/sim/ChunkPlan.hpp"
+#include "tools/sim/FastMachine.hpp"
+#include "tools/sim/Machines.hpp"
+#include "tools/sim/ParSheet.hpp"
+#include "tools/sim/SimOptions.hpp"
+#include "tools/sim/SpinRecord.hpp"
+#include "tools/sim/SpinRunner.hpp"
+
+namespace {
+
+using namespace velmora;
+using namespace velmora::sim;
+using Clock = std::chrono::steady_clock;
+
+double secondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+
+std::string clockText(double seconds) {
+  if (seconds < 0 || seconds > 360000) return "--:--";
+  auto s = static_cast<long>(seconds + 0.5);
+  char buf[32];
+  if (s >= 3600) {
+    std::snprintf(buf, sizeof buf, "%ld:%02ld:%02ld", s / 3600, (s / 60) % 60, s % 60);
+  } else {
+    std::snprintf(buf, sizeof buf, "%02ld:%02ld", s / 60, s % 60);
+  }
+  return buf;
+}
+
+std::string rateText(double perSecond) {
+  char buf[32];
+  if (perSecond >= 1e6) {
+    std::snprintf(buf, sizeof buf, "%.2f M", perSecond / 1e6);
+  } else if (perSecond >= 1e3) {
+    std::snprintf(buf, sizeof buf, "%.1f k", perSecond / 1e3);
+  } else {
+    std::snprintf(buf, sizeof buf, "%.0f ", perSecond);
+  }
+  return buf;
+}
+
+// The progress bar on stderr: done / total, rate and time left, redrawn in place.
+class ProgressBar {
+ public:
+  explicit ProgressBar(std::string label) : label_(std::move(label)), start_(Clock::now()) {}
+  void draw(uint64_t done, uint64_t total) {
+    const double elapsed = secondsSince(start_);
+    const double fraction = total ? static_cast<double>(done) / static_cast<double>(total) : 1.0;
+    const double rate = elapsed > 0 ? static_cast<double>(done) / elapsed : 0.0;
+    const double left = rate > 0 ? static_cast<double>(total - done) / rate : -1;
+    constexpr int kWidth = 30;
+    const int filled = static_cast<int>(fraction * kWidth);
+    std::string bar(static_cast<size_t>(filled), '#');
+    bar.append(static_cast<size_t>(kWidth - filled), '.');
+    std::fprintf(stderr, "\r%-12s [%s] %5.1f%%  %sspins/s  left %s ", label_.c_str(), bar.c_str(), fraction * 100.0,
+                 rateText(rate).c_str(), clockText(left).c_str());
+    std::fflush(stderr);
+  }
+  void finish() { std::fprintf(stderr, "\r\033[K"); }
+
+ private:
+  std::string label_;
+  Clock::time_point start_;
+};
+
+int replay(const SimOptions& o) {
+  ::srand48(o.seed);
+  SimAccount account(o.level, o.freshInstall);
+  Random& rng = Random::process();
+  std::unique_ptr<slotmath::SlotLogic> logic = buildMachine(o.machine, account, rng);
+  if (!logic) {
+    std::fprintf(stderr, "velmora-sim: unknown machine '%s'\n", o.machine.c_str());
+    return 2;
+  }
+  slotmath::SpinResult result;
+  std::string line;
+  for (uint64_t i = 0; i < o.spins; ++i) {
+    logic->spin(static_cast<int>(o.bet), slotmath::kLines, o.freeSpin, result, rng);
+    line = replayLine(recordOf(result, static_cast<int64_t>(i)));
+    line += '\n';
+    std::fwrite(line.data(), 1, line.size(), stdout);
+  }
+  std::fflush(stdout);
+  return 0;
+}
+
+std::vector<std::string> machinesOf(const SimOptions& o) {
+  return o.machine == "all" ? machineNames() : std::vector<std::string>{o.machine};
+}
+
+int rtp(const SimOptions& o) {
+  const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+  unsigned threads = o.threads ? o.threads : cores;
+  if (o.path == EvalPath::Full && threads != 1) {
+    std::fprintf(stderr, "velmora-sim: the full path draws from the process-wide generator and runs on one thread\n");
+    threads = 1;
+  }
+  const ChunkPlan plan{o.spins, ChunkPlan::kChunkSpins};
+  if (!plan.fits()) {
+    std::fprintf(stderr, "velmora-sim: rtp: --spins %llu is more than the %llu spins one seed can give without reuse\n",
+                 static_cast<unsigned long long>(o.spins),
+                 static_cast<unsigned long long>(ChunkPlan::kMaxChunks * ChunkPlan::kChunkSpins));
+    return 2;
+  }
+  const bool bar = o.progress && ::isatty(STDERR_FILENO);
+  RunInfo info;
+  info.seed = o.seed;
+  info.level = o.level;
+  info.lineBet = o.bet;
+  info.freeSpins = o.freeSpin;
+  info.path = o.path == EvalPath::Fast ? "fast" : "full";
+
+  std::ostringstream json;
+  bool firstJson = true;
+  if (o.format == Format::Markdown) {
+    std::printf("# PAR sheets\n\nBase game, %s spins, line wins over 50 lines; seed %ld, level %d, line bet %lld.\n\n",
+                o.freeSpin ? "free" : "paid", o.seed, o.level, static_cast<long long>(o.bet));
+  } else {
+    json << "{\"machines\":[";
+  }
+  for (const std::string& name : machinesOf(o)) {
+    SimAccount account(o.level, false);
+    Random buildRng(o.seed);
+    std::unique_ptr<slotmath::SlotLogic> logic = buildMachine(name, account, buildRng);
+    if (!logic) {
+      std::fprintf(stderr, "velmora-sim: unknown machine '%s'\n", name.c_str());
+      return 2;
+    }
+    const MachineModel model = modelOf(*logic);
+    RunSettings settings;
+    settings.seed = o.seed;
+    settings.threads = threads;
+    settings.plan = plan;
+    settings.empty = ParAccumulator(model.lineCombos.size(), MachineModel::kLines);
+    ProgressBar progress(name);
+    if (bar) settings.progress = [&](uint64_t done, uint64_t total) { progress.draw(done, total); };
+    PlayerFactory factory;
+    if (o.path == EvalPath::Fast) {
+      factory = [&] { return std::make_unique<FastPlayer>(model, o.freeSpin); };
+    } else {
+      factory = [&]() -> std::unique_ptr<SpinPlayer> {
+        Random rng(o.seed);
+        auto own = buildMachine(name, account, rng);
+        own->setLogging(false);
+        return std::make_unique<FullPlayer>(std::move(own), o.freeSpin, o.bet);
+      };
+    }
+    const auto start = Clock::now();
+    const ParAccumulator acc = runSpins(settings, factory);
+    const double seconds = secondsSince(start);
+    if (bar) progress.finish();
+    std::fprintf(stderr, "rtp> %s: %llu spins in %.2f s (%sspins/s, %u threads, %s path)\n", name.c_str(),
+                 static_cast<unsigned long long>(acc.spins), seconds, rateText(static_cast<double>(acc.spins) / seconds).c_str(),
+                 threads, info.path.c_str());
+    if (o.format == Format::Markdown) {
+      std::ostringstream md;
+      writeMarkdown(md, model, info, acc);
+      std::fputs(md.str().c_str(), stdout);
+      std::fflush(stdout);
+    } else {
+      json << (firstJson ? "" : ",");
+      writeJson(json, model, info, acc);
+      firstJson = false;
+    }
+  }
+  if (o.format == Format::Json) {
+    json << "]}\n";
+    std::fputs(json.str().c_str(), stdout);
+  }
+  return 0;
+}
+
+int bench(const SimOptions& o) {
+  const uint64_t fullSpins = o.fullSpins ? o.fullSpins : std::max<uint64_t>(1, o.spins / 10);
+  std::printf("| machine | simulator spins/s | full path spins/s | ratio | same wins over %llu spins |\n|---|---|---|---|---|\n",
+              static_cast<unsigned long long>(std::min(fullSpins, o.spins)));
+  for (const std::string& name : machinesOf(o)) {
+    SimAccount account(o.level, false);
+    Random buildRng(o.seed);
+    std::unique_ptr<slotmath::SlotLogic> logic = buildMachine(name, account, buildRng);
+    logic->setLogging(false);
+    const MachineModel model = modelOf(*logic);
+    FastMachine fast(model);
+
+    // Both paths from the same generator: their win totals over the common spins must agree.
+    const uint64_t common = std::min(fullSpins, o.spins);
+    Lrand48 g;
+    g.seed(o.seed + 1);
+    int64_t fastWins = 0;
+    int64_t fastCommon = 0;
+    const auto fastStart = Clock::now();
+    for (uint64_t i = 0; i < o.spins; ++i) {
+      fastWins += fast.spin(g, false).winUnits;
+      if (i + 1 == common) fastCommon = fastWins;
+    }
+    const double fastRate = static_cast<double>(o.spins) / secondsSince(fastStart);
+
+    Random rng(o.seed + 1);
+    slotmath::SpinResult result;
+    int64_t fullWins = 0;
+    const auto fullStart = Clock::now();
+    for (uint64_t i = 0; i < fullSpins; ++i) {
+      logic->spin(1, slotmath::kLines, false, result, rng);
+      if (i < common) fullWins += result.totalWin;
+    }
+    const double fullRate = static_cast<double>(fullSpins) / secondsSince(fullStart);
+    std::printf("| %s | %s | %s | %.1f | %s |\n", name.c_str(), rateText(fastRate).c_str(), rateText(fullRate).c_str(),
+                fullRate > 0 ? fastRate / fullRate : 0.0, fastCommon == fullWins ? "yes" : "NO");
+    std::fflush(stdout);
+  }
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  const std::vector<std::string> names = machineNames();
+  const ParsedOptions parsed = parseOptions(args, names);
+  if (!parsed.options) {
+    std::fprintf(stderr, "velmora-sim: %s\n%s", parsed.error.c_str(), usageText(names).c_str());
+    return 2;
+  }
+  const SimOptions& o = *parsed.options;
+  stage::setLogToStderr(true);
+  switch (o.command) {
+    case Command::Help: std::fputs(usageText(names).c_str(), stdout); return 0;
+    case Command::Replay: return replay(o);
+    case Command::Rtp: return rtp(o);
+    case Command::Bench: return bench(o);
+  }
+  return 0;
+}
