@@ -1,0 +1,189 @@
+#include "engine/net/HttpClient.hpp"
+
+#include <curl/curl.h>
+#include <strings.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
+#include <utility>
+
+namespace stage {
+namespace {
+
+// What the libcurl callbacks of one transfer share.
+struct Transfer {
+  std::string body;
+  std::size_t maxBody = 0;
+  bool tooLarge = false;
+  const std::atomic<bool>* cancel = nullptr;
+};
+
+size_t onData(char* data, size_t size, size_t count, void* user) {
+  auto* t = static_cast<Transfer*>(user);
+  size_t n = size * count;
+  if (t->body.size() + n > t->maxBody) {
+    t->tooLarge = true;
+    return 0;  // ends the transfer with a write error
+  }
+  t->body.append(data, n);
+  return n;
+}
+
+int onProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+  auto* t = static_cast<Transfer*>(user);
+  return t->cancel && t->cancel->load() ? 1 : 0;
+}
+
+void globalInit() {
+  static std::once_flag once;
+  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+HttpResponse performWith(const HttpRequest& request, const std::atomic<bool>* cancel) {
+  globalInit();
+  HttpResponse response;
+  response.url = request.url;
+  CURL* curl = curl_easy_init();
+  if (!curl) {
+    response.error = "cannot start a transfer";
+    return response;
+  }
+  Transfer transfer;
+  transfer.maxBody = request.maxBodyBytes;
+  transfer.cancel = cancel;
+  char errorText[CURL_ERROR_SIZE] = {0};
+  curl_slist* headers = nullptr;
+  for (const auto& h : request.headers) headers = curl_slist_append(headers, h.c_str());
+
+  curl_easy_setopt(curl, CURLOPT_URL, request.url.c_str());
+  curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https,file");
+  curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+  curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 5L);
+  curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");  // a redirect never reaches a file
+  curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, request.connectTimeoutSeconds);
+  curl_easy_setopt(curl, CURLOPT_TIMEOUT, request.timeoutSeconds);
+  curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+  curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+  if (!request.caFile.empty()) curl_easy_setopt(curl, CURLOPT_CAINFO, request.caFile.c_str());
+  curl_easy_setopt(curl, CURLOPT_USERAGENT, "velmora/0.1");
+  curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(request.maxBodyBytes));
+  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, onData);
+  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
+  curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+  curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, onProgress);
+  curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &transfer);
+  curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorText);
+  if (headers) curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+  if (request.method == "POST") {
+    curl_easy_setopt(curl, CURLOPT_POST, 1L);
+    curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
+    curl_easy_setopt(curl, CURLOPT_POSTFIELDS, request.body.c_str());
+  }
+
+  CURLcode rc = request.method == "GET" || request.method == "POST" ? curl_easy_perform(curl) : CURLE_UNSUPPORTED_PROTOCOL;
+  long status = 0;
+  curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+  const char* scheme = nullptr;
+  curl_easy_getinfo(curl, CURLINFO_SCHEME, &scheme);
+  bool isHttp = scheme && (strcasecmp(scheme, "http") == 0 || strcasecmp(scheme, "https") == 0);
+  response.status = status;
+
+  if (request.method != "GET" && request.method != "POST") {
+    response.error = "unsupported method " + request.method;
+  } else if (transfer.tooLarge || rc == CURLE_FILESIZE_EXCEEDED) {
+    response.error = "the answer is larger than " + std::to_string(request.maxBodyBytes) + " bytes";
+  } else if (rc == CURLE_ABORTED_BY_CALLBACK) {
+    response.error = "cancelled";
+  } else if (rc != CURLE_OK) {
+    response.error = errorText[0] ? errorText : curl_easy_strerror(rc);
+  } else if (isHttp && (status < 200 || status > 299)) {
+    response.error = "HTTP status " + std::to_string(status);
+  }
+  if (response.error.empty()) response.body = std::move(transfer.body);
+
+  curl_slist_free_all(headers);
+  curl_easy_cleanup(curl);
+  return response;
+}
+
+}  // namespace
+
+struct HttpClient::State {
+  explicit State(MainQueue& q) : queue(q) {}
+  MainQueue& queue;
+  mutable std::mutex mutex;
+  std::condition_variable wake;
+  std::deque<std::pair<HttpRequest, Callback>> jobs;
+  std::size_t inFlight = 0;
+  bool stopping = false;
+  std::atomic<bool> cancel{false};
+  std::thread worker;
+
+  void run() {
+    for (;;) {
+      std::pair<HttpRequest, Callback> job;
+      {
+        std::unique_lock<std::mutex> lock(mutex);
+        wake.wait(lock, [&] { return stopping || !jobs.empty(); });
+        if (stopping) return;
+        job = std::move(jobs.front());
+        jobs.pop_front();
+      }
+      HttpResponse response = performWith(job.first, &cancel);
+      {
+        std::lock_guard<std::mutex> lock(mutex);
+        if (stopping) return;
+        --inFlight;
+      }
+      queue.post([callback = std::move(job.second), response = std::move(response)] {
+        if (callback) callback(response);
+      });
+    }
+  }
+};
+
+HttpClient::HttpClient(MainQueue& queue) : state_(std::make_unique<State>(queue)) {}
+
+HttpClient::~HttpClient() {
+  {
+    std::lock_guard<std::mutex> lock(state_->mutex);
+    state_->stopping = true;
+    state_->jobs.clear();
+  }
+  state_->cancel = true;
+  state_->wake.notify_all();
+  if (state_->worker.joinable()) state_->worker.join();
+}
+
+HttpClient& HttpClient::shared() {
+  static HttpClient* client = new HttpClient();  // never destroyed: its worker may be mid-transfer at exit
+  return *client;
+}
+
+void HttpClient::send(HttpRequest request, Callback callback) {
+  std::lock_guard<std::mutex> lock(state_->mutex);
+  if (state_->stopping) return;
+  state_->jobs.emplace_back(std::move(request), std::move(callback));
+  ++state_->inFlight;
+  if (!state_->worker.joinable()) state_->worker = std::thread([s = state_.get()] { s->run(); });
+  state_->wake.notify_one();
+}
+
+void HttpClient::get(const std::string& url, Callback callback) {
+  HttpRequest request;
+  request.url = url;
+  send(std::move(request), std::move(callback));
+}
+
+std::size_t HttpClient::inFlight() const {
+  std::lock_guard<std::mutex> lock(state_->mutex);
+  return state_->inFlight;
+}
+
+HttpResponse HttpClient::perform(const HttpRequest& request) { return performWith(request, nullptr); }
+
+}  // namespace stage
