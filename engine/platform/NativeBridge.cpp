@@ -128,8 +128,14 @@ std::optional<BridgeMessage> NativeBridge::parseEnvelope(const std::string& text
   Json::Value root;
   std::string errors;
   if (!reader->parse(text.data(), text.data() + text.size(), &root, &errors)) {
-    std::string first = errors.substr(0, errors.find('\n'));
-    return fail("not JSON: " + first);
+    // The reader's message is "* Line L, Column C" and the finding on the next line.
+    std::string oneLine;
+    for (char c : errors) {
+      bool space = c == '\n' || c == ' ';
+      if (!space || (!oneLine.empty() && oneLine.back() != ' ')) oneLine.push_back(space ? ' ' : c);
+    }
+    while (!oneLine.empty() && oneLine.back() == ' ') oneLine.pop_back();
+    return fail("not JSON: " + escapedForLog(oneLine.substr(0, 160)));
   }
   if (!root.isObject()) return fail("not a JSON object");
   const Json::Value& name = root["name"];
@@ -140,7 +146,7 @@ std::optional<BridgeMessage> NativeBridge::parseEnvelope(const std::string& text
     const Json::Value& params = root["params"];
     if (!params.isObject()) return fail("params is not an object");
     for (const auto& key : params.getMemberNames()) {
-      if (!params[key].isString()) return fail("parameter " + key + " is not a text");
+      if (!params[key].isString()) return fail("parameter " + escapedForLog(key.substr(0, 64)) + " is not a text");
       message.params[key] = params[key].asString();
     }
   }

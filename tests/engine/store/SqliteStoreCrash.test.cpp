@@ -1,6 +1,7 @@
 // Kills a writing process at random moments and checks that the store always opens cleanly with the
 // last value whose flush returned, or the next one (its flush was under way), and nothing else.
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -62,14 +63,26 @@ TEST(SqliteStoreCrash, HoldsTheLastFlushedBalanceAfterEveryKill) {
       runWriter(path, fds[1]);
     }
     close(fds[1]);
-    std::this_thread::sleep_for(std::chrono::microseconds(delayUs(rng)));
+    std::vector<int64_t> reported;
+    if (trial % 2 == 1) {
+      // Every other kill lands inside the flush loop whatever the machine's speed: wait for the first
+      // report, then kill within the next few flushes.
+      pollfd pfd{fds[0], POLLIN, 0};
+      int64_t first = 0;
+      if (poll(&pfd, 1, 10000) == 1 && read(fds[0], &first, sizeof first) == static_cast<ssize_t>(sizeof first)) {
+        reported.push_back(first);
+      }
+      std::this_thread::sleep_for(std::chrono::microseconds(delayUs(rng) / 4));
+    } else {
+      // The others land anywhere, the start and the recovery of the file included.
+      std::this_thread::sleep_for(std::chrono::microseconds(delayUs(rng)));
+    }
     kill(pid, SIGKILL);
     int status = 0;
     waitpid(pid, &status, 0);
     ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
         << "trial " << trial << ": the writer ended by itself, status " << status << " (seed " << seed << ")";
 
-    std::vector<int64_t> reported;
     int64_t v = 0;
     while (read(fds[0], &v, sizeof v) == static_cast<ssize_t>(sizeof v)) reported.push_back(v);
     close(fds[0]);
@@ -98,7 +111,7 @@ TEST(SqliteStoreCrash, HoldsTheLastFlushedBalanceAfterEveryKill) {
               "(seed %u)\n",
               trials, killedWhileWriting, static_cast<long long>(flushesReported), nextValueFound,
               static_cast<long long>(known), seed);
-  EXPECT_GT(killedWhileWriting, trials / 4) << "the kills should mostly land while the writer flushes";
+  EXPECT_GE(killedWhileWriting, trials / 2) << "every other kill waits for the flush loop";
 }
 
 }  // namespace
