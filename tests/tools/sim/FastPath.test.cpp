@@ -1,0 +1,134 @@
+// The simulator's evaluation against the machines' own spin: the same generator must give the same
+// windows, stops, line wins, lit cells and counters, spin after spin, on every machine.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "tools/sim/FastMachine.hpp"
+#include "tools/sim/Machines.hpp"
+#include "tools/sim/SpinRunner.hpp"
+
+namespace velmora::sim {
+namespace {
+
+// Spins per machine: a few hundred thousand in an optimised build, fewer under the sanitizers.
+uint64_t checkSpins() {
+  if (const char* env = std::getenv("VELMORA_SIM_CHECK_SPINS")) return std::strtoull(env, nullptr, 10);
+#if defined(__SANITIZE_ADDRESS__)
+  return 12000;
+#elif !defined(NDEBUG)
+  return 40000;
+#else
+  return 300000;
+#endif
+}
+
+struct Built {
+  std::unique_ptr<SimAccount> account;
+  std::unique_ptr<slotmath::SlotLogic> logic;
+};
+
+Built build(const std::string& name, int level, long seed) {
+  Built b;
+  b.account = std::make_unique<SimAccount>(level, false);
+  Random rng(seed);
+  b.logic = buildMachine(name, *b.account, rng);
+  b.logic->setLogging(false);
+  return b;
+}
+
+// Plays n spins on both paths from generators seeded alike; every seventh spin is a free spin.
+void expectSamePaths(const std::string& name, int level, uint64_t n) {
+  Built b = build(name, level, 4242);
+  ASSERT_TRUE(b.logic) << name;
+  FastMachine fast(modelOf(*b.logic));
+  Random rng(77);
+  Lrand48 g;
+  g.seed(77);
+  slotmath::SpinResult result;
+  const int64_t bet = 3;
+  uint64_t wins = 0;
+  uint64_t injected = 0;
+  for (uint64_t i = 0; i < n; ++i) {
+    const bool freeSpin = i % 7 == 6;
+    b.logic->spin(static_cast<int>(bet), slotmath::kLines, freeSpin, result, rng);
+    const FastSpin& s = fast.spin(g, freeSpin);
+    const SpinRecord full = recordOf(result, static_cast<int64_t>(i));
+    const SpinRecord mine = recordOf(fast, s, bet, static_cast<int64_t>(i));
+    if (!(full == mine)) {
+      ADD_FAILURE() << name << " level " << level << " spin " << i << "\n full: " << replayLine(full) << "\n fast: " << replayLine(mine);
+      return;
+    }
+    wins += full.totalWin != 0;
+    injected += (full.bonus | full.scatter | full.exp | full.puzzle | full.fst) != 0;
+  }
+  EXPECT_EQ(rng.draw(), g.next()) << name << ": the paths used different numbers of draws";
+  EXPECT_GT(wins, n / 20) << name;
+  EXPECT_GT(injected, 0u) << name;
+}
+
+class EveryMachine : public testing::TestWithParam<std::string> {};
+
+TEST_P(EveryMachine, GivesTheSameSpinsOnBothPaths) { expectSamePaths(GetParam(), 1, checkSpins()); }
+
+INSTANTIATE_TEST_SUITE_P(FastPath, EveryMachine, testing::ValuesIn(machineNames()),
+                         [](const testing::TestParamInfo<std::string>& param) { return param.param; });
+
+TEST(FastPath, GivesTheSameSpinsOnStripsOfOtherLevels) {
+  const uint64_t n = checkSpins() / 4;
+  const std::pair<const char*, int> cases[] = {{"slotsaethra", 9}, {"slotsaethra", 4}, {"slotsares", 30},
+                                               {"slots6", 51}, {"slots7", 53}};
+  for (const auto& [name, level] : cases) expectSamePaths(name, level, n);
+}
+
+TEST(FastPath, ModelsTheBuiltMachine) {
+  Built b = build("slotsaethra", 1, 1);
+  const MachineModel m = modelOf(*b.logic);
+  EXPECT_EQ(m.strips[0].size(), 150u);  // 90 + 3T at T 20
+  EXPECT_EQ(m.lines, standardLines());
+  EXPECT_EQ(m.windowCombos.size(), 8u);
+  EXPECT_EQ(m.gate, InjectionGate::Always);
+  EXPECT_EQ(m.counterOf[14], Counter::Scatter);
+  Built ext = build("slots3", 1, 1);
+  const MachineModel e = modelOf(*ext.logic);
+  EXPECT_TRUE(e.extended);
+  EXPECT_TRUE(e.windowAtLeast);
+  EXPECT_EQ(e.gate, InjectionGate::EvenDraw);
+  EXPECT_EQ(e.strips[0].size(), 241u);
+  EXPECT_EQ(e.strips[4].size(), 240u);
+}
+
+RunSettings settingsFor(const MachineModel& model, uint64_t spins, uint64_t chunk, unsigned threads) {
+  RunSettings s;
+  s.seed = 5;
+  s.threads = threads;
+  s.plan = ChunkPlan{spins, chunk};
+  s.empty = ParAccumulator(model.lineCombos.size(), MachineModel::kLines);
+  return s;
+}
+
+TEST(FastPath, CountsTheSameSheetOnBothPathsAndAnyThreadCount) {
+  for (const char* name : {"slotszeus", "slots1"}) {
+    SimAccount account(1, false);
+    Random rng(5);
+    auto logic = buildMachine(name, account, rng);
+    const MachineModel model = modelOf(*logic);
+    const uint64_t spins = checkSpins() / 2;
+    const uint64_t chunk = spins / 5 + 1;
+    const ParAccumulator fastOne = runSpins(settingsFor(model, spins, chunk, 1),
+                                            [&] { return std::make_unique<FastPlayer>(model, false); });
+    const ParAccumulator fastMany = runSpins(settingsFor(model, spins, chunk, 4),
+                                             [&] { return std::make_unique<FastPlayer>(model, false); });
+    const ParAccumulator full = runSpins(settingsFor(model, spins, chunk, 1), [&]() -> std::unique_ptr<SpinPlayer> {
+      Random own(5);
+      return std::make_unique<FullPlayer>(buildMachine(name, account, own), false, 2);
+    });
+    EXPECT_EQ(fastOne.spins, spins);
+    EXPECT_EQ(fastMany, fastOne) << name;
+    EXPECT_EQ(full, fastOne) << name;
+  }
+}
+
+}  // namespace
+}  // namespace velmora::sim

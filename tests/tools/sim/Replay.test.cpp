@@ -1,0 +1,119 @@
+// velmora-sim replay, run as the program: one JSON line per spin on stdout, logs elsewhere, the same
+// lines for the same seed, the scripted opening windows only with --fresh-install.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tools/sim/ChunkPlan.hpp"
+#include "tools/sim/FastMachine.hpp"
+#include "tools/sim/Machines.hpp"
+
+namespace velmora::sim {
+namespace {
+
+struct ProgramRun {
+  int status = -1;
+  std::vector<std::string> lines;
+};
+
+ProgramRun runSim(const std::string& args) {
+  const std::string cmd = std::string(VELMORA_BINARY_DIR) + "/tools/sim/velmora-sim " + args + " 2>/dev/null";
+  ProgramRun r;
+  FILE* p = ::popen(cmd.c_str(), "r");
+  if (!p) return r;
+  std::string current;
+  char buf[4096];
+  size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) current.append(buf, n);
+  r.status = ::pclose(p);
+  std::istringstream in(current);
+  for (std::string line; std::getline(in, line);) r.lines.push_back(line);
+  return r;
+}
+
+std::string windowOf(const std::string& line) {
+  const size_t a = line.find("\"window\":");
+  const size_t b = line.find(",\"stops\"");
+  return a == std::string::npos || b == std::string::npos ? std::string() : line.substr(a + 9, b - a - 9);
+}
+
+// A scripted text "a,b,...,t" as the replay writes a window: [[a..e],[f..j],[k..o],[p..t]].
+std::string asWindow(const std::string& text) {
+  std::string out = "[[";
+  int i = 0;
+  std::istringstream in(text);
+  for (std::string n; std::getline(in, n, ','); ++i) {
+    if (i > 0) out += (i % 5 == 0) ? "],[" : ",";
+    out += std::to_string(std::stoi(n));
+  }
+  return out + "]]";
+}
+
+TEST(Replay, PrintsTheSameLinesForTheSameSeed) {
+  const ProgramRun a = runSim("replay --machine slots3 --seed 12 --spins 40");
+  const ProgramRun b = runSim("replay --machine slots3 --seed 12 --spins 40");
+  ASSERT_EQ(a.status, 0);
+  ASSERT_EQ(a.lines.size(), 40u);
+  EXPECT_EQ(a.lines, b.lines);
+  EXPECT_EQ(a.lines[0].rfind("{\"spin\":0,\"window\":[[", 0), 0u) << a.lines[0];
+  EXPECT_EQ(a.lines[39].rfind("{\"spin\":39,", 0), 0u);
+  EXPECT_NE(runSim("replay --machine slots3 --seed 13 --spins 40").lines, a.lines);
+}
+
+TEST(Replay, SeedsOnceThenBuildsTheStripsAndSpinsFromTheSameSequence) {
+  // The same spins follow from srand48(S), the strip build's L draws per reel, then the spins.
+  for (const char* name : {"slotszeus", "slots2"}) {
+    const ProgramRun run = runSim(std::string("replay --machine ") + name + " --seed 31 --spins 300 --bet 5");
+    ASSERT_EQ(run.lines.size(), 300u);
+    SimAccount account(1, false);
+    Random rng(31);
+    auto logic = buildMachine(name, account, rng);
+    const MachineModel model = modelOf(*logic);
+    uint64_t stripDraws = 0;
+    for (const auto& strip : model.strips) stripDraws += strip.size();
+    Lrand48 g = advanced(31, stripDraws);
+    FastMachine fast(model);
+    for (size_t i = 0; i < run.lines.size(); ++i) {
+      const FastSpin& s = fast.spin(g, false);
+      ASSERT_EQ(run.lines[i], replayLine(recordOf(fast, s, 5, static_cast<int64_t>(i)))) << name << " spin " << i;
+    }
+  }
+}
+
+TEST(Replay, ShowsTheScriptedOpeningWindowsOnlyOnAFreshInstall) {
+  SimAccount fresh(1, true);
+  const std::vector<std::string> scripted = fresh.center().newInstallerSymbols;
+  ASSERT_EQ(scripted.size(), 4u);
+  const ProgramRun run = runSim("replay --machine slotsaethra --seed 8 --spins 6 --fresh-install");
+  ASSERT_EQ(run.lines.size(), 6u);
+  for (size_t i = 0; i < 4; ++i) EXPECT_EQ(windowOf(run.lines[i]), asWindow(scripted[i])) << i;
+  EXPECT_NE(windowOf(run.lines[4]), asWindow(scripted[0]));
+
+  const ProgramRun plain = runSim("replay --machine slotsaethra --seed 8 --spins 4");
+  ASSERT_EQ(plain.lines.size(), 4u);
+  for (size_t i = 0; i < 4; ++i) EXPECT_NE(windowOf(plain.lines[i]), asWindow(scripted[i])) << i;
+}
+
+TEST(Replay, BuildsTheStripsOfTheGivenLevelAndSpinsFreeWhenAsked) {
+  const ProgramRun level1 = runSim("replay --machine slotsaethra --seed 2 --spins 20");
+  const ProgramRun level9 = runSim("replay --machine slotsaethra --seed 2 --spins 20 --level 9");
+  ASSERT_EQ(level9.lines.size(), 20u);
+  EXPECT_NE(level1.lines, level9.lines);  // strips of 150 and 99 positions
+  const ProgramRun free = runSim("replay --machine slotszeus --seed 2 --spins 200 --free");
+  ASSERT_EQ(free.lines.size(), 200u);
+  for (const std::string& line : free.lines) {
+    EXPECT_NE(line.find("\"bonus\":0,\"scatter\":0,\"exp\":0,\"puzzle\":0,\"fst\":0"), std::string::npos) << line;
+  }
+}
+
+TEST(Replay, RefusesAnUnknownMachineWithUsage) {
+  const ProgramRun run = runSim("replay --machine slots9 --seed 1 --spins 1");
+  EXPECT_NE(run.status, 0);
+  EXPECT_TRUE(run.lines.empty());
+}
+
+}  // namespace
+}  // namespace velmora::sim
