@@ -4,6 +4,9 @@
 #include <strings.h>
 
 #include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -16,25 +19,42 @@ namespace {
 // What the libcurl callbacks of one transfer share.
 struct Transfer {
   std::string body;
+  std::FILE* file = nullptr;  // the ".part" file when the body goes to a file
+  std::size_t received = 0;
   std::size_t maxBody = 0;
   bool tooLarge = false;
+  bool writeFailed = false;
   const std::atomic<bool>* cancel = nullptr;
+  const std::function<bool(std::size_t, std::size_t)>* progress = nullptr;
 };
 
 size_t onData(char* data, size_t size, size_t count, void* user) {
   auto* t = static_cast<Transfer*>(user);
   size_t n = size * count;
-  if (t->body.size() + n > t->maxBody) {
+  if (t->received + n > t->maxBody) {
     t->tooLarge = true;
     return 0;  // ends the transfer with a write error
   }
-  t->body.append(data, n);
+  if (t->file) {
+    if (std::fwrite(data, 1, n, t->file) != n) {
+      t->writeFailed = true;
+      return 0;
+    }
+  } else {
+    t->body.append(data, n);
+  }
+  t->received += n;
   return n;
 }
 
-int onProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+int onProgress(void* user, curl_off_t total, curl_off_t now, curl_off_t, curl_off_t) {
   auto* t = static_cast<Transfer*>(user);
-  return t->cancel && t->cancel->load() ? 1 : 0;
+  if (t->cancel && t->cancel->load()) return 1;
+  if (t->progress && *t->progress &&
+      !(*t->progress)(static_cast<std::size_t>(now), static_cast<std::size_t>(total))) {
+    return 1;
+  }
+  return 0;
 }
 
 void globalInit() {
@@ -54,6 +74,16 @@ HttpResponse performWith(const HttpRequest& request, const std::atomic<bool>* ca
   Transfer transfer;
   transfer.maxBody = request.maxBodyBytes;
   transfer.cancel = cancel;
+  transfer.progress = &request.progress;
+  const std::string partFile = request.saveTo.empty() ? std::string() : request.saveTo + ".part";
+  if (!partFile.empty()) {
+    transfer.file = std::fopen(partFile.c_str(), "wb");
+    if (!transfer.file) {
+      response.error = "cannot write " + partFile + ": " + std::strerror(errno);
+      curl_easy_cleanup(curl);
+      return response;
+    }
+  }
   char errorText[CURL_ERROR_SIZE] = {0};
   curl_slist* headers = nullptr;
   for (const auto& h : request.headers) headers = curl_slist_append(headers, h.c_str());
@@ -96,6 +126,8 @@ HttpResponse performWith(const HttpRequest& request, const std::atomic<bool>* ca
     response.error = "unsupported method " + request.method;
   } else if (transfer.tooLarge || rc == CURLE_FILESIZE_EXCEEDED) {
     response.error = "the answer is larger than " + std::to_string(request.maxBodyBytes) + " bytes";
+  } else if (transfer.writeFailed) {
+    response.error = "cannot write " + partFile;
   } else if (rc == CURLE_ABORTED_BY_CALLBACK) {
     response.error = "cancelled";
   } else if (rc != CURLE_OK) {
@@ -103,7 +135,16 @@ HttpResponse performWith(const HttpRequest& request, const std::atomic<bool>* ca
   } else if (isHttp && (status < 200 || status > 299)) {
     response.error = "HTTP status " + std::to_string(status);
   }
-  if (response.error.empty()) response.body = std::move(transfer.body);
+  if (transfer.file) {
+    bool closed = std::fclose(transfer.file) == 0;
+    if (response.error.empty() && !closed) response.error = "cannot write " + partFile;
+    if (response.error.empty() && std::rename(partFile.c_str(), request.saveTo.c_str()) != 0) {
+      response.error = "cannot rename " + partFile + ": " + std::strerror(errno);
+    }
+    if (!response.error.empty()) std::remove(partFile.c_str());
+  } else if (response.error.empty()) {
+    response.body = std::move(transfer.body);
+  }
 
   curl_slist_free_all(headers);
   curl_easy_cleanup(curl);

@@ -26,13 +26,20 @@ struct HttpRequest {
   long timeoutSeconds = 120;          // bound on the whole transfer
   std::size_t maxBodyBytes = 64u << 20;  // a longer answer is an error
   std::string caFile;                 // trusted certificates in PEM; empty: the system's
+  // When set, the body goes into this file instead of HttpResponse::body: it is written as
+  // saveTo + ".part" and renamed to saveTo only when the whole transfer succeeded (a failed
+  // transfer leaves no file and never touches an existing saveTo).
+  std::string saveTo;
+  // When set, called on the transferring thread with the bytes received so far and the expected
+  // total (0 while unknown); returning false cancels the transfer.
+  std::function<bool(std::size_t received, std::size_t total)> progress;
 };
 
 // The answer. succeeded() means the transfer completed and, for HTTP, the status was 2xx.
 struct HttpResponse {
   std::string url;     // as requested
   long status = 0;     // the HTTP status; 0 for file:// and when nothing came back
-  std::string body;    // empty after an error
+  std::string body;    // empty after an error, and when the body went to HttpRequest::saveTo
   std::string error;   // what went wrong, readable; empty on success
   [[nodiscard]] bool succeeded() const { return error.empty(); }
 };

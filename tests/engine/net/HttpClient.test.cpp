@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <thread>
@@ -199,6 +200,52 @@ TEST(HttpClient, AnswersRequestsInTheOrderTheyWereSent) {
     EXPECT_EQ(client.inFlight(), 0u);
   }
   EXPECT_EQ(sizes, (std::vector<size_t>{1, 2, 3, 4, 5}));
+}
+
+TEST(HttpClient, SavesTheBodyToAFileOnlyWhenTheTransferSucceeds) {
+  TempDir dir;
+  std::string pack(200000, '\0');
+  for (size_t i = 0; i < pack.size(); ++i) pack[i] = static_cast<char>(i * 31 + 7);
+  dir.write("pack.zip", pack);
+  PythonServer server(dir.path(), {"-m", "http.server", "PORT", "--bind", "127.0.0.1"});
+  ASSERT_TRUE(server.up());
+  const fs::path target = dir.path() / "saved.zip";
+  auto readAll = [](const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  };
+
+  auto request = requestFor(server.base() + "/pack.zip");
+  request.saveTo = target.string();
+  size_t lastReceived = 0, lastTotal = 0;
+  request.progress = [&](size_t received, size_t total) {
+    lastReceived = received;
+    lastTotal = total;
+    return true;
+  };
+  auto saved = fetch(request);
+  ASSERT_TRUE(saved);
+  EXPECT_TRUE(saved->response.succeeded()) << saved->response.error;
+  EXPECT_TRUE(saved->response.body.empty());
+  EXPECT_EQ(readAll(target), pack);
+  EXPECT_EQ(lastReceived, pack.size());
+  EXPECT_EQ(lastTotal, pack.size());
+  EXPECT_FALSE(fs::exists(target.string() + ".part"));
+
+  // A failed or cancelled transfer leaves the earlier file as it was and no part file.
+  auto missing = requestFor(server.base() + "/nothing.zip");
+  missing.saveTo = target.string();
+  auto notFound = fetch(missing);
+  ASSERT_TRUE(notFound);
+  EXPECT_EQ(notFound->response.error, "HTTP status 404");
+  auto cancelled = requestFor(server.base() + "/pack.zip");
+  cancelled.saveTo = target.string();
+  cancelled.progress = [](size_t received, size_t) { return received == 0; };
+  auto stopped = fetch(cancelled);
+  ASSERT_TRUE(stopped);
+  EXPECT_EQ(stopped->response.error, "cancelled");
+  EXPECT_EQ(readAll(target), pack);
+  EXPECT_FALSE(fs::exists(target.string() + ".part"));
 }
 
 TEST(HttpClient, ReadsFileUrlsAndReportsMissingFiles) {
