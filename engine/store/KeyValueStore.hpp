@@ -3,6 +3,7 @@
 // (tests, the simulator). Values written since the last flush are held in memory and are readable at
 // once; flush() writes them in one transaction. A store that cannot be written keeps its values in
 // memory and tries again at the next flush. The process-wide store lives until the process ends.
+// A store is used from one thread at a time (the game's main thread).
 #pragma once
 
 #include <cstdint>
@@ -17,6 +18,9 @@ class KeyValueStore {
  public:
   // The kind of a stored value, as saved in the file's "kind" column.
   enum class Kind { Text, Bool, Int };
+
+  // The name of the game's store file inside its writable folder.
+  static constexpr const char* kFileName = "velmora.sqlite";
 
   // A store kept in memory only: nothing is read from or written to any file.
   static std::unique_ptr<KeyValueStore> inMemory();
