@@ -45,7 +45,8 @@ class Node : public Ref {
 
   // A new empty node. Autoreleased.
   static Node* create();
-  // The initialiser; subclasses extend it and return false on failure.
+  // The initialiser; subclasses extend it and return false on failure. A subclass that adds an
+  // initialiser with parameters also writes `using Base::init;` so the plain one stays visible.
   virtual bool init();
   ~Node() override;
 

@@ -4,6 +4,9 @@
 #include <cassert>
 
 #include "engine/base/Log.hpp"
+#include "engine/core/ActionManager.hpp"
+#include "engine/core/Scheduler.hpp"
+#include "engine/core/TouchDispatcher.hpp"
 
 namespace stage {
 
@@ -31,6 +34,10 @@ Ref* Ref::autorelease() {
 ReleasePool::~ReleasePool() { drain(); }
 
 ReleasePool& ReleasePool::shared() {
+  // What the pooled objects call into when they die is created first, so it outlives the pool.
+  Scheduler::shared();
+  ActionManager::shared();
+  TouchDispatcher::shared();
   static ReleasePool pool;
   return pool;
 }

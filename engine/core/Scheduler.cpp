@@ -9,7 +9,15 @@ namespace {
 constexpr double kEpsilon = 1e-6;
 }  // namespace
 
-Scheduler::~Scheduler() = default;
+Scheduler::~Scheduler() {
+  // Callbacks may own nodes whose destructors unschedule: destroy them while the lists still exist.
+  std::vector<std::unique_ptr<Timer>> all;
+  for (auto* list : {&updates_, &timers_, &pending_}) {
+    for (auto& t : *list) all.push_back(std::move(t));
+    list->clear();
+  }
+  all.clear();
+}
 
 Scheduler& Scheduler::shared() {
   static Scheduler scheduler;

@@ -77,6 +77,12 @@ void TouchDispatcher::removeAllHandlers() {
   active_.clear();
 }
 
+void TouchDispatcher::reset() {
+  removeAllHandlers();
+  backHandlers_.clear();
+  enabled_ = true;
+}
+
 bool TouchDispatcher::isRegistered(const TouchHandler* handler) const { return alive(handler); }
 
 void TouchDispatcher::setPriority(TouchHandler* handler, int priority) {

@@ -38,6 +38,8 @@ class TouchDispatcher {
   void removeHandler(TouchHandler* handler);
   // Unregisters every handler.
   void removeAllHandlers();
+  // Unregisters every touch and back-key handler and forgets the touches in progress.
+  void reset();
   // True when the handler is registered.
   [[nodiscard]] bool isRegistered(const TouchHandler* handler) const;
   // Changes the priority of a registered handler (it keeps its place among equal priorities).
