@@ -155,7 +155,12 @@ std::optional<BridgeMessage> NativeBridge::parseEnvelope(const std::string& text
 
 std::string NativeBridge::logLine(const BridgeMessage& message) {
   std::string line = "bridge> " + escapedForLog(message.name);
-  for (const auto& [k, v] : message.params) line += " " + escapedForLog(k) + "=" + escapedForLog(v);
+  for (const auto& [k, v] : message.params) {
+    line.push_back(' ');
+    line.append(escapedForLog(k));
+    line.push_back('=');
+    line.append(escapedForLog(v));
+  }
   return line;
 }
 
