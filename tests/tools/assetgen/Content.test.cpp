@@ -1,0 +1,295 @@
+// Checks of the content the build generated from assets/manifest: complete against the names the
+// game uses, and readable by independent tools (file, unzip, Python's plistlib and json).
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "tools/assetgen/Image.hpp"
+#include "tools/assetgen/Manifest.hpp"
+
+namespace fs = std::filesystem;
+using namespace velmora::assetgen;
+
+namespace {
+
+const fs::path kSource = VELMORA_SOURCE_DIR;
+const fs::path kBuild = VELMORA_BINARY_DIR;
+
+std::string slurp(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::string run(const std::string& command) {
+  std::string out;
+  FILE* pipe = ::popen(command.c_str(), "r");
+  if (!pipe) return "[cannot run]";
+  char buf[4096];
+  while (std::fgets(buf, sizeof buf, pipe)) out += buf;
+  int status = ::pclose(pipe);
+  if (status != 0) out += "\n[exit " + std::to_string(status) + "]";
+  return out;
+}
+
+const Manifest& manifest() {
+  static Manifest m = [] {
+    auto r = parseManifest(slurp(kSource / "assets/manifest"), "assets/manifest");
+    if (!r.errors.empty()) ADD_FAILURE() << r.errors[0];
+    return r.manifest;
+  }();
+  return m;
+}
+
+// Where a manifest file ends up: the resource root, or the extraction folder of its pack.
+fs::path unpacked() {
+  static fs::path dir = [] {
+    fs::path d = fs::temp_directory_path() / ("velmora-content-" + std::to_string(::getpid()));
+    fs::remove_all(d);
+    fs::create_directories(d);
+    for (const auto& p : manifest().packs) {
+      std::string out = run("unzip -q -o '" + (kBuild / "packserver" / p.archive).string() + "' -d '" + d.string() + "' 2>&1");
+      if (!out.empty()) ADD_FAILURE() << p.archive << ": " << out;
+    }
+    return d;
+  }();
+  return dir;
+}
+
+// Removes the extraction folder when the program ends.
+class UnpackedCleanup : public ::testing::Environment {
+ public:
+  void TearDown() override {
+    std::error_code ec;
+    fs::remove_all(fs::temp_directory_path() / ("velmora-content-" + std::to_string(::getpid())), ec);
+  }
+};
+[[maybe_unused]] ::testing::Environment* const kCleanup = ::testing::AddGlobalTestEnvironment(new UnpackedCleanup);
+
+fs::path located(const std::string& path, int pack) {
+  if (pack < 0) return kBuild / "assets" / path;
+  return unpacked() / manifest().packs[static_cast<std::size_t>(pack)].root / path;
+}
+
+std::vector<std::pair<std::string, int>> allFiles() {
+  std::vector<std::pair<std::string, int>> out;
+  const Manifest& m = manifest();
+  for (const auto& e : m.entries) {
+    if (e.kind == "image" || e.kind == "particle") out.emplace_back(e.path, e.pack);
+    if (e.kind == "particle") out.emplace_back(e.get("texture"), e.pack);
+    if (e.kind == "font") {
+      out.emplace_back(e.path, e.pack);
+      out.emplace_back(fontPage(e.path), e.pack);
+    }
+    if (e.kind == "sound" || e.kind == "music") out.emplace_back(e.path + ".mp3", e.pack);
+  }
+  for (const auto& s : m.sheets) {
+    out.emplace_back(s.plist, s.pack);
+    out.emplace_back(s.texture, s.pack);
+  }
+  return out;
+}
+
+// An asset name as the game writes it, or "" when the literal is not a whole asset name.
+std::string assetName(const std::string& literal) {
+  if (literal.find('%') != std::string::npos || literal.ends_with("/")) return "";
+  for (const char* ext : {".png", ".plist", ".fnt", ".pvr.ccz", ".mp3"}) {
+    if (literal.ends_with(ext)) return literal;
+  }
+  if ((literal.starts_with("sfx/") || literal.starts_with("wm/sfx/")) && literal.find('.') == std::string::npos) {
+    return literal + ".mp3";
+  }
+  return "";
+}
+
+}  // namespace
+
+TEST(Content, ManifestHasEveryNameTheGameUses) {
+  std::set<std::string> have;
+  for (const auto& f : manifest().files()) have.insert(f);
+  for (const auto& f : manifest().frameNames()) have.insert(f);
+
+  std::vector<std::string> wanted;
+  std::istringstream names(slurp(kSource / "tests/tools/assetgen/asset-names.txt"));
+  for (std::string line; std::getline(names, line);) {
+    if (!line.empty() && line[0] != '#') wanted.push_back(line);
+  }
+  ASSERT_GT(wanted.size(), 600u);
+  // And every string literal of the game's sources that names an asset.
+  const std::regex literal("\"((?:gfx/|sfx/|wm/)[^\"\\\\]*|[A-Za-z0-9_\\-]+\\.png)\"");
+  std::size_t fromSources = 0;
+  if (fs::exists(kSource / "game")) {
+    for (const auto& entry : fs::recursive_directory_iterator(kSource / "game")) {
+      const auto ext = entry.path().extension();
+      if (ext != ".cpp" && ext != ".hpp") continue;
+      const std::string text = slurp(entry.path());
+      for (std::sregex_iterator it(text.begin(), text.end(), literal), end; it != end; ++it) {
+        std::string name = assetName((*it)[1].str());
+        if (name.empty()) continue;
+        wanted.push_back(name);
+        ++fromSources;
+      }
+    }
+  }
+  RecordProperty("names_from_game_sources", static_cast<int>(fromSources));
+  for (const auto& n : wanted) EXPECT_TRUE(have.count(n)) << "assets/manifest lacks \"" << n << "\"";
+}
+
+TEST(Content, EveryPictureIsAPngOfItsManifestSize) {
+  std::string args;
+  int pictures = 0;
+  for (const auto& e : manifest().entries) {
+    if (e.kind != "image") continue;
+    fs::path p = located(e.path, e.pack);
+    std::string bytes = slurp(p);
+    ASSERT_GE(bytes.size(), 24u) << p;
+    ASSERT_EQ(bytes.substr(1, 3), "PNG") << p;
+    auto be32 = [&](std::size_t at) {
+      return (static_cast<unsigned char>(bytes[at]) << 24) | (static_cast<unsigned char>(bytes[at + 1]) << 16) |
+             (static_cast<unsigned char>(bytes[at + 2]) << 8) | static_cast<unsigned char>(bytes[at + 3]);
+    };
+    EXPECT_EQ(be32(16), e.width) << p;
+    EXPECT_EQ(be32(20), e.height) << p;
+    if (pictures++ % 10 == 0) args += " '" + p.string() + "'";
+  }
+  // An independent opinion on a sample of them.
+  std::istringstream verdicts(run("file -b" + args));
+  int checked = 0;
+  for (std::string line; std::getline(verdicts, line); ++checked) {
+    EXPECT_EQ(line.rfind("PNG image data", 0), 0u) << line;
+  }
+  EXPECT_GT(checked, 20);
+}
+
+TEST(Content, SoundsAreMp3) {
+  std::string args;
+  int sounds = 0;
+  for (const auto& e : manifest().entries) {
+    if (e.kind != "sound" && e.kind != "music") continue;
+    args += " '" + located(e.path + ".mp3", e.pack).string() + "'";
+    ++sounds;
+  }
+  std::istringstream verdicts(run("file -b" + args));
+  int checked = 0;
+  for (std::string line; std::getline(verdicts, line); ++checked) {
+    EXPECT_NE(line.find("MPEG ADTS, layer III"), std::string::npos) << line;
+  }
+  EXPECT_EQ(checked, sounds);
+  EXPECT_GE(sounds, 60);
+}
+
+TEST(Content, SheetsParseWithPlistlibAndTheirFramesLieInsideTheirTextures) {
+  const Manifest& m = manifest();
+  std::string script =
+      "import plistlib, re, sys\n"
+      "bad = 0\n"
+      "for path in sys.argv[1:]:\n"
+      "    d = plistlib.load(open(path, 'rb'))\n"
+      "    if 'frames' not in d:\n"
+      "        assert 'maxParticles' in d and 'textureFileName' in d, path\n"
+      "        continue\n"
+      "    W, H = map(int, re.findall(r'-?\\d+', d['metadata']['size']))\n"
+      "    assert d['metadata']['format'] == 2, path\n"
+      "    for name, f in d['frames'].items():\n"
+      "        x, y, w, h = map(int, re.findall(r'-?\\d+', f['frame']))\n"
+      "        if x < 0 or y < 0 or x + w > W or y + h > H: print(path, name); bad += 1\n"
+      "print('checked', len(sys.argv) - 1)\n";
+  std::ofstream(fs::temp_directory_path() / "velmora-plist-check.py") << script;
+  std::string args;
+  int plists = 0;
+  for (const auto& s : m.sheets) {
+    args += " '" + located(s.plist, s.pack).string() + "'";
+    ++plists;
+  }
+  for (const auto& e : m.entries) {
+    if (e.kind == "particle") {
+      args += " '" + located(e.path, e.pack).string() + "'";
+      ++plists;
+    }
+  }
+  std::string out = run("python3 '" + (fs::temp_directory_path() / "velmora-plist-check.py").string() + "'" + args + " 2>&1");
+  EXPECT_EQ(out, "checked " + std::to_string(plists) + "\n");
+
+  // Textures: ".pvr.ccz" containers decode to the size the plist states; frames come in full.
+  for (const auto& s : m.sheets) {
+    const std::string plist = slurp(located(s.plist, s.pack));
+    std::smatch size;
+    ASSERT_TRUE(std::regex_search(plist, size, std::regex("<key>size</key>\\s*<string>\\{(\\d+),(\\d+)\\}")));
+    const std::string texName = s.texture.substr(s.texture.rfind('/') + 1);
+    EXPECT_NE(plist.find("<string>" + texName + "</string>"), std::string::npos) << s.plist;
+    if (s.texture.ends_with(".pvr.ccz")) {
+      std::string raw = slurp(located(s.texture, s.pack));
+      Image img;
+      ASSERT_TRUE(decodeCcz({raw.begin(), raw.end()}, img)) << s.texture;
+      EXPECT_EQ(img.width, std::stoi(size[1])) << s.texture;
+      EXPECT_EQ(img.height, std::stoi(size[2])) << s.texture;
+    }
+    for (int i : s.frames) {
+      EXPECT_NE(plist.find("<key>" + m.entries[static_cast<std::size_t>(i)].path + "</key>"), std::string::npos);
+    }
+  }
+}
+
+TEST(Content, FontsNameTheirPageAndCoverDigitsAndLetters) {
+  for (const auto& e : manifest().entries) {
+    if (e.kind != "font") continue;
+    const std::string fnt = slurp(located(e.path, e.pack));
+    const std::string page = fontPage(e.path).substr(fontPage(e.path).rfind('/') + 1);
+    EXPECT_NE(fnt.find("page id=0 file=\"" + page + "\""), std::string::npos) << e.path;
+    for (char c : std::string("0123456789$,.:%ABZaz")) {
+      EXPECT_NE(fnt.find("char id=" + std::to_string(static_cast<int>(c)) + " "), std::string::npos)
+          << e.path << " lacks '" << c << "'";
+    }
+    EXPECT_TRUE(fs::exists(located(fontPage(e.path), e.pack)));
+  }
+}
+
+TEST(Content, PacksTestCleanAndHoldTheirMachinesUnderTheSearchPathFolders) {
+  const Manifest& m = manifest();
+  ASSERT_EQ(m.packs.size(), 3u);
+  std::map<std::string, std::string> roots = {
+      {"ass-tql-2.zip", "ass-bkq-2"}, {"ass-wm-3.zip", "ass-wm-3"}, {"ass-wm-4.zip", "ass-wm-4"}};
+  for (const auto& p : m.packs) {
+    ASSERT_TRUE(roots.count(p.archive)) << p.archive;
+    EXPECT_EQ(p.root, roots[p.archive]);
+    const std::string zip = (kBuild / "packserver" / p.archive).string();
+    std::string test = run("unzip -t '" + zip + "' 2>&1");
+    EXPECT_NE(test.find("No errors detected"), std::string::npos) << test;
+    std::istringstream listing(run("unzip -Z1 '" + zip + "'"));
+    for (std::string line; std::getline(listing, line);) {
+      EXPECT_EQ(line.rfind(p.root + "/", 0), 0u) << p.archive << ": " << line;
+    }
+    const std::string version = slurp(kBuild / "packserver" / p.versionFile);
+    EXPECT_FALSE(version.empty());
+    EXPECT_EQ(version.find_first_not_of("0123456789"), std::string::npos) << p.versionFile;
+  }
+  EXPECT_TRUE(fs::exists(unpacked() / "ass-wm-3/wm/gfx/wm3.plist"));
+  EXPECT_TRUE(fs::exists(unpacked() / "ass-wm-4/wm/gfx/wm4.pvr.ccz"));
+  EXPECT_TRUE(fs::exists(unpacked() / "ass-bkq-2/wm/gfx/img_lobby2.png"));
+  // Extended machines 1 and 2 ship in the base assets; 3 and 4 only in their packs.
+  EXPECT_TRUE(fs::exists(kBuild / "assets/wm/gfx/wm1.plist"));
+  EXPECT_TRUE(fs::exists(kBuild / "assets/wm/gfx/img_wm2_slots_bg.png"));
+  EXPECT_FALSE(fs::exists(kBuild / "assets/wm/gfx/wm3.plist"));
+  EXPECT_FALSE(fs::exists(kBuild / "assets/wm/gfx/img_lobby2.png"));
+}
+
+TEST(Content, ConfigurationDocumentPointsAtThePackServerFolder) {
+  const fs::path doc = kBuild / "config/com.velmora.tovalo";
+  std::string out = run("python3 -c \"import json,sys; d=json.load(open(sys.argv[1])); print(d['httpsrv']); print(d['ver'])\" '" +
+                        doc.string() + "' 2>&1");
+  const std::string server = "file://" + fs::absolute(kBuild / "packserver").lexically_normal().string() + "/";
+  EXPECT_EQ(out, server + "\n1\n");
+  EXPECT_TRUE(fs::exists(kBuild / "packserver/ass-wm-3.zip"));
+}
+
+TEST(Content, EveryManifestFileWasGenerated) {
+  for (const auto& [path, pack] : allFiles()) EXPECT_TRUE(fs::exists(located(path, pack))) << path;
+}

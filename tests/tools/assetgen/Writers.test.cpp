@@ -1,0 +1,192 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <string>
+#include <unistd.h>
+
+#include "tools/assetgen/Atlas.hpp"
+#include "tools/assetgen/BitmapFont.hpp"
+#include "tools/assetgen/Generator.hpp"
+#include "tools/assetgen/Image.hpp"
+#include "tools/assetgen/Manifest.hpp"
+#include "tools/assetgen/Synth.hpp"
+#include "tools/assetgen/ZipWriter.hpp"
+
+namespace fs = std::filesystem;
+using namespace velmora::assetgen;
+
+namespace {
+
+fs::path scratch(const std::string& name) {
+  fs::path p = fs::temp_directory_path() / ("velmora-assetgen-" + name + "-" + std::to_string(::getpid()));
+  fs::remove_all(p);
+  fs::create_directories(p);
+  return p;
+}
+
+std::string run(const std::string& command) {
+  std::string out;
+  FILE* pipe = ::popen(command.c_str(), "r");
+  if (!pipe) return out;
+  char buf[512];
+  while (std::fgets(buf, sizeof buf, pipe)) out += buf;
+  int status = ::pclose(pipe);
+  if (status != 0) out += "\n[exit " + std::to_string(status) + "]";
+  return out;
+}
+
+const char* kSmallManifest = R"(palette p bg=#202040 bg2=#404080 accent=#ffd700 accent2=#c03030 ink=#ffffff edge=#000000
+use p
+image gfx/btn_spin.png 150x150 button shape=round label=SPIN
+sheet gfx/s.plist texture=gfx/s.pvr.ccz
+frame a1.png 131x128 symbol role=number label=1
+frame a_wild.png 131x256 symbol role=wild label=WILD
+end
+font gfx/f.fnt size=20
+sound sfx/button click
+pack ass-wm-3.zip versionfile=ver-wm-3-srv version=7 root=ass-wm-3
+image wm/gfx/img_wm3_game_bg.png 96x64 backdrop
+end
+config ver=1 httpsrv=packserver
+)";
+
+}  // namespace
+
+TEST(CczContainer, HasTheAgreedHeaderAndRoundTrips) {
+  Image img(3, 2);
+  for (std::size_t i = 0; i < img.rgba.size(); ++i) img.rgba[i] = static_cast<std::uint8_t>(i * 7);
+  auto bytes = encodeCcz(img);
+  ASSERT_GE(bytes.size(), 16u);
+  EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 4), "CCZ!");
+  EXPECT_EQ(bytes[4], 0);  // zlib, big-endian
+  EXPECT_EQ(bytes[5], 0);
+  EXPECT_EQ(bytes[6], 0);  // version 2
+  EXPECT_EQ(bytes[7], 2);
+  const std::uint32_t length = (std::uint32_t{bytes[12]} << 24) | (bytes[13] << 16) | (bytes[14] << 8) | bytes[15];
+  EXPECT_EQ(length, 12u + 3 * 2 * 4);
+  Image back;
+  ASSERT_TRUE(decodeCcz(bytes, back));
+  EXPECT_EQ(back.width, 3);
+  EXPECT_EQ(back.height, 2);
+  EXPECT_EQ(back.rgba, img.rgba);
+  bytes[0] = 'X';
+  EXPECT_FALSE(decodeCcz(bytes, back));
+}
+
+TEST(Atlas, PlacesFramesWithoutOverlapInsideAPowerOfTwoTexture) {
+  std::vector<AtlasFrame> frames;
+  for (int i = 0; i < 13; ++i) frames.push_back({"f" + std::to_string(i), Image(131, i % 3 == 0 ? 224 : 112), 0, 0});
+  Image atlas = packAtlas(frames);
+  EXPECT_EQ(atlas.width & (atlas.width - 1), 0);
+  EXPECT_EQ(atlas.height & (atlas.height - 1), 0);
+  for (std::size_t a = 0; a < frames.size(); ++a) {
+    const auto& fa = frames[a];
+    EXPECT_LE(fa.x + fa.image.width, atlas.width);
+    EXPECT_LE(fa.y + fa.image.height, atlas.height);
+    for (std::size_t b = a + 1; b < frames.size(); ++b) {
+      const auto& fb = frames[b];
+      bool apart = fa.x + fa.image.width <= fb.x || fb.x + fb.image.width <= fa.x ||
+                   fa.y + fa.image.height <= fb.y || fb.y + fb.image.height <= fa.y;
+      EXPECT_TRUE(apart) << fa.name << " overlaps " << fb.name;
+    }
+  }
+  std::string plist = sheetPlist(frames, "s.pvr.ccz", atlas.width, atlas.height);
+  EXPECT_NE(plist.find("<key>f12</key>"), std::string::npos);
+  EXPECT_NE(plist.find("<integer>2</integer>"), std::string::npos);
+}
+
+TEST(BitmapFont, DescribesEveryPrintableCharacterInsideItsPage) {
+  FontStyle style;
+  style.fontFile = std::string(VELMORA_FONT_DIR) + "/DejaVuSans-Bold.ttf";
+  style.size = 24;
+  BitmapFont font = renderBitmapFont(style, "Test", "test.png");
+  EXPECT_NE(font.fnt.find("page id=0 file=\"test.png\""), std::string::npos);
+  EXPECT_NE(font.fnt.find("chars count=95"), std::string::npos);
+  int seen = 0;
+  std::istringstream in(font.fnt);
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.rfind("char id=", 0) != 0) continue;
+    int id, x, y, w, h;
+    ASSERT_EQ(std::sscanf(line.c_str(), "char id=%d x=%d y=%d width=%d height=%d", &id, &x, &y, &w, &h), 5) << line;
+    EXPECT_LE(x + w, font.page.width) << line;
+    EXPECT_LE(y + h, font.page.height) << line;
+    if (id == '0') {
+      EXPECT_GT(w * h, 0);
+    }
+    ++seen;
+  }
+  EXPECT_EQ(seen, 95);
+}
+
+TEST(Synth, EveryVoiceMakesADecodableMp3) {
+  for (const char* voice : {"click", "thud", "chime", "jingle", "fanfare", "coins", "fire", "voice"}) {
+    auto pcm = synthesise(voice, {}, 1);
+    ASSERT_FALSE(pcm.empty()) << voice;
+    auto mp3 = encodeMp3(pcm, 48);
+    ASSERT_GT(mp3.size(), 100u) << voice;
+    // MPEG frame sync at the start: no tag frames are written.
+    EXPECT_EQ(mp3[0], 0xff) << voice;
+    EXPECT_EQ(mp3[1] & 0xe0, 0xe0) << voice;
+  }
+  EXPECT_THROW((void)synthesise("kazoo", {}, 1), std::runtime_error);
+}
+
+TEST(Generator, SameManifestGivesTheSameBytesAndASecondWriteChangesNothing) {
+  auto parsed = parseManifest(kSmallManifest, "small");
+  ASSERT_TRUE(parsed.errors.empty()) << parsed.errors[0];
+  fs::path out = scratch("determinism");
+  GeneratorOptions options;
+  options.outDir = out.string();
+  options.fontDir = VELMORA_FONT_DIR;
+  options.jobs = 3;
+  auto first = generate(parsed.manifest, options);
+  options.jobs = 1;
+  auto second = generate(parsed.manifest, options);
+  ASSERT_EQ(first.size(), second.size());
+  for (std::size_t i = 0; i < first.size(); ++i) {
+    EXPECT_EQ(first[i].path, second[i].path);
+    EXPECT_TRUE(first[i].bytes == second[i].bytes) << first[i].path;
+  }
+  Report written = writeFiles(first, out.string());
+  EXPECT_EQ(written.written, static_cast<int>(first.size()));
+  Report again = writeFiles(second, out.string());
+  EXPECT_EQ(again.written, 0);
+  fs::remove_all(out);
+}
+
+TEST(Generator, PutsPackContentIntoItsZipAndNotIntoTheResourceRoot) {
+  auto parsed = parseManifest(kSmallManifest, "small");
+  ASSERT_TRUE(parsed.errors.empty());
+  fs::path out = scratch("packs");
+  GeneratorOptions options;
+  options.outDir = out.string();
+  options.fontDir = VELMORA_FONT_DIR;
+  (void)writeFiles(generate(parsed.manifest, options), out.string());
+  EXPECT_TRUE(fs::exists(out / "assets/gfx/btn_spin.png"));
+  EXPECT_FALSE(fs::exists(out / "assets/wm/gfx/img_wm3_game_bg.png"));
+  std::ifstream ver(out / "packserver/ver-wm-3-srv");
+  std::string version((std::istreambuf_iterator<char>(ver)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(version, "7");
+  std::string zip = (out / "packserver/ass-wm-3.zip").string();
+  std::string test = run("unzip -t '" + zip + "' 2>&1");
+  EXPECT_NE(test.find("No errors detected"), std::string::npos) << test;
+  std::string listing = run("unzip -Z1 '" + zip + "'");
+  EXPECT_EQ(listing, "ass-wm-3/\nass-wm-3/wm/\nass-wm-3/wm/gfx/\nass-wm-3/wm/gfx/img_wm3_game_bg.png\n");
+  std::ifstream cfg(out / "config/com.velmora.tovalo");
+  std::string doc((std::istreambuf_iterator<char>(cfg)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(doc, "{\"httpsrv\":\"file://" + fs::absolute(out / "packserver").lexically_normal().string() +
+                     "/\",\"ver\":1}\n");
+  fs::remove_all(out);
+}
+
+TEST(ZipWriter, AddsEveryParentFolderBeforeItsFiles) {
+  auto entries = withFolders({{"b/c/d.txt", {'x'}}, {"a.txt", {'y'}}});
+  std::vector<std::string> names;
+  for (const auto& e : entries) names.push_back(e.name);
+  EXPECT_EQ(names, (std::vector<std::string>{"a.txt", "b/", "b/c/", "b/c/d.txt"}));
+}

@@ -1,0 +1,1322 @@
+#include "tools/assetgen/Painter.hpp"
+
+#include <cairo-ft.h>
+#include <cairo.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <functional>
+#include <sstream>
+#include <stdexcept>
+
+namespace velmora::assetgen {
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+struct Rgba {
+  double r = 0, g = 0, b = 0, a = 1;
+};
+
+Rgba mix(Rgba x, Rgba y, double t) {
+  return {x.r + (y.r - x.r) * t, x.g + (y.g - x.g) * t, x.b + (y.b - x.b) * t, x.a + (y.a - x.a) * t};
+}
+Rgba lighter(Rgba c, double t) { return mix(c, {1, 1, 1, c.a}, t); }
+Rgba darker(Rgba c, double t) { return mix(c, {0, 0, 0, c.a}, t); }
+Rgba withAlpha(Rgba c, double a) { return {c.r, c.g, c.b, a}; }
+
+bool parseHex(const std::string& s, Rgba& out) {
+  if ((s.size() != 7 && s.size() != 9) || s[0] != '#') return false;
+  unsigned v[4] = {0, 0, 0, 255};
+  for (std::size_t i = 0; i < (s.size() - 1) / 2; ++i) {
+    char* end = nullptr;
+    std::string part = s.substr(1 + 2 * i, 2);
+    v[i] = static_cast<unsigned>(std::strtoul(part.c_str(), &end, 16));
+    if (*end != '\0') return false;
+  }
+  out = {v[0] / 255.0, v[1] / 255.0, v[2] / 255.0, v[3] / 255.0};
+  return true;
+}
+
+std::uint32_t hashOf(const std::string& s) {
+  std::uint32_t h = 2166136261u;
+  for (unsigned char c : s) h = (h ^ c) * 16777619u;
+  return h;
+}
+
+// A small deterministic generator for decorations (stars, hills), seeded by the entry's path.
+struct Dice {
+  std::uint32_t state;
+  explicit Dice(std::uint32_t seed) : state(seed ? seed : 1) {}
+  double next() {
+    state ^= state << 13;
+    state ^= state >> 17;
+    state ^= state << 5;
+    return (state & 0xffffff) / double(0x1000000);
+  }
+};
+
+std::vector<std::string> splitList(const std::string& s, char sep) {
+  std::vector<std::string> out;
+  std::string cur;
+  for (char c : s) {
+    if (c == sep) {
+      out.push_back(cur);
+      cur.clear();
+    } else {
+      cur += c;
+    }
+  }
+  if (!cur.empty() || !out.empty()) out.push_back(cur);
+  return out;
+}
+
+}  // namespace
+
+struct Painter::Impl {
+  std::string fontDir;
+  FT_Library library = nullptr;
+  std::map<std::string, FT_Face> ftFaces;
+  std::map<std::string, cairo_font_face_t*> faces;
+  cairo_font_options_t* options = nullptr;
+
+  // Per picture
+  cairo_t* cr = nullptr;
+  int w = 0;
+  int h = 0;
+  const Entry* e = nullptr;
+  const Palette* pal = nullptr;
+
+  explicit Impl(std::string dir) : fontDir(std::move(dir)) {
+    if (FT_Init_FreeType(&library) != 0) throw std::runtime_error("FreeType: cannot start");
+    options = cairo_font_options_create();
+    cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
+    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+    cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
+  }
+  ~Impl() {
+    for (auto& [k, f] : faces) cairo_font_face_destroy(f);
+    cairo_font_options_destroy(options);
+    for (auto& [k, f] : ftFaces) FT_Done_Face(f);
+    FT_Done_FreeType(library);
+  }
+
+  cairo_font_face_t* face(const std::string& style) {
+    static const std::map<std::string, std::string> files = {
+        {"bold", "DejaVuSans-Bold.ttf"},       {"regular", "DejaVuSans.ttf"},
+        {"serif", "DejaVuSerif-Bold.ttf"},     {"condensed", "DejaVuSansCondensed-Bold.ttf"},
+        {"mono", "DejaVuSansMono-Bold.ttf"},   {"italic", "DejaVuSerif-BoldItalic.ttf"}};
+    auto it = files.find(style);
+    const std::string file = it == files.end() ? files.at("bold") : it->second;
+    auto f = faces.find(file);
+    if (f != faces.end()) return f->second;
+    FT_Face ft = nullptr;
+    if (FT_New_Face(library, (fontDir + "/" + file).c_str(), 0, &ft) != 0) {
+      throw std::runtime_error("cannot open font " + fontDir + "/" + file);
+    }
+    ftFaces[file] = ft;
+    cairo_font_face_t* cf = cairo_ft_font_face_create_for_ft_face(ft, 0);
+    faces[file] = cf;
+    return cf;
+  }
+
+  // ---- colours ----------------------------------------------------------------------------
+  Rgba paletteColour(const std::string& key) const {
+    static const std::map<std::string, std::string> fallback = {
+        {"bg", "#1b2440"},     {"bg2", "#3a4d86"}, {"accent", "#f2c14e"}, {"accent2", "#d9480f"},
+        {"ink", "#ffffff"},    {"edge", "#3b2200"}};
+    Rgba c;
+    if (pal) {
+      auto it = pal->colours.find(key);
+      if (it != pal->colours.end() && parseHex(it->second, c)) return c;
+    }
+    auto it = fallback.find(key);
+    if (it != fallback.end() && parseHex(it->second, c)) return c;
+    return {1, 0, 1, 1};
+  }
+
+  Rgba colour(const std::string& value) const {
+    static const std::map<std::string, std::string> named = {
+        {"red", "#d62828"},   {"green", "#2b9348"}, {"blue", "#1d6fd6"},  {"gold", "#f2c14e"},
+        {"black", "#202020"}, {"white", "#ffffff"}, {"grey", "#8a8f99"},  {"purple", "#7b2cbf"},
+        {"orange", "#f77f00"}, {"cyan", "#00b4d8"}, {"pink", "#e5669a"},  {"brown", "#7f4f24"},
+        {"silver", "#c0c7d1"}, {"teal", "#0f9d8f"}, {"lime", "#9ef01a"},  {"navy", "#14213d"}};
+    Rgba c;
+    if (parseHex(value, c)) return c;
+    auto it = named.find(value);
+    if (it != named.end() && parseHex(it->second, c)) return c;
+    return paletteColour(value);
+  }
+
+  Rgba param(const std::string& key, const std::string& fallbackKey) const {
+    std::string v = e->get(key);
+    return v.empty() ? paletteColour(fallbackKey) : colour(v);
+  }
+
+  // ---- drawing helpers --------------------------------------------------------------------
+  void set(Rgba c) const { cairo_set_source_rgba(cr, c.r, c.g, c.b, c.a); }
+
+  void roundRect(double x, double y, double rw, double rh, double r) const {
+    r = std::min({r, rw / 2, rh / 2});
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, x + rw - r, y + r, r, -kPi / 2, 0);
+    cairo_arc(cr, x + rw - r, y + rh - r, r, 0, kPi / 2);
+    cairo_arc(cr, x + r, y + rh - r, r, kPi / 2, kPi);
+    cairo_arc(cr, x + r, y + r, r, kPi, 3 * kPi / 2);
+    cairo_close_path(cr);
+  }
+
+  void star(double cx, double cy, double outer, double inner, int points, double rot = -kPi / 2) const {
+    cairo_new_sub_path(cr);
+    for (int i = 0; i < points * 2; ++i) {
+      double r = (i % 2 == 0) ? outer : inner;
+      double a = rot + i * kPi / points;
+      if (i == 0) {
+        cairo_move_to(cr, cx + r * std::cos(a), cy + r * std::sin(a));
+      } else {
+        cairo_line_to(cr, cx + r * std::cos(a), cy + r * std::sin(a));
+      }
+    }
+    cairo_close_path(cr);
+  }
+
+  void polygon(double cx, double cy, double r, int n, double rot) const {
+    cairo_new_sub_path(cr);
+    for (int i = 0; i < n; ++i) {
+      double a = rot + 2 * kPi * i / n;
+      if (i == 0) {
+        cairo_move_to(cr, cx + r * std::cos(a), cy + r * std::sin(a));
+      } else {
+        cairo_line_to(cr, cx + r * std::cos(a), cy + r * std::sin(a));
+      }
+    }
+    cairo_close_path(cr);
+  }
+
+  void ellipse(double cx, double cy, double rx, double ry) const {
+    cairo_save(cr);
+    cairo_translate(cr, cx, cy);
+    cairo_scale(cr, rx, ry);
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, 0, 0, 1, 0, 2 * kPi);
+    cairo_restore(cr);
+  }
+
+  void eggPath(double cx, double cy, double rx, double ry) const {
+    // Wider at the bottom, narrower at the top.
+    cairo_new_sub_path(cr);
+    cairo_move_to(cr, cx, cy - ry);
+    cairo_curve_to(cr, cx + rx * 0.75, cy - ry, cx + rx, cy - ry * 0.1, cx + rx, cy + ry * 0.25);
+    cairo_curve_to(cr, cx + rx, cy + ry * 0.8, cx + rx * 0.55, cy + ry, cx, cy + ry);
+    cairo_curve_to(cr, cx - rx * 0.55, cy + ry, cx - rx, cy + ry * 0.8, cx - rx, cy + ry * 0.25);
+    cairo_curve_to(cr, cx - rx, cy - ry * 0.1, cx - rx * 0.75, cy - ry, cx, cy - ry);
+    cairo_close_path(cr);
+  }
+
+  void flamePath(double cx, double by, double fw, double fh, double wobble) const {
+    cairo_new_sub_path(cr);
+    cairo_move_to(cr, cx, by);
+    cairo_curve_to(cr, cx - fw * 0.6, by, cx - fw * 0.55, by - fh * 0.45, cx - fw * 0.2 + wobble, by - fh * 0.6);
+    cairo_curve_to(cr, cx - fw * 0.25 + wobble, by - fh * 0.8, cx + wobble * 1.5, by - fh * 0.85, cx + wobble * 2, by - fh);
+    cairo_curve_to(cr, cx + fw * 0.45, by - fh * 0.75, cx + fw * 0.15, by - fh * 0.6, cx + fw * 0.35, by - fh * 0.45);
+    cairo_curve_to(cr, cx + fw * 0.6, by - fh * 0.3, cx + fw * 0.6, by, cx, by);
+    cairo_close_path(cr);
+  }
+
+  void puzzlePath(double cx, double cy, double s) const {
+    const double k = s / 2;
+    const double n = s * 0.16;
+    cairo_new_sub_path(cr);
+    cairo_move_to(cr, cx - k, cy - k);
+    cairo_line_to(cr, cx - n, cy - k);
+    cairo_arc(cr, cx, cy - k - n * 0.6, n * 1.2, kPi * 0.75, kPi * 2.25);
+    cairo_line_to(cr, cx + k, cy - k);
+    cairo_line_to(cr, cx + k, cy - n);
+    cairo_arc(cr, cx + k + n * 0.6, cy, n * 1.2, kPi * 1.25, kPi * 2.75);
+    cairo_line_to(cr, cx + k, cy + k);
+    cairo_line_to(cr, cx - k, cy + k);
+    cairo_close_path(cr);
+  }
+
+  void verticalGradient(double y0, double y1, Rgba top, Rgba bottom) const {
+    cairo_pattern_t* p = cairo_pattern_create_linear(0, y0, 0, y1);
+    cairo_pattern_add_color_stop_rgba(p, 0, top.r, top.g, top.b, top.a);
+    cairo_pattern_add_color_stop_rgba(p, 1, bottom.r, bottom.g, bottom.b, bottom.a);
+    cairo_set_source(cr, p);
+    cairo_pattern_destroy(p);
+  }
+
+  void radial(double cx, double cy, double r, Rgba inner, Rgba outer) const {
+    cairo_pattern_t* p = cairo_pattern_create_radial(cx, cy, 0, cx, cy, r);
+    cairo_pattern_add_color_stop_rgba(p, 0, inner.r, inner.g, inner.b, inner.a);
+    cairo_pattern_add_color_stop_rgba(p, 1, outer.r, outer.g, outer.b, outer.a);
+    cairo_set_source(cr, p);
+    cairo_pattern_destroy(p);
+  }
+
+  // Fills the current path with a glossy vertical gradient of c and strokes it with edge.
+  void glossy(double y0, double y1, Rgba c, Rgba edge, double lineWidth) const {
+    cairo_pattern_t* p = cairo_pattern_create_linear(0, y0, 0, y1);
+    Rgba a = lighter(c, 0.45), b = c, d = darker(c, 0.35);
+    cairo_pattern_add_color_stop_rgba(p, 0, a.r, a.g, a.b, a.a);
+    cairo_pattern_add_color_stop_rgba(p, 0.5, b.r, b.g, b.b, b.a);
+    cairo_pattern_add_color_stop_rgba(p, 1, d.r, d.g, d.b, d.a);
+    cairo_set_source(cr, p);
+    cairo_fill_preserve(cr);
+    cairo_pattern_destroy(p);
+    if (lineWidth > 0) {
+      set(edge);
+      cairo_set_line_width(cr, lineWidth);
+      cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+      cairo_stroke_preserve(cr);
+    }
+    cairo_new_path(cr);
+  }
+
+  // Draws text centred at (cx, cy), fitted into maxW x maxH, several lines split at '\n'.
+  void text(const std::string& str, double cx, double cy, double maxW, double maxH, double size,
+            const std::string& style, Rgba fill, Rgba outline, double outlineWidth) const {
+    if (str.empty()) return;
+    auto lines = splitList(str, '\n');
+    cairo_set_font_face(cr, const_cast<Impl*>(this)->face(style));
+    cairo_set_font_options(cr, options);
+    // Fit: measure at the requested size and shrink.
+    cairo_set_font_size(cr, size);
+    double widest = 1;
+    for (const auto& l : lines) {
+      cairo_text_extents_t ex;
+      cairo_text_extents(cr, l.c_str(), &ex);
+      widest = std::max(widest, ex.x_advance);
+    }
+    const double lineGap = 1.1;
+    double total = size * lineGap * static_cast<double>(lines.size());
+    double scale = std::min({1.0, (maxW - 2 * outlineWidth) / widest, maxH / total});
+    size *= scale;
+    cairo_set_font_size(cr, size);
+    cairo_font_extents_t fe;
+    cairo_font_extents(cr, &fe);
+    double lineH = size * lineGap;
+    double y = cy - lineH * static_cast<double>(lines.size()) / 2 + lineH / 2;
+    for (const auto& l : lines) {
+      cairo_text_extents_t ex;
+      cairo_text_extents(cr, l.c_str(), &ex);
+      double x = cx - ex.x_advance / 2;
+      double baseline = y + (fe.ascent - fe.descent) / 2 - size * 0.04;
+      cairo_new_path(cr);
+      cairo_move_to(cr, x, baseline);
+      cairo_text_path(cr, l.c_str());
+      if (outlineWidth > 0) {
+        set(outline);
+        cairo_set_line_width(cr, outlineWidth * 2);
+        cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+        cairo_stroke_preserve(cr);
+      }
+      verticalGradient(baseline - fe.ascent, baseline, lighter(fill, 0.35), fill);
+      cairo_fill(cr);
+      y += lineH;
+    }
+  }
+
+  void label(const std::string& str, double cx, double cy, double maxW, double maxH, double size,
+             Rgba fill) const {
+    text(str, cx, cy, maxW, maxH, size, e->get("font", "bold"), fill, withAlpha(paletteColour("edge"), 0.95),
+         std::max(1.5, size * 0.07));
+  }
+
+  void scatterStars(Dice& dice, int count, double maxR, Rgba c, double yMax) const {
+    for (int i = 0; i < count; ++i) {
+      double x = dice.next() * w, y = dice.next() * yMax, r = 0.6 + dice.next() * maxR;
+      set(withAlpha(c, 0.3 + 0.6 * dice.next()));
+      cairo_new_path(cr);
+      cairo_arc(cr, x, y, r, 0, 2 * kPi);
+      cairo_fill(cr);
+    }
+  }
+
+  // ---- looks ------------------------------------------------------------------------------
+  void backdrop() const {
+    Rgba bg = paletteColour("bg"), bg2 = paletteColour("bg2"), accent = paletteColour("accent");
+    cairo_rectangle(cr, 0, 0, w, h);
+    verticalGradient(0, h, bg2, bg);
+    cairo_fill(cr);
+    Dice dice(hashOf(e->path));
+    std::string style = e->get("style", "rays");
+    if (style == "rays") {
+      for (int i = 0; i < 24; ++i) {
+        double a0 = 2 * kPi * i / 24, a1 = a0 + kPi / 48;
+        cairo_move_to(cr, w / 2.0, h * 0.55);
+        cairo_line_to(cr, w / 2.0 + 2 * w * std::cos(a0), h * 0.55 + 2 * w * std::sin(a0));
+        cairo_line_to(cr, w / 2.0 + 2 * w * std::cos(a1), h * 0.55 + 2 * w * std::sin(a1));
+        cairo_close_path(cr);
+        set(withAlpha(accent, 0.05));
+        cairo_fill(cr);
+      }
+    } else if (style == "columns") {
+      for (int i = 0; i < 8; ++i) {
+        double x = (i + 0.5) * w / 8.0, cw = w / 22.0;
+        cairo_rectangle(cr, x - cw / 2, h * 0.12, cw, h * 0.8);
+        set(withAlpha(lighter(bg2, 0.2), 0.22));
+        cairo_fill(cr);
+        cairo_rectangle(cr, x - cw * 0.75, h * 0.1, cw * 1.5, h * 0.04);
+        cairo_fill(cr);
+      }
+    } else if (style == "waves") {
+      for (int k = 0; k < 6; ++k) {
+        cairo_new_path(cr);
+        for (int x = 0; x <= w; x += 8) {
+          double y = h * (0.35 + 0.1 * k) + 18 * std::sin(x / 70.0 + k * 1.3);
+          if (x == 0) cairo_move_to(cr, x, y); else cairo_line_to(cr, x, y);
+        }
+        cairo_set_line_width(cr, 6);
+        set(withAlpha(accent, 0.08));
+        cairo_stroke(cr);
+      }
+    }
+    scatterStars(dice, w * h / 5000, 2.2, lighter(accent, 0.5), h);
+    cairo_rectangle(cr, 0, 0, w, h);
+    radial(w / 2.0, h / 2.0, std::max(w, h) * 0.75, withAlpha(accent, 0.10), withAlpha(darker(bg, 0.6), 0.55));
+    cairo_fill(cr);
+    if (!e->get("label").empty()) {
+      text(e->get("label"), w / 2.0, h * e->number("labely", 0.08), w * 0.8, h * 0.12, h * 0.08, "serif",
+           withAlpha(accent, 0.9), withAlpha(darker(bg, 0.5), 0.9), 3);
+    }
+  }
+
+  void landscape() const {
+    Rgba bg = paletteColour("bg"), bg2 = paletteColour("bg2"), accent = paletteColour("accent");
+    const double x0 = e->number("x0", 0);  // where this picture starts in the whole landscape
+    cairo_rectangle(cr, 0, 0, w, h);
+    verticalGradient(0, h, darker(bg, 0.2), lighter(bg2, 0.15));
+    cairo_fill(cr);
+    Dice dice(hashOf(e->path));
+    scatterStars(dice, w / 6, 1.8, {1, 1, 0.9, 1}, h * 0.55);
+    // Moon / sun, only on the first part.
+    if (x0 == 0) {
+      cairo_new_path(cr);
+      cairo_arc(cr, w * 0.12, h * 0.2, 60, 0, 2 * kPi);
+      radial(w * 0.12, h * 0.2, 60, lighter(accent, 0.6), withAlpha(accent, 0.0));
+      cairo_fill(cr);
+    }
+    // Layered hills: functions of the global x so that joined parts continue seamlessly.
+    for (int layer = 0; layer < 3; ++layer) {
+      double base = h * (0.55 + 0.13 * layer), amp = 40 - 8 * layer;
+      cairo_new_path(cr);
+      cairo_move_to(cr, 0, h);
+      for (int x = 0; x <= w; x += 4) {
+        double gx = x + x0;
+        double y = base - amp * std::sin(gx / (230.0 + 60 * layer) + layer) - amp * 0.5 * std::sin(gx / 97.0 + 2 * layer);
+        cairo_line_to(cr, x, y);
+      }
+      cairo_line_to(cr, w, h);
+      cairo_close_path(cr);
+      set(mix(darker(bg, 0.3 + 0.2 * layer), bg2, 0.25 - 0.07 * layer));
+      cairo_fill(cr);
+    }
+    // Temples on the middle ridge every 640 points of the whole landscape.
+    for (double gx = 320 - std::fmod(x0, 640.0); gx < w + 200; gx += 640) {
+      double x = gx, y = h * 0.62;
+      Rgba stone = withAlpha(lighter(bg2, 0.35), 0.85);
+      set(stone);
+      cairo_new_path(cr);
+      cairo_move_to(cr, x - 90, y - 110);
+      cairo_line_to(cr, x, y - 150);
+      cairo_line_to(cr, x + 90, y - 110);
+      cairo_close_path(cr);
+      cairo_fill(cr);
+      for (int c = 0; c < 5; ++c) cairo_rectangle(cr, x - 80 + c * 37, y - 105, 14, 100);
+      cairo_rectangle(cr, x - 95, y - 8, 190, 14);
+      cairo_fill(cr);
+    }
+    if (!e->get("label").empty()) {
+      text(e->get("label"), w / 2.0, h * 0.1, w * 0.7, h * 0.12, h * 0.08, "serif", accent,
+           darker(bg, 0.5), 3);
+    }
+  }
+
+  void reelFrame() const {
+    Rgba bg = paletteColour("bg"), bg2 = paletteColour("bg2"), accent = paletteColour("accent");
+    const bool extended = e->get("geom", "classic") == "extended";
+    const double cx = e->number("cx", 481), cy = e->number("cy", 318.5);
+    const double left = cx - w / 2.0, bottom = cy - h / 2.0;  // design coordinates of the picture
+    const double rx0 = extended ? 142 : 133, step = extended ? 136 : 139, ry = extended ? 120 : 68;
+    const double rh = extended ? 448 : 512, rw = 131;
+    // Body
+    roundRect(3, 3, w - 6, h - 6, 26);
+    glossy(0, h, mix(bg2, accent, 0.35), darker(accent, 0.5), 6);
+    roundRect(16, 16, w - 32, h - 32, 18);
+    verticalGradient(0, h, darker(bg2, 0.1), darker(bg, 0.2));
+    cairo_fill(cr);
+    // Reel windows
+    const double top = h - (ry + rh - bottom);  // picture y of the windows' top edge
+    roundRect(rx0 - left - 8, top - 8, 4 * step + rw + 16, rh + 16, 10);
+    set(darker(accent, 0.45));
+    cairo_fill(cr);
+    for (int i = 0; i < 5; ++i) {
+      double x = rx0 + step * i - left;
+      cairo_rectangle(cr, x, top, rw, rh);
+      cairo_pattern_t* p = cairo_pattern_create_linear(x, 0, x + rw, 0);
+      Rgba a = darker(bg, 0.35), b = lighter(bg, 0.12);
+      cairo_pattern_add_color_stop_rgba(p, 0, a.r, a.g, a.b, 1);
+      cairo_pattern_add_color_stop_rgba(p, 0.5, b.r, b.g, b.b, 1);
+      cairo_pattern_add_color_stop_rgba(p, 1, a.r, a.g, a.b, 1);
+      cairo_set_source(cr, p);
+      cairo_fill(cr);
+      cairo_pattern_destroy(p);
+    }
+    // Line markers on both sides
+    for (int k = 0; k < 8; ++k) {
+      double y = top + rh * (k + 0.5) / 8.0;
+      for (double x : {rx0 - left - 16.0, rx0 + 4 * step + rw - left + 16.0}) {
+        cairo_new_path(cr);
+        cairo_arc(cr, x, y, 6, 0, 2 * kPi);
+        set(k % 2 ? accent : lighter(paletteColour("accent2"), 0.2));
+        cairo_fill(cr);
+      }
+    }
+    // Title plaque above the windows when there is room
+    if (!e->get("label").empty() && top > 40) {
+      double pw = std::min(w * 0.5, 360.0), ph = std::min(top - 14.0, 44.0);
+      roundRect(w / 2.0 - pw / 2, (top - ph) / 2 - 2, pw, ph, ph / 2);
+      glossy((top - ph) / 2, (top + ph) / 2, paletteColour("accent2"), darker(accent, 0.3), 3);
+      label(e->get("label"), w / 2.0, top / 2 - 2, pw - 20, ph - 6, ph * 0.7, paletteColour("ink"));
+    }
+  }
+
+  void panel() const {
+    Rgba bg = paletteColour("bg"), bg2 = paletteColour("bg2"), accent = param("border", "accent");
+    double r = e->number("radius", std::min(w, h) * 0.12);
+    double alpha = e->number("alpha", 0.95);
+    roundRect(2, 2, w - 4, h - 4, r);
+    glossy(0, h, withAlpha(param("color", "bg2"), alpha), accent, std::max(2.0, std::min(w, h) * 0.02));
+    if (e->get("hollow") == "1") {
+      // A frame only: cut the middle out so what lies below shows through.
+      const double border = e->number("border", 24);
+      cairo_save(cr);
+      cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
+      roundRect(border, border, w - 2 * border, h - 2 * border, r * 0.6);
+      cairo_fill(cr);
+      cairo_restore(cr);
+      roundRect(border, border, w - 2 * border, h - 2 * border, r * 0.6);
+      set(darker(accent, 0.3));
+      cairo_set_line_width(cr, 3);
+      cairo_stroke(cr);
+      return;
+    }
+    roundRect(w * 0.03 + 4, h * 0.03 + 4, w * 0.94 - 8, h * 0.94 - 8, r * 0.7);
+    verticalGradient(0, h, withAlpha(darker(bg2, 0.25), alpha), withAlpha(darker(bg, 0.3), alpha));
+    cairo_fill(cr);
+    if (!e->get("icon").empty()) {
+      icon(e->get("icon"), e->number("iconx", w / 2.0), e->number("icony", h / 2.0),
+           e->number("iconsize", std::min(w, h) * 0.5), param("iconcolor", "accent2"));
+    }
+    double y = h * 0.06;
+    std::string title = e->get("title");
+    if (!title.empty()) {
+      double th = std::min(h * 0.16, 60.0);
+      roundRect(w * 0.2, y, w * 0.6, th, th / 2);
+      glossy(y, y + th, paletteColour("accent2"), darker(accent, 0.3), 2);
+      label(title, w / 2.0, y + th / 2, w * 0.56, th * 0.8, th * 0.6, paletteColour("ink"));
+      y += th + h * 0.03;
+    }
+    std::string rows = e->get("rows");
+    if (!rows.empty()) {
+      auto list = splitList(rows, ';');
+      double top = e->number("rowstop", y / h) * h, bottomY = e->number("rowsbottom", 0.94) * h;
+      double rowH = (bottomY - top) / static_cast<double>(list.size());
+      for (std::size_t i = 0; i < list.size(); ++i) {
+        double ry = top + rowH * static_cast<double>(i);
+        roundRect(w * 0.06, ry + 2, w * 0.88, rowH - 4, 8);
+        set(withAlpha(i % 2 ? lighter(bg, 0.12) : lighter(bg2, 0.1), 0.8));
+        cairo_fill(cr);
+        auto cells = splitList(list[i], '|');
+        for (std::size_t c = 0; c < cells.size(); ++c) {
+          double cw = w * 0.88 / static_cast<double>(cells.size());
+          double cx = w * 0.06 + cw * (static_cast<double>(c) + 0.5);
+          label(cells[c], cx, ry + rowH / 2, cw - 8, rowH * 0.75, rowH * 0.55,
+                c == 0 ? paletteColour("ink") : paletteColour("accent"));
+        }
+      }
+    }
+    std::string body = e->get("label");
+    if (!body.empty()) {
+      double ly = e->number("labely", (y / h + 1) / 2) * h;
+      label(body, e->number("labelx", 0.5) * w, ly, w * 0.86, h - y - h * 0.08,
+            e->number("size", std::min(h * 0.2, 40.0)), param("ink", "ink"));
+    }
+  }
+
+  void icon(const std::string& kind, double cx, double cy, double s, Rgba c) const {
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    Rgba ink = paletteColour("ink"), edge = paletteColour("edge");
+    auto strokeBoth = [&](double lw) {
+      set(edge);
+      cairo_set_line_width(cr, lw + 4);
+      cairo_stroke_preserve(cr);
+      set(ink);
+      cairo_set_line_width(cr, lw);
+      cairo_stroke(cr);
+    };
+    if (kind == "close") {
+      cairo_move_to(cr, cx - s * 0.3, cy - s * 0.3);
+      cairo_line_to(cr, cx + s * 0.3, cy + s * 0.3);
+      cairo_move_to(cr, cx + s * 0.3, cy - s * 0.3);
+      cairo_line_to(cr, cx - s * 0.3, cy + s * 0.3);
+      strokeBoth(s * 0.14);
+    } else if (kind == "plus" || kind == "minus") {
+      cairo_move_to(cr, cx - s * 0.32, cy);
+      cairo_line_to(cr, cx + s * 0.32, cy);
+      if (kind == "plus") {
+        cairo_move_to(cr, cx, cy - s * 0.32);
+        cairo_line_to(cr, cx, cy + s * 0.32);
+      }
+      strokeBoth(s * 0.16);
+    } else if (kind == "home") {
+      cairo_move_to(cr, cx - s * 0.38, cy - s * 0.02);
+      cairo_line_to(cr, cx, cy - s * 0.38);
+      cairo_line_to(cr, cx + s * 0.38, cy - s * 0.02);
+      cairo_move_to(cr, cx - s * 0.26, cy - s * 0.1);
+      cairo_line_to(cr, cx - s * 0.26, cy + s * 0.34);
+      cairo_line_to(cr, cx + s * 0.26, cy + s * 0.34);
+      cairo_line_to(cr, cx + s * 0.26, cy - s * 0.1);
+      strokeBoth(s * 0.1);
+    } else if (kind == "gear") {
+      star(cx, cy, s * 0.42, s * 0.32, 8, 0);
+      set(edge);
+      cairo_fill(cr);
+      star(cx, cy, s * 0.38, s * 0.29, 8, 0);
+      set(ink);
+      cairo_fill(cr);
+      cairo_arc(cr, cx, cy, s * 0.13, 0, 2 * kPi);
+      set(edge);
+      cairo_fill(cr);
+    } else if (kind == "next" || kind == "prev" || kind == "back") {
+      double d = kind == "next" ? 1 : -1;
+      cairo_move_to(cr, cx - d * s * 0.15, cy - s * 0.3);
+      cairo_line_to(cr, cx + d * s * 0.2, cy);
+      cairo_line_to(cr, cx - d * s * 0.15, cy + s * 0.3);
+      strokeBoth(s * 0.14);
+    } else if (kind == "mail") {
+      cairo_rectangle(cr, cx - s * 0.36, cy - s * 0.24, s * 0.72, s * 0.48);
+      cairo_move_to(cr, cx - s * 0.36, cy - s * 0.24);
+      cairo_line_to(cr, cx, cy + s * 0.05);
+      cairo_line_to(cr, cx + s * 0.36, cy - s * 0.24);
+      strokeBoth(s * 0.07);
+    } else if (kind == "star") {
+      star(cx, cy, s * 0.42, s * 0.18, 5);
+      glossy(cy - s * 0.42, cy + s * 0.42, c, edge, 2);
+    } else if (kind == "coin") {
+      cairo_arc(cr, cx, cy, s * 0.4, 0, 2 * kPi);
+      glossy(cy - s * 0.4, cy + s * 0.4, colour("gold"), darker(colour("gold"), 0.5), 2);
+      text("$", cx, cy, s * 0.5, s * 0.5, s * 0.5, "bold", darker(colour("gold"), 0.5), {0, 0, 0, 0}, 0);
+    } else if (kind == "lock" || kind == "unlock") {
+      cairo_new_path(cr);
+      double shift = kind == "unlock" ? -s * 0.12 : 0;
+      cairo_arc(cr, cx, cy - s * 0.12 + shift, s * 0.2, kPi, 2 * kPi);
+      cairo_move_to(cr, cx - s * 0.2, cy - s * 0.12 + shift);
+      cairo_line_to(cr, cx - s * 0.2, cy);
+      if (kind == "lock") {
+        cairo_move_to(cr, cx + s * 0.2, cy - s * 0.12);
+        cairo_line_to(cr, cx + s * 0.2, cy);
+      }
+      strokeBoth(s * 0.09);
+      roundRect(cx - s * 0.32, cy - s * 0.02, s * 0.64, s * 0.44, s * 0.06);
+      glossy(cy, cy + s * 0.42, c, edge, 2);
+    } else if (kind == "hammer") {
+      cairo_save(cr);
+      cairo_translate(cr, cx, cy);
+      cairo_rotate(cr, -0.6);
+      roundRect(-s * 0.05, -s * 0.2, s * 0.1, s * 0.65, s * 0.03);
+      glossy(-s * 0.2, s * 0.45, colour("brown"), edge, 2);
+      roundRect(-s * 0.32, -s * 0.42, s * 0.64, s * 0.24, s * 0.05);
+      glossy(-s * 0.42, -s * 0.18, colour("silver"), edge, 2);
+      cairo_restore(cr);
+    } else if (kind == "sword") {
+      cairo_move_to(cr, cx, cy - s * 0.48);
+      cairo_line_to(cr, cx + s * 0.08, cy - s * 0.36);
+      cairo_line_to(cr, cx + s * 0.08, cy + s * 0.18);
+      cairo_line_to(cr, cx - s * 0.08, cy + s * 0.18);
+      cairo_line_to(cr, cx - s * 0.08, cy - s * 0.36);
+      cairo_close_path(cr);
+      glossy(cy - s * 0.48, cy + s * 0.18, colour("silver"), edge, 2);
+      roundRect(cx - s * 0.22, cy + s * 0.18, s * 0.44, s * 0.07, s * 0.03);
+      glossy(cy + s * 0.18, cy + s * 0.25, c, edge, 2);
+      roundRect(cx - s * 0.04, cy + s * 0.25, s * 0.08, s * 0.22, s * 0.03);
+      glossy(cy + s * 0.25, cy + s * 0.47, colour("brown"), edge, 2);
+    } else if (kind == "bag") {
+      cairo_move_to(cr, cx - s * 0.14, cy - s * 0.3);
+      cairo_curve_to(cr, cx - s * 0.5, cy, cx - s * 0.5, cy + s * 0.42, cx, cy + s * 0.42);
+      cairo_curve_to(cr, cx + s * 0.5, cy + s * 0.42, cx + s * 0.5, cy, cx + s * 0.14, cy - s * 0.3);
+      cairo_close_path(cr);
+      glossy(cy - s * 0.3, cy + s * 0.42, c, edge, 3);
+      ellipse(cx, cy - s * 0.34, s * 0.2, s * 0.08);
+      glossy(cy - s * 0.42, cy - s * 0.26, darker(c, 0.2), edge, 2);
+      text("$", cx, cy + s * 0.1, s * 0.4, s * 0.4, s * 0.4, "bold", colour("gold"), edge, 2);
+    } else if (kind == "diamond") {
+      cairo_move_to(cr, cx, cy + s * 0.42);
+      cairo_line_to(cr, cx - s * 0.42, cy - s * 0.08);
+      cairo_line_to(cr, cx - s * 0.22, cy - s * 0.32);
+      cairo_line_to(cr, cx + s * 0.22, cy - s * 0.32);
+      cairo_line_to(cr, cx + s * 0.42, cy - s * 0.08);
+      cairo_close_path(cr);
+      glossy(cy - s * 0.32, cy + s * 0.42, c, darker(c, 0.5), 2);
+      cairo_move_to(cr, cx - s * 0.42, cy - s * 0.08);
+      cairo_line_to(cr, cx + s * 0.42, cy - s * 0.08);
+      set(withAlpha({1, 1, 1, 1}, 0.6));
+      cairo_set_line_width(cr, 2);
+      cairo_stroke(cr);
+    } else if (kind == "chest") {
+      roundRect(cx - s * 0.42, cy - s * 0.1, s * 0.84, s * 0.46, s * 0.05);
+      glossy(cy - s * 0.1, cy + s * 0.36, colour("brown"), edge, 3);
+      cairo_move_to(cr, cx - s * 0.42, cy - s * 0.1);
+      cairo_curve_to(cr, cx - s * 0.42, cy - s * 0.45, cx + s * 0.42, cy - s * 0.45, cx + s * 0.42, cy - s * 0.1);
+      cairo_close_path(cr);
+      glossy(cy - s * 0.36, cy - s * 0.1, lighter(colour("brown"), 0.15), edge, 3);
+      roundRect(cx - s * 0.08, cy - s * 0.16, s * 0.16, s * 0.16, s * 0.03);
+      glossy(cy - s * 0.16, cy, colour("gold"), edge, 2);
+    } else if (kind == "puzzle") {
+      puzzlePath(cx - s * 0.06, cy + s * 0.06, s * 0.62);
+      glossy(cy - s * 0.4, cy + s * 0.4, c, edge, 3);
+    } else if (kind == "flame") {
+      flamePath(cx, cy + s * 0.45, s * 0.7, s * 0.9, 0);
+      glossy(cy - s * 0.45, cy + s * 0.45, colour("orange"), darker(colour("red"), 0.3), 3);
+      flamePath(cx, cy + s * 0.45, s * 0.38, s * 0.55, s * 0.02);
+      verticalGradient(cy - s * 0.1, cy + s * 0.45, {1, 1, 0.6, 1}, {1, 0.75, 0.1, 1});
+      cairo_fill(cr);
+    } else if (kind == "check") {
+      cairo_move_to(cr, cx - s * 0.3, cy);
+      cairo_line_to(cr, cx - s * 0.08, cy + s * 0.24);
+      cairo_line_to(cr, cx + s * 0.32, cy - s * 0.26);
+      strokeBoth(s * 0.13);
+    } else if (kind == "egg") {
+      eggPath(cx, cy, s * 0.32, s * 0.42);
+      glossy(cy - s * 0.42, cy + s * 0.42, c, edge, 3);
+    } else if (kind == "cart") {
+      cairo_move_to(cr, cx - s * 0.4, cy - s * 0.25);
+      cairo_line_to(cr, cx - s * 0.28, cy - s * 0.25);
+      cairo_line_to(cr, cx - s * 0.18, cy + s * 0.15);
+      cairo_line_to(cr, cx + s * 0.3, cy + s * 0.15);
+      cairo_line_to(cr, cx + s * 0.38, cy - s * 0.15);
+      cairo_line_to(cr, cx - s * 0.24, cy - s * 0.15);
+      strokeBoth(s * 0.07);
+    }
+    cairo_new_path(cr);
+  }
+
+  void button() const {
+    Rgba c = param("color", "accent"), edge = darker(c, 0.55);
+    if (e->get("disabled") == "1") c = mix(c, colour("grey"), 0.8);
+    std::string shape = e->get("shape", "pill");
+    double m = 3;
+    if (shape == "round") {
+      double r = std::min(w, h) / 2.0 - m;
+      cairo_arc(cr, w / 2.0, h / 2.0, r, 0, 2 * kPi);
+    } else if (shape == "square") {
+      roundRect(m, m, w - 2 * m, h - 2 * m, std::min(w, h) * 0.18);
+    } else {
+      roundRect(m, m, w - 2 * m, h - 2 * m, std::min(w, h) / 2.0);
+    }
+    glossy(0, h, c, edge, 3);
+    // gloss band
+    roundRect(w * 0.12, h * 0.1, w * 0.76, h * 0.32, h * 0.16);
+    set(withAlpha({1, 1, 1, 1}, 0.22));
+    cairo_fill(cr);
+    std::string ic = e->get("icon");
+    std::string lab = e->get("label");
+    double iconSize = std::min(w, h) * 0.7;
+    if (!ic.empty() && lab.empty()) {
+      icon(ic, w / 2.0, h / 2.0, iconSize, lighter(c, 0.3));
+    } else if (!ic.empty()) {
+      icon(ic, h * 0.5, h / 2.0, iconSize * 0.8, lighter(c, 0.3));
+      label(lab, (w + h * 0.6) / 2.0, h / 2.0, w - h * 1.1, h * 0.7, h * 0.45, param("ink", "ink"));
+    } else {
+      label(lab, w / 2.0, h / 2.0, w * 0.84, h * 0.72, h * 0.42, param("ink", "ink"));
+    }
+  }
+
+  Rgba ringColour(int n) const {
+    static const char* ring[] = {"#e63946", "#2a9d8f", "#f4a261", "#457b9d", "#8338ec", "#06d6a0",
+                                 "#ff006e", "#3a86ff", "#ffbe0b", "#fb5607", "#8ac926", "#6a4c93"};
+    Rgba c;
+    parseHex(ring[(n + static_cast<int>(hashOf(pal ? pal->name : "") % 12)) % 12], c);
+    return c;
+  }
+
+  void symbol() const {
+    Rgba bg = paletteColour("bg"), bg2 = paletteColour("bg2"), accent = paletteColour("accent");
+    std::string role = e->get("role", "number");
+    std::string lab = e->get("label");
+    const double m = 4;
+    // Tile
+    Rgba tileTop = lighter(bg2, 0.55), tileBottom = lighter(bg2, 0.2);
+    if (role == "wild") { tileTop = colour("#b5179e"); tileBottom = colour("#560bad"); }
+    if (role == "scatter") { tileTop = colour("#4cc9f0"); tileBottom = colour("#3a0ca3"); }
+    if (role == "bonus" || role == "egg") { tileTop = colour("#ffd166"); tileBottom = colour("#ef476f"); }
+    if (role == "exp") { tileTop = colour("#80ed99"); tileBottom = colour("#22577a"); }
+    if (role == "fire" || role == "fst") { tileTop = colour("#ffba08"); tileBottom = colour("#9d0208"); }
+    if (role == "puzzle") { tileTop = colour("#90e0ef"); tileBottom = colour("#0077b6"); }
+    roundRect(m, m, w - 2 * m, h - 2 * m, 16);
+    verticalGradient(0, h, tileTop, tileBottom);
+    cairo_fill_preserve(cr);
+    set(darker(accent, 0.2));
+    cairo_set_line_width(cr, 4);
+    cairo_stroke(cr);
+    roundRect(m + 5, m + 5, w - 2 * m - 10, h - 2 * m - 10, 12);
+    set(withAlpha(lighter(accent, 0.5), 0.7));
+    cairo_set_line_width(cr, 1.5);
+    cairo_stroke(cr);
+    const double cx = w / 2.0, cy = h / 2.0, s = std::min(w, h) - 20;
+    Rgba ink = paletteColour("ink");
+    if (role == "number") {
+      int n = std::atoi(lab.c_str());
+      Rgba c = ringColour(n);
+      switch (n % 5) {
+        case 0: star(cx, cy - h * 0.06, s * 0.42, s * 0.3, 8); break;
+        case 1: cairo_arc(cr, cx, cy - h * 0.06, s * 0.38, 0, 2 * kPi); break;
+        case 2: polygon(cx, cy - h * 0.06, s * 0.42, 4, 0); break;
+        case 3: polygon(cx, cy - h * 0.06, s * 0.4, 6, kPi / 6); break;
+        default: polygon(cx, cy - h * 0.06, s * 0.42, 3, -kPi / 2); break;
+      }
+      glossy(cy - s * 0.45, cy + s * 0.35, c, darker(c, 0.55), 3);
+      text(lab, cx, cy - h * 0.05, s * 0.62, s * 0.5, s * 0.5, "serif", ink, darker(c, 0.6), 3);
+      if (!e->get("name").empty()) {
+        text(e->get("name"), cx, h - m - 16, w - 20, 22, 18, "condensed", ink, darker(bg, 0.4), 2);
+      }
+    } else if (role == "rank") {
+      Rgba c = ringColour(static_cast<int>(hashOf(lab) % 12));
+      cairo_arc(cr, cx, cy, s * 0.42, 0, 2 * kPi);
+      set(withAlpha(lighter(c, 0.6), 0.5));
+      cairo_fill(cr);
+      text(lab, cx, cy, s * 0.8, s * 0.72, s * 0.7, "serif", c, {1, 1, 1, 1}, 4);
+    } else {
+      static const std::map<std::string, std::string> icons = {
+          {"scatter", "star"}, {"bonus", "chest"}, {"exp", "star"}, {"puzzle", "puzzle"},
+          {"fire", "flame"},   {"fst", "flame"},   {"egg", "egg"},  {"wild", ""}};
+      auto it = icons.find(role);
+      std::string ic = it == icons.end() ? "" : it->second;
+      double iconY = cy - h * 0.1;
+      if (!ic.empty()) icon(ic, cx, iconY, std::min(s * 0.8, h * 0.62), role == "exp" ? colour("lime") : accent);
+      std::string word = lab.empty() ? role : lab;
+      double ty = ic.empty() ? cy : h - m - h * 0.17;
+      text(word, cx, ty, w - 18, ic.empty() ? h * 0.4 : h * 0.26, ic.empty() ? 40 : 26, "bold", ink,
+           darker(tileBottom, 0.5), 3);
+    }
+    // shine
+    cairo_move_to(cr, m + 10, m + 10);
+    cairo_line_to(cr, w * 0.55, m + 10);
+    cairo_line_to(cr, m + 10, h * 0.45);
+    cairo_close_path(cr);
+    set(withAlpha({1, 1, 1, 1}, 0.12));
+    cairo_fill(cr);
+  }
+
+  void banner() const {
+    Rgba c = param("color", "accent");
+    Rgba bg = paletteColour("bg");
+    if (e->get("ribbon", "1") == "1") {
+      double rh = h * 0.62;
+      cairo_move_to(cr, 0, h / 2.0 - rh / 2);
+      cairo_line_to(cr, w, h / 2.0 - rh / 2);
+      cairo_line_to(cr, w - h * 0.2, h / 2.0);
+      cairo_line_to(cr, w, h / 2.0 + rh / 2);
+      cairo_line_to(cr, 0, h / 2.0 + rh / 2);
+      cairo_line_to(cr, h * 0.2, h / 2.0);
+      cairo_close_path(cr);
+      glossy(h / 2.0 - rh / 2, h / 2.0 + rh / 2, withAlpha(param("ribboncolor", "accent2"), 0.95),
+             darker(c, 0.4), 3);
+    }
+    std::string sub = e->get("sub");
+    double mainH = sub.empty() ? h * 0.8 : h * 0.6;
+    text(e->get("label"), w / 2.0, sub.empty() ? h / 2.0 : h * 0.38, w * 0.86, mainH, mainH * 0.8,
+         e->get("font", "serif"), c, darker(bg, 0.6), std::max(2.0, h * 0.04));
+    if (!sub.empty()) {
+      text(sub, w / 2.0, h * 0.8, w * 0.8, h * 0.3, h * 0.24, "bold", paletteColour("ink"), darker(bg, 0.6), 2);
+    }
+  }
+
+  void suitPath(int suit, double cx, double cy, double s) const {
+    cairo_new_path(cr);
+    if (suit == 2) {  // heart
+      cairo_move_to(cr, cx, cy + s * 0.45);
+      cairo_curve_to(cr, cx - s * 0.6, cy, cx - s * 0.45, cy - s * 0.5, cx, cy - s * 0.2);
+      cairo_curve_to(cr, cx + s * 0.45, cy - s * 0.5, cx + s * 0.6, cy, cx, cy + s * 0.45);
+    } else if (suit == 4) {  // diamond
+      polygon(cx, cy, s * 0.48, 4, -kPi / 2);
+    } else if (suit == 1) {  // spade
+      cairo_move_to(cr, cx, cy - s * 0.48);
+      cairo_curve_to(cr, cx + s * 0.6, cy, cx + s * 0.45, cy + s * 0.45, cx + s * 0.04, cy + s * 0.15);
+      cairo_line_to(cr, cx + s * 0.15, cy + s * 0.48);
+      cairo_line_to(cr, cx - s * 0.15, cy + s * 0.48);
+      cairo_line_to(cr, cx - s * 0.04, cy + s * 0.15);
+      cairo_curve_to(cr, cx - s * 0.45, cy + s * 0.45, cx - s * 0.6, cy, cx, cy - s * 0.48);
+    } else {  // club
+      cairo_arc(cr, cx, cy - s * 0.22, s * 0.22, 0, 2 * kPi);
+      cairo_new_sub_path(cr);
+      cairo_arc(cr, cx - s * 0.24, cy + s * 0.08, s * 0.22, 0, 2 * kPi);
+      cairo_new_sub_path(cr);
+      cairo_arc(cr, cx + s * 0.24, cy + s * 0.08, s * 0.22, 0, 2 * kPi);
+      cairo_new_sub_path(cr);
+      cairo_move_to(cr, cx - s * 0.06, cy);
+      cairo_line_to(cr, cx + s * 0.06, cy);
+      cairo_line_to(cr, cx + s * 0.16, cy + s * 0.48);
+      cairo_line_to(cr, cx - s * 0.16, cy + s * 0.48);
+      cairo_close_path(cr);
+    }
+  }
+
+  void card() const {
+    roundRect(3, 3, w - 6, h - 6, w * 0.08);
+    if (e->get("back") == "1") {
+      glossy(0, h, colour("#9b2226"), colour("#3d0c0c"), 3);
+      roundRect(w * 0.1, h * 0.07, w * 0.8, h * 0.86, w * 0.05);
+      set(withAlpha(colour("gold"), 0.9));
+      cairo_set_line_width(cr, 3);
+      cairo_stroke(cr);
+      for (int i = 0; i < 4; ++i) {
+        star(w / 2.0, h / 2.0, w * (0.3 - 0.06 * i), w * (0.12 - 0.025 * i), 8);
+        set(withAlpha(colour("gold"), 0.35 + 0.15 * i));
+        cairo_fill(cr);
+      }
+      text(e->get("label", "V"), w / 2.0, h / 2.0, w * 0.3, h * 0.2, w * 0.22, "serif", colour("#9b2226"),
+           {0, 0, 0, 0}, 0);
+      return;
+    }
+    verticalGradient(0, h, {1, 1, 1, 1}, {0.93, 0.93, 0.9, 1});
+    cairo_fill_preserve(cr);
+    set({0.3, 0.3, 0.3, 1});
+    cairo_set_line_width(cr, 2);
+    cairo_stroke(cr);
+    int suit = static_cast<int>(e->number("suit", 0));
+    int colourOnly = static_cast<int>(e->number("colour", -1));
+    if (colourOnly >= 0) suit = colourOnly == 0 ? 2 : 1;
+    Rgba ink = (suit == 2 || suit == 4) ? colour("#c1121f") : colour("#111111");
+    suitPath(suit, w / 2.0, h * 0.52, std::min(w, h) * 0.55);
+    set(ink);
+    cairo_fill(cr);
+    std::string rank = e->get("rank");
+    if (!rank.empty()) {
+      text(rank, w * 0.17, h * 0.1, w * 0.3, h * 0.14, h * 0.12, "serif", ink, {0, 0, 0, 0}, 0);
+      suitPath(suit, w * 0.17, h * 0.2, w * 0.14);
+      set(ink);
+      cairo_fill(cr);
+      cairo_save(cr);
+      cairo_translate(cr, w, h);
+      cairo_rotate(cr, kPi);
+      text(rank, w * 0.17, h * 0.1, w * 0.3, h * 0.14, h * 0.12, "serif", ink, {0, 0, 0, 0}, 0);
+      cairo_restore(cr);
+    }
+    if (!e->get("label").empty()) {
+      text(e->get("label"), w / 2.0, h * 0.88, w * 0.8, h * 0.12, h * 0.1, "bold", ink, {1, 1, 1, 1}, 1);
+    }
+  }
+
+  void coin() const {
+    Rgba gold = param("color", "gold");
+    double tilt = e->number("tilt", 1.0);
+    double rx = (w / 2.0 - 2) * tilt, ry = h / 2.0 - 2;
+    ellipse(w / 2.0, h / 2.0, rx, ry);
+    glossy(0, h, gold, darker(gold, 0.55), 2);
+    ellipse(w / 2.0, h / 2.0, rx * 0.75, ry * 0.75);
+    set(withAlpha(darker(gold, 0.3), 0.8));
+    cairo_set_line_width(cr, std::max(1.0, w * 0.04));
+    cairo_stroke(cr);
+    if (tilt > 0.4) {
+      cairo_save(cr);
+      cairo_translate(cr, w / 2.0, h / 2.0);
+      cairo_scale(cr, tilt, 1);
+      text(e->get("label", "$"), 0, 0, w * 0.7, h * 0.6, h * 0.55, "bold", lighter(gold, 0.5), darker(gold, 0.6),
+           std::max(1.0, h * 0.03));
+      cairo_restore(cr);
+    }
+  }
+
+  void egg() const {
+    Rgba c = param("color", "accent");
+    std::string half = e->get("half");
+    double cx = w / 2.0, cy = h / 2.0, rx = w / 2.0 - 3, ry = h / 2.0 - 3;
+    if (!half.empty()) {  // one half of a broken egg: the picture is the half, cut by a zig-zag
+      cx = half == "left" ? w - 0.0 : 0.0;
+      rx = w - 3;
+      cairo_save(cr);
+      cairo_new_path(cr);
+      double sx = half == "left" ? w : 0;
+      cairo_move_to(cr, sx, 0);
+      for (int k = 0; k <= 8; ++k) {
+        double y = h * k / 8.0;
+        double x = sx + ((k % 2) ? (half == "left" ? -10 : 10) : 0);
+        cairo_line_to(cr, x, y);
+      }
+      cairo_line_to(cr, half == "left" ? 0 : w, h);
+      cairo_line_to(cr, half == "left" ? 0 : w, 0);
+      cairo_close_path(cr);
+      cairo_clip(cr);
+    }
+    eggPath(cx, cy, rx, ry);
+    glossy(0, h, c, darker(c, 0.55), 3);
+    // speckles
+    Dice dice(hashOf(e->path));
+    for (int i = 0; i < 14; ++i) {
+      double a = dice.next() * 2 * kPi, r = dice.next() * 0.7;
+      cairo_arc(cr, cx + rx * r * std::cos(a), cy + ry * r * std::sin(a), 2 + dice.next() * 4, 0, 2 * kPi);
+      set(withAlpha(lighter(c, 0.5), 0.6));
+      cairo_fill(cr);
+    }
+    if (!half.empty()) cairo_restore(cr);
+    if (!e->get("label").empty()) {
+      label(e->get("label"), w / 2.0, h * 0.58, w * 0.8, h * 0.4, h * 0.24, paletteColour("ink"));
+    }
+  }
+
+  void bar() const {
+    Rgba c = param("color", "lime");
+    roundRect(1, 1, w - 2, h - 2, h / 2.0);
+    glossy(0, h, c, darker(c, 0.5), 1.5);
+    roundRect(h * 0.3, h * 0.15, w - h * 0.6, h * 0.3, h * 0.15);
+    set(withAlpha({1, 1, 1, 1}, 0.35));
+    cairo_fill(cr);
+  }
+
+  void toggle() const {
+    const bool on = e->get("state") == "on";
+    Rgba c = on ? colour("green") : colour("grey");
+    roundRect(2, 2, w - 4, h - 4, h / 2.0);
+    glossy(0, h, c, darker(c, 0.5), 3);
+    double knobX = on ? w - h / 2.0 : h / 2.0;
+    cairo_arc(cr, knobX, h / 2.0, h / 2.0 - 6, 0, 2 * kPi);
+    glossy(0, h, {0.95, 0.95, 0.95, 1}, {0.4, 0.4, 0.4, 1}, 2);
+    label(on ? "ON" : "OFF", on ? (w - h) / 2.0 : w - (w - h) / 2.0 - 0.0 * h, h / 2.0, w - h - 10, h * 0.6,
+          h * 0.45, paletteColour("ink"));
+  }
+
+  void arrow() const {
+    Rgba c = param("color", "accent");
+    const std::string dir = e->get("dir", "right");
+    cairo_save(cr);
+    if (dir != "right") {
+      double angle = dir == "left" ? kPi : dir == "up" ? -kPi / 2 : kPi / 2;
+      cairo_translate(cr, w / 2.0, h / 2.0);
+      cairo_rotate(cr, angle);
+      if (dir == "up" || dir == "down") {
+        std::swap(const_cast<Impl*>(this)->w, const_cast<Impl*>(this)->h);
+      }
+      cairo_translate(cr, -w / 2.0, -h / 2.0);
+    }
+    cairo_move_to(cr, 4, h * 0.3);
+    cairo_line_to(cr, w * 0.55, h * 0.3);
+    cairo_line_to(cr, w * 0.55, 4);
+    cairo_line_to(cr, w - 4, h / 2.0);
+    cairo_line_to(cr, w * 0.55, h - 4);
+    cairo_line_to(cr, w * 0.55, h * 0.7);
+    cairo_line_to(cr, 4, h * 0.7);
+    cairo_close_path(cr);
+    glossy(0, h, c, darker(c, 0.55), 4);
+    if (dir == "up" || dir == "down") std::swap(const_cast<Impl*>(this)->w, const_cast<Impl*>(this)->h);
+    cairo_restore(cr);
+    if (!e->get("label").empty()) {
+      label(e->get("label"), w * 0.4, h / 2.0, w * 0.6, h * 0.3, h * 0.25, paletteColour("ink"));
+    }
+  }
+
+  // Text items placed by design coordinates: "TEXT@x,y;TEXT@x,y" with the picture's centre at
+  // (cx, cy) in the same frame (y up), so captions line up with the controls the screen places.
+  void captions() const {
+    std::string list = e->get("captions");
+    if (list.empty()) return;
+    const double cx = e->number("cx", w / 2.0), cy = e->number("cy", h / 2.0);
+    const double size = e->number("captionsize", 26);
+    for (const auto& item : splitList(list, ';')) {
+      auto at = item.rfind('@');
+      if (at == std::string::npos) continue;
+      auto comma = item.find(',', at);
+      if (comma == std::string::npos) continue;
+      double x = std::strtod(item.c_str() + at + 1, nullptr) - (cx - w / 2.0);
+      double y = h - (std::strtod(item.c_str() + comma + 1, nullptr) - (cy - h / 2.0));
+      label(item.substr(0, at), x, y, e->number("captionwidth", w * 0.6), size * 1.4, size,
+            param("captioncolor", "ink"));
+    }
+  }
+
+  void flame() const {
+    double phase = e->number("phase", 0);
+    Dice dice(hashOf(e->path) ^ 0x9e3779b9u);
+    int tongues = static_cast<int>(e->number("tongues", 5));
+    for (int layer = 0; layer < 3; ++layer) {
+      for (int i = 0; i < tongues; ++i) {
+        double t = (i + 0.5) / tongues;
+        double wob = std::sin(phase * 2 * kPi + i * 1.7 + layer) * w * 0.06;
+        double fh = h * (0.55 + 0.35 * std::fabs(std::sin(phase * 2 * kPi * 1.3 + i * 2.1))) * (1 - 0.25 * layer);
+        double fw = w / tongues * (1.6 - 0.35 * layer);
+        flamePath(w * t, h - 2, fw, fh, wob + (dice.next() - 0.5) * 4);
+        Rgba top = layer == 0 ? Rgba{0.8, 0.1, 0.0, 0.55} : layer == 1 ? Rgba{1, 0.45, 0.05, 0.7} : Rgba{1, 0.9, 0.4, 0.85};
+        verticalGradient(h - fh, h, withAlpha(top, 0.0), top);
+        cairo_fill(cr);
+      }
+    }
+  }
+
+  void ring() const {
+    double phase = e->number("phase", 0);
+    Rgba c = param("color", "accent");
+    roundRect(6, 6, w - 12, h - 12, 18);
+    set(withAlpha(c, 0.95));
+    cairo_set_line_width(cr, 6);
+    cairo_stroke(cr);
+    roundRect(2, 2, w - 4, h - 4, 20);
+    set(withAlpha(lighter(c, 0.6), 0.5));
+    cairo_set_line_width(cr, 2);
+    cairo_stroke(cr);
+    // sparkles travelling round the ring
+    double perim = 2 * (w + h);
+    for (int k = 0; k < 4; ++k) {
+      double d = std::fmod((phase + k / 4.0) * perim, perim);
+      double x, y;
+      if (d < w) { x = d; y = 6; }
+      else if (d < w + h) { x = w - 6; y = d - w; }
+      else if (d < 2 * w + h) { x = w - (d - w - h); y = h - 6; }
+      else { x = 6; y = h - (d - 2 * w - h); }
+      x = std::clamp(x, 8.0, w - 8.0);
+      y = std::clamp(y, 8.0, h - 8.0);
+      star(x, y, 12, 3, 4, 0);
+      set({1, 1, 0.85, 1});
+      cairo_fill(cr);
+    }
+  }
+
+  void shard() const {
+    Dice dice(hashOf(e->path));
+    Rgba c = param("color", "accent");
+    if (e->get("smoke") == "1") {
+      for (int i = 0; i < 5; ++i) {
+        double x = w * (0.3 + 0.4 * dice.next()), y = h * (0.3 + 0.4 * dice.next()), r = w * (0.2 + 0.15 * dice.next());
+        cairo_arc(cr, x, y, r, 0, 2 * kPi);
+        radial(x, y, r, {0.85, 0.85, 0.85, 0.6}, {0.6, 0.6, 0.6, 0});
+        cairo_fill(cr);
+      }
+      return;
+    }
+    cairo_new_path(cr);
+    int n = 5 + static_cast<int>(dice.next() * 3);
+    for (int i = 0; i < n; ++i) {
+      double a = 2 * kPi * i / n, r = 0.55 + 0.4 * dice.next();
+      double x = w / 2.0 + (w / 2.0 - 2) * r * std::cos(a), y = h / 2.0 + (h / 2.0 - 2) * r * std::sin(a);
+      if (i == 0) cairo_move_to(cr, x, y); else cairo_line_to(cr, x, y);
+    }
+    cairo_close_path(cr);
+    glossy(0, h, c, darker(c, 0.5), 2);
+  }
+
+  void glow() const {
+    Rgba c = param("color", "accent");
+    if (e->get("shape") == "star") {
+      star(w / 2.0, h / 2.0, w / 2.0 - 1, w * 0.12, 4, 0);
+      radial(w / 2.0, h / 2.0, w / 2.0, lighter(c, 0.8), withAlpha(c, 0.3));
+      cairo_fill(cr);
+    }
+    cairo_arc(cr, w / 2.0, h / 2.0, w / 2.0, 0, 2 * kPi);
+    radial(w / 2.0, h / 2.0, w / 2.0, withAlpha(lighter(c, 0.7), 1.0), withAlpha(c, 0.0));
+    cairo_fill(cr);
+  }
+
+  void rays() const {
+    Rgba c = param("color", "accent");
+    int n = static_cast<int>(e->number("rays", 16));
+    double r = std::min(w, h) / 2.0;
+    if (e->get("style") == "burst") {
+      cairo_arc(cr, w / 2.0, h / 2.0, r, 0, 2 * kPi);
+      radial(w / 2.0, h / 2.0, r, withAlpha(lighter(c, 0.5), 0.9), withAlpha(c, 0.0));
+      cairo_fill(cr);
+      return;
+    }
+    for (int i = 0; i < n; ++i) {
+      double a0 = 2 * kPi * i / n, a1 = a0 + kPi / n * 0.6;
+      cairo_move_to(cr, w / 2.0, h / 2.0);
+      cairo_arc(cr, w / 2.0, h / 2.0, r, a0, a1);
+      cairo_close_path(cr);
+    }
+    radial(w / 2.0, h / 2.0, r, withAlpha(lighter(c, 0.6), 0.85), withAlpha(c, 0.0));
+    cairo_fill(cr);
+  }
+
+  void lobbyCard() const {
+    Rgba bg = paletteColour("bg"), bg2 = paletteColour("bg2"), accent = paletteColour("accent");
+    roundRect(4, 4, w - 8, h - 8, 28);
+    glossy(0, h, mix(accent, bg2, 0.3), darker(accent, 0.5), 6);
+    roundRect(20, 20, w - 40, h - 40, 20);
+    verticalGradient(0, h, lighter(bg2, 0.1), darker(bg, 0.2));
+    cairo_fill(cr);
+    Dice dice(hashOf(e->path));
+    cairo_save(cr);
+    roundRect(20, 20, w - 40, h - 40, 20);
+    cairo_clip(cr);
+    for (int i = 0; i < 14; ++i) {
+      double a0 = 2 * kPi * i / 14;
+      cairo_move_to(cr, w / 2.0, h * 0.45);
+      cairo_arc(cr, w / 2.0, h * 0.45, h, a0, a0 + kPi / 28);
+      cairo_close_path(cr);
+    }
+    set(withAlpha(accent, 0.12));
+    cairo_fill(cr);
+    scatterStars(dice, 40, 2, lighter(accent, 0.6), h);
+    cairo_restore(cr);
+    // emblem
+    std::string ic = e->get("icon", "star");
+    icon(ic, w / 2.0, h * 0.42, std::min(w, h) * 0.45, paletteColour("accent2"));
+    text(e->get("label"), w / 2.0, h * 0.13, w - 70, h * 0.13, h * 0.1, "serif", accent, darker(bg, 0.6), 3);
+    if (!e->get("sub").empty()) {
+      roundRect(w * 0.15, h * 0.7, w * 0.7, h * 0.1, h * 0.05);
+      glossy(h * 0.7, h * 0.8, paletteColour("accent2"), darker(accent, 0.4), 2);
+      label(e->get("sub"), w / 2.0, h * 0.75, w * 0.64, h * 0.08, h * 0.06, paletteColour("ink"));
+    }
+  }
+
+  void emblem() const {
+    // A free-standing icon with an optional caption below it.
+    std::string ic = e->get("icon", "star");
+    std::string cap = e->get("label");
+    double s = std::min(static_cast<double>(w), cap.empty() ? h : h * 0.78);
+    icon(ic, w / 2.0, cap.empty() ? h / 2.0 : s / 2.0, s, param("color", "accent"));
+    if (!cap.empty()) label(cap, w / 2.0, h - h * 0.11, w * 0.95, h * 0.22, h * 0.18, paletteColour("ink"));
+  }
+
+  void paytable(const PageText& pages) const {
+    Rgba bg = paletteColour("bg"), accent = paletteColour("accent");
+    roundRect(2, 2, w - 4, h - 4, 18);
+    verticalGradient(0, h, withAlpha(lighter(bg, 0.15), 0.96), withAlpha(darker(bg, 0.2), 0.96));
+    cairo_fill_preserve(cr);
+    set(accent);
+    cairo_set_line_width(cr, 3);
+    cairo_stroke(cr);
+    std::vector<std::string> lines;
+    auto it = pages.find(e->path);
+    if (it != pages.end()) {
+      lines = it->second;
+    } else {
+      lines = splitList(e->get("lines"), ';');
+    }
+    std::string title = e->get("label");
+    double y = 14;
+    if (!title.empty()) {
+      text(title, w / 2.0, y + 20, w * 0.9, 40, 32, "serif", accent, darker(bg, 0.6), 2);
+      y += 48;
+    }
+    if (lines.empty()) return;
+    // Lines with '|' are table rows of up to 6 cells; two columns of rows when many.
+    std::size_t n = lines.size();
+    int columns = n > 9 ? 2 : 1;
+    std::size_t perColumn = (n + static_cast<std::size_t>(columns) - 1) / static_cast<std::size_t>(columns);
+    double rowH = std::min(38.0, (h - y - 12) / static_cast<double>(perColumn));
+    double colW = (w - 24) / columns;
+    std::size_t maxCells = 1;
+    for (const auto& l : lines) maxCells = std::max(maxCells, splitList(l, '|').size());
+    for (std::size_t i = 0; i < n; ++i) {
+      int col = static_cast<int>(i / perColumn);
+      double ry = y + rowH * static_cast<double>(i % perColumn);
+      double x0 = 12 + colW * col;
+      auto cells = splitList(lines[i], '|');
+      if (i % 2 == 0) {
+        cairo_rectangle(cr, x0 + 2, ry, colW - 4, rowH);
+        set(withAlpha({1, 1, 1, 1}, 0.06));
+        cairo_fill(cr);
+      }
+      if (cells.size() == 1) {
+        text(cells[0], x0 + colW / 2, ry + rowH / 2, colW - 12, rowH * 0.8, rowH * 0.55, "bold",
+             paletteColour("ink"), darker(bg, 0.5), 1.5);
+        continue;
+      }
+      double firstW = colW * 0.34;
+      text(cells[0], x0 + firstW / 2, ry + rowH / 2, firstW - 8, rowH * 0.8, rowH * 0.55, "bold", accent,
+           darker(bg, 0.5), 1.5);
+      // Equal slots for the counts across the whole page, so the columns line up.
+      double cw = (colW - firstW) / static_cast<double>(maxCells - 1);
+      for (std::size_t c = 1; c < cells.size(); ++c) {
+        text(cells[c], x0 + firstW + cw * (static_cast<double>(c) - 0.5), ry + rowH / 2, cw - 4, rowH * 0.8,
+             std::min(rowH * 0.42, (cw - 4) / 3.2), "condensed", paletteColour("ink"), darker(bg, 0.5), 1.5);
+      }
+    }
+  }
+
+  Image run(const Entry& entry, const Palette* palette, const PageText& pages) {
+    e = &entry;
+    pal = palette;
+    w = entry.width;
+    h = entry.height;
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+    cr = cairo_create(surface);
+    cairo_set_antialias(cr, CAIRO_ANTIALIAS_GRAY);
+    const std::string& look = entry.look;
+    if (look == "backdrop") backdrop();
+    else if (look == "landscape") landscape();
+    else if (look == "reelframe") reelFrame();
+    else if (look == "panel") panel();
+    else if (look == "button") button();
+    else if (look == "symbol") symbol();
+    else if (look == "banner") banner();
+    else if (look == "card") card();
+    else if (look == "coin") coin();
+    else if (look == "egg") egg();
+    else if (look == "bar") bar();
+    else if (look == "toggle") toggle();
+    else if (look == "arrow") arrow();
+    else if (look == "flame") flame();
+    else if (look == "ring") ring();
+    else if (look == "shard") shard();
+    else if (look == "glow") glow();
+    else if (look == "rays") rays();
+    else if (look == "lobbycard") lobbyCard();
+    else if (look == "emblem") emblem();
+    else if (look == "paytable") paytable(pages);
+    captions();
+    cairo_status_t status = cairo_status(cr);
+    cairo_destroy(cr);
+    cr = nullptr;
+    cairo_surface_flush(surface);
+    if (status != CAIRO_STATUS_SUCCESS) {
+      cairo_surface_destroy(surface);
+      throw std::runtime_error("cairo: " + std::string(cairo_status_to_string(status)) + " drawing " + entry.path);
+    }
+    // Premultiplied native-endian ARGB -> straight RGBA.
+    Image out(w, h);
+    const unsigned char* data = cairo_image_surface_get_data(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    for (int y = 0; y < h; ++y) {
+      const auto* row = reinterpret_cast<const std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
+      for (int x = 0; x < w; ++x) {
+        std::uint32_t p = row[x];
+        unsigned a = p >> 24, r = (p >> 16) & 0xff, g = (p >> 8) & 0xff, b = p & 0xff;
+        std::uint8_t* o = &out.rgba[(static_cast<std::size_t>(y) * w + x) * 4];
+        if (a == 0) {
+          o[0] = o[1] = o[2] = o[3] = 0;
+        } else {
+          o[0] = static_cast<std::uint8_t>(std::min(255u, (r * 255 + a / 2) / a));
+          o[1] = static_cast<std::uint8_t>(std::min(255u, (g * 255 + a / 2) / a));
+          o[2] = static_cast<std::uint8_t>(std::min(255u, (b * 255 + a / 2) / a));
+          o[3] = static_cast<std::uint8_t>(a);
+        }
+      }
+    }
+    cairo_surface_destroy(surface);
+    return out;
+  }
+};
+
+Painter::Painter(std::string fontDir) : impl_(new Impl(std::move(fontDir))) {}
+Painter::~Painter() { delete impl_; }
+
+bool Painter::knowsLook(const std::string& look) {
+  static const char* looks[] = {"backdrop", "landscape", "reelframe", "panel", "button", "symbol", "banner",
+                                "card",     "coin",      "egg",       "bar",   "toggle", "arrow",  "flame",
+                                "ring",     "shard",     "glow",      "rays",  "lobbycard", "emblem", "paytable"};
+  return std::find(std::begin(looks), std::end(looks), look) != std::end(looks);
+}
+
+Image Painter::paint(const Entry& entry, const Palette* palette, const PageText& pages) {
+  if (!knowsLook(entry.look)) throw std::runtime_error("unknown look \"" + entry.look + "\" for " + entry.path);
+  return impl_->run(entry, palette, pages);
+}
+
+}  // namespace velmora::assetgen

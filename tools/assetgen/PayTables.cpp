@@ -1,0 +1,64 @@
+#include "tools/assetgen/PayTables.hpp"
+
+#include <sstream>
+#include <stdexcept>
+
+#include "game/slots/common/MachineRegistry.hpp"
+
+namespace velmora::assetgen {
+
+namespace {
+
+std::vector<std::string> numbers(const std::string& list) {
+  std::vector<std::string> out;
+  std::stringstream in(list);
+  for (std::string item; std::getline(in, item, ',');) {
+    auto b = item.find_first_not_of(' ');
+    auto e = item.find_last_not_of(' ');
+    if (b != std::string::npos) out.push_back(item.substr(b, e - b + 1));
+  }
+  return out;
+}
+
+// The name a symbol shows on its frame in the given sheet ("K", "OWL", "WILD"), or "".
+std::string symbolName(const Manifest& m, const std::string& sheet, int symbol) {
+  for (const auto& s : m.sheets) {
+    if (s.plist != sheet) continue;
+    for (int i : s.frames) {
+      const Entry& f = m.entries[static_cast<std::size_t>(i)];
+      if (f.get("number") != std::to_string(symbol)) continue;
+      std::string name = f.get("name", f.get("label"));
+      for (char& c : name) {
+        if (c == '\n') c = ' ';
+      }
+      return name;
+    }
+  }
+  return "";
+}
+
+}  // namespace
+
+PageText payTablePages(const Manifest& m) {
+  PageText pages;
+  for (const auto& e : m.entries) {
+    if (e.look != "paytable" || e.get("machine").empty()) continue;
+    const auto* cat = slotmath::findCatalogue(e.get("machine"));
+    if (!cat) throw std::runtime_error("unknown machine \"" + e.get("machine") + "\" for " + e.path);
+    std::vector<std::string> lines;
+    for (const auto& row : cat->lineRows) {
+      auto counts = numbers(row.counts);
+      auto pays = numbers(row.pays);
+      if (counts.size() != pays.size() || counts.empty() || pays[0] == "0") continue;
+      // A combination of a symbol no frame shows (the hidden half of a two-cell symbol) is left out.
+      std::string line = symbolName(m, e.get("sheet"), row.symbol);
+      if (line.empty()) continue;
+      for (std::size_t k = counts.size(); k-- > 0;) line += "|" + counts[k] + "x " + pays[k];
+      lines.push_back(line);
+    }
+    pages[e.path] = lines;
+  }
+  return pages;
+}
+
+}  // namespace velmora::assetgen
