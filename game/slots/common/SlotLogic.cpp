@@ -8,16 +8,17 @@
 namespace velmora::slotmath {
 namespace {
 
-int32_t* counterField(SpinResult* result, Counter c) {
+// The counter becomes the larger of its value and the given one.
+void raiseCounter(SpinResult* result, Counter c, int32_t value) {
+  auto raise = [value](int32_t& field) { field = std::max(field, value); };
   switch (c) {
-    case Counter::Bonus: return &result->bonus;
-    case Counter::Scatter: return &result->scatter;
-    case Counter::Exp: return &result->exp;
-    case Counter::Puzzle: return &result->puzzle;
-    case Counter::Fst: return &result->fst;
+    case Counter::Bonus: raise(result->bonus); break;
+    case Counter::Scatter: raise(result->scatter); break;
+    case Counter::Exp: raise(result->exp); break;
+    case Counter::Puzzle: raise(result->puzzle); break;
+    case Counter::Fst: raise(result->fst); break;
     case Counter::None: break;
   }
-  return nullptr;
 }
 
 bool acceptsWild(const Combination& c) { return c.symbol.type == 1 || c.symbol.type == 4; }
@@ -34,7 +35,7 @@ SlotLogic::SlotLogic(const MachineCatalogue& catalogue, SpinAccount* account)
   for (const auto& [id, counter] : catalogue.counters) {
     if (id >= 0 && id < 64) counterOf_[static_cast<size_t>(id)] = static_cast<int8_t>(counter);
   }
-  sortBuffer_.reserve(kLines);
+  lineBest_.reserve(kLines);
 }
 
 std::unique_ptr<SlotLogic> SlotLogic::create(const MachineCatalogue& catalogue, SpinAccount* account, Random& rng) {
@@ -67,18 +68,36 @@ void SlotLogic::_build(Random& rng) {
 }
 
 void SlotLogic::indexLineCombinations() {
-  for (auto& list : candidates_) list.clear();
   noWildIndexes_.clear();
-  unindexed_.clear();
+  tableCoversAll_ = true;
+  bestRun_.assign(kIndexedSymbols, {});
+  for (auto& byFirst : bestRun_) {
+    for (auto& byRun : byFirst) byRun.fill(-1);
+  }
+  auto better = [this](int candidate, int current) {
+    if (current < 0) return true;
+    const int cp = lineCombinations[static_cast<size_t>(candidate)].pay;
+    const int bp = lineCombinations[static_cast<size_t>(current)].pay;
+    return cp > bp || (cp == bp && candidate > current);
+  };
   for (int i = 0; i < static_cast<int>(lineCombinations.size()); ++i) {
     const Combination& c = lineCombinations[static_cast<size_t>(i)];
     if (!acceptsWild(c)) {
       noWildIndexes_.push_back(i);
-      for (auto& list : candidates_) list.push_back(i);
-    } else if (c.symbol.id >= 0 && c.symbol.id < kIndexedSymbols) {
-      candidates_[static_cast<size_t>(c.symbol.id)].push_back(i);
-    } else {
-      unindexed_.push_back(i);
+      continue;
+    }
+    if (c.symbol.type != SYMBOL_NORMAL || c.symbol.id < 0 || c.symbol.id >= kIndexedSymbols) {
+      tableCoversAll_ = false;
+      continue;
+    }
+    // It matches when the first real cell f lies inside its count and the run reaches its count.
+    auto& byFirst = bestRun_[static_cast<size_t>(c.symbol.id)];
+    for (int f = 0; f < kReels; ++f) {
+      if (f >= c.count) break;
+      for (int run = std::max(c.count, f + 1); run <= kReels; ++run) {
+        int16_t& best = byFirst[static_cast<size_t>(f)][static_cast<size_t>(run)];
+        if (better(i, best)) best = static_cast<int16_t>(i);
+      }
     }
   }
 }
@@ -151,7 +170,6 @@ void SlotLogic::calcSpinResult(int bet, LineData* const* lineList, int lineCount
     cells = &work;
   }
 
-  result->outcomes.clear();
   result->totalWin = 0;
   result->bonus = result->scatter = result->diamond = result->exp = result->chest = result->puzzle = 0;
   if (catalogue_->extended) result->fst = 0;
@@ -169,55 +187,105 @@ void SlotLogic::calcSpinResult(int bet, LineData* const* lineList, int lineCount
 
   _evaluateLines(bet, lineList, lineCount, *cells, result);
   _evaluateWindow(result);
-  _sortOutcomes(result);
 }
 
 void SlotLogic::calcSpinResult(int bet, int lineCount, SpinResult& result) {
   calcSpinResult(bet, linePointers_.data(), std::min(lineCount, getLineCount()), &result);
 }
 
+int SlotLogic::_bestCombination(const std::array<Symbol, kReels>& cells) const {
+  int best = -1;
+  auto consider = [&](int index) {
+    const Combination& c = lineCombinations[static_cast<size_t>(index)];
+    if (c.Combination::matches(cells) && (best < 0 || lineCombinations[static_cast<size_t>(best)].pay <= c.pay)) {
+      best = index;
+    }
+  };
+  int first = 0;
+  while (first < kReels && cells[static_cast<size_t>(first)].type == SYMBOL_WILD) ++first;
+  if (first == kReels) {
+    for (int index : noWildIndexes_) consider(index);
+    return best;
+  }
+  const Symbol real = cells[static_cast<size_t>(first)];
+  if (!tableCoversAll_ || real.type != SYMBOL_NORMAL || real.id < 0 || real.id >= kIndexedSymbols) {
+    for (int index = 0; index < static_cast<int>(lineCombinations.size()); ++index) consider(index);
+    return best;
+  }
+  int run = first + 1;
+  while (run < kReels && (cells[static_cast<size_t>(run)].type == SYMBOL_WILD || cells[static_cast<size_t>(run)].id == real.id)) {
+    ++run;
+  }
+  best = bestRun_[static_cast<size_t>(real.id)][static_cast<size_t>(first)][static_cast<size_t>(run)];
+  // The table picked the highest pay (the later on a tie) among the wild-accepting ones; the others
+  // join in list order under the same rule.
+  for (int index : noWildIndexes_) {
+    const Combination& c = lineCombinations[static_cast<size_t>(index)];
+    if (!c.Combination::matches(cells)) continue;
+    if (best < 0) {
+      best = index;
+      continue;
+    }
+    const int bp = lineCombinations[static_cast<size_t>(best)].pay;
+    if (c.pay > bp || (c.pay == bp && index > best)) best = index;
+  }
+  return best;
+}
+
 void SlotLogic::_evaluateLines(int bet, LineData* const* lineList, int lineCount,
-                               const std::array<SymbolReel, kReels>& cells, SpinResult* result) const {
+                               const std::array<SymbolReel, kReels>& cells, SpinResult* result) {
+  // First the best combination of every line, then the outcomes written once each, in their final
+  // order: the most lit cells first, lines with equal counts in line order.
+  lineBest_.resize(static_cast<size_t>(std::max(lineCount, 0)));
+  std::array<int, kReels + 2> perLit{};  // lines with 0..5 lit cells
+  auto cellsOf = [&](const LineData& line) {
+    std::array<Symbol, kReels> s;
+    for (int c = 0; c < kReels; ++c) {
+      const int row = line.rows[static_cast<size_t>(c)];
+      s[static_cast<size_t>(c)] =
+          (row >= 0 && row < kRows) ? cells[static_cast<size_t>(c)].symbols[static_cast<size_t>(row)] : Symbol{};
+    }
+    return s;
+  };
+  auto litOf = [&](int best) {
+    return best < 0 ? 0 : std::clamp(lineCombinations[static_cast<size_t>(best)].count, 0, kReels);
+  };
+  int64_t total = 0;
+  for (int i = 0; i < lineCount; ++i) {
+    const int best = _bestCombination(cellsOf(*lineList[i]));
+    lineBest_[static_cast<size_t>(i)] = static_cast<int16_t>(best);
+    if (best >= 0) total += static_cast<int64_t>(bet) * lineCombinations[static_cast<size_t>(best)].pay;
+    ++perLit[static_cast<size_t>(litOf(best))];
+  }
+  result->totalWin = total;
+
+  std::array<int, kReels + 1> next{};  // first place of each lit count, 5 first
+  int place = 0;
+  for (int lit = kReels; lit >= 0; --lit) {
+    next[static_cast<size_t>(lit)] = place;
+    place += perLit[static_cast<size_t>(lit)];
+  }
+  auto& outcomes = result->outcomes;
+  if (static_cast<int>(outcomes.size()) != lineCount) outcomes.resize(static_cast<size_t>(std::max(lineCount, 0)));
   const LineData* ownFirst = lines.data();
   const LineData* ownEnd = lines.data() + lines.size();
   for (int i = 0; i < lineCount; ++i) {
     const LineData* line = lineList[i];
-    Outcome& o = result->outcomes.emplace_back();
+    const int best = lineBest_[static_cast<size_t>(i)];
+    Outcome& o = outcomes[static_cast<size_t>(next[static_cast<size_t>(litOf(best))]++)];
     o.line = *line;
+    o.symbols = cellsOf(*line);
     o.looks.count = kReels;
-    int firstReal = -1;
-    for (int c = 0; c < kReels; ++c) {
-      const int row = line->rows[static_cast<size_t>(c)];
-      const Symbol s = (row >= 0 && row < kRows) ? cells[static_cast<size_t>(c)].symbols[static_cast<size_t>(row)] : Symbol{};
-      o.symbols[static_cast<size_t>(c)] = s;
-      if (firstReal < 0 && s.type != SYMBOL_WILD) firstReal = c;
-    }
+    o.looks.lit.fill(0);
     o.lineId = (line >= ownFirst && line < ownEnd) ? static_cast<int32_t>(line - ownFirst) : getLineId(o);
-
-    int best = -1;
-    auto consider = [&](int index) {
-      const Combination& c = lineCombinations[static_cast<size_t>(index)];
-      if (c.Combination::match(o.symbols) &&
-          (best < 0 || lineCombinations[static_cast<size_t>(best)].pay <= c.pay)) {
-        best = index;
-      }
-    };
-    if (firstReal < 0) {
-      for (int index : noWildIndexes_) consider(index);
-    } else {
-      const SymbolMark id = o.symbols[static_cast<size_t>(firstReal)].id;
-      if (id >= 0 && id < kIndexedSymbols) {
-        for (int index : candidates_[static_cast<size_t>(id)]) consider(index);
-      } else {
-        for (int index = 0; index < static_cast<int>(lineCombinations.size()); ++index) consider(index);
-      }
-    }
     if (best >= 0) {
       const Combination& c = lineCombinations[static_cast<size_t>(best)];
       o.win = static_cast<int64_t>(bet) * c.pay;
-      result->totalWin += o.win;
       c.Combination::setLooks(&o);
       o.won = true;
+    } else {
+      o.win = 0;
+      o.won = false;
     }
   }
 }
@@ -239,32 +307,8 @@ void SlotLogic::_evaluateWindow(SpinResult* result) const {
     const auto counter = static_cast<Counter>(counterOf_[static_cast<size_t>(id)]);
     if (counter == Counter::None) continue;
     const int n = counts[static_cast<size_t>(id)];
-    if (atLeast ? n >= wc.count : n == wc.count) {
-      int32_t* field = counterField(result, counter);
-      *field = std::max(*field, wc.pay);
-    }
+    if (atLeast ? n >= wc.count : n == wc.count) raiseCounter(result, counter, wc.pay);
   }
-}
-
-void SlotLogic::_sortOutcomes(SpinResult* result) {
-  // Most lit cells first; lines with equal counts keep their order. Lines without a win (no lit cell)
-  // are already in order behind the winners once these are moved to the front.
-  auto& outcomes = result->outcomes;
-  bool anyWin = false;
-  for (const Outcome& o : outcomes) {
-    if (o.litCount() > 0) {
-      anyWin = true;
-      break;
-    }
-  }
-  if (!anyWin) return;
-  sortBuffer_.clear();
-  for (int lit = kReels; lit >= 0; --lit) {
-    for (const Outcome& o : outcomes) {
-      if (o.litCount() == lit) sortBuffer_.push_back(o);
-    }
-  }
-  std::copy(sortBuffer_.begin(), sortBuffer_.end(), outcomes.begin());
 }
 
 bool SlotLogic::_applyScriptedWindow() {
@@ -278,18 +322,6 @@ bool SlotLogic::_applyScriptedWindow() {
     symbolReels[i % kReels].symbols[i / kReels] = Symbol{ids[i], SYMBOL_NORMAL};
   }
   return true;
-}
-
-bool SlotLogic::_injectionOpens(bool freeSpin, bool scripted, const SpinResult& result, Random& rng) const {
-  if (freeSpin) return false;
-  switch (catalogue_->injection) {
-    case InjectionGate::NotFreeNotScripted: return !scripted;
-    case InjectionGate::NotFreeNoLineWin: return result.totalWin == 0;
-    case InjectionGate::NotFree: return true;
-    case InjectionGate::NotFreeOneInThree: return rng.draw() % 3 == 0;
-    case InjectionGate::NotFreeEven: return rng.draw() % 2 == 0;
-  }
-  return false;
 }
 
 bool SlotLogic::_symbolGateOpens(SymbolMark symbol, int k, Random& rng) {
@@ -316,30 +348,80 @@ bool SlotLogic::_symbolGateOpens(SymbolMark symbol, int k, Random& rng) {
   return true;
 }
 
+int64_t SlotLogic::_lineTotal(int bet, LineData* const* lineList, int lineCount) const {
+  int64_t total = 0;
+  for (int i = 0; i < lineCount; ++i) {
+    std::array<Symbol, kReels> s;
+    for (int c = 0; c < kReels; ++c) {
+      const int row = lineList[i]->rows[static_cast<size_t>(c)];
+      s[static_cast<size_t>(c)] =
+          (row >= 0 && row < kRows) ? symbolReels[static_cast<size_t>(c)].symbols[static_cast<size_t>(row)] : Symbol{};
+    }
+    const int best = _bestCombination(s);
+    if (best >= 0) total += static_cast<int64_t>(bet) * lineCombinations[static_cast<size_t>(best)].pay;
+  }
+  return total;
+}
+
 void SlotLogic::spin(int bet, LineData* const* lineList, int lineCount, SpinResult* result, LineData* unusedLine,
                      int* unusedValue, bool freeSpin, Random& rng) {
   for (int c = 0; c < kReels; ++c) reels[static_cast<size_t>(c)].genSymbolResultEx(&symbolReels[static_cast<size_t>(c)], rng);
   const bool scripted = catalogue_->scriptedWindows && _applyScriptedWindow();
-  calcSpinResult(bet, lineList, lineCount, result, unusedLine, unusedValue, freeSpin);
 
-  if (!_injectionOpens(freeSpin, scripted, *result, rng) || windowCombinations.empty()) return;
+  // The first evaluation of the drawn window. When an injection follows and places symbols, its
+  // result is replaced by the second evaluation, so it is only computed where something can read it:
+  // the result of a spin that does not inject, the win that the no-line-win gate asks for (its total
+  // alone), and the log of the extended machines' two-cell symbols.
+  bool evaluated = false;
+  auto evaluate = [&] {
+    calcSpinResult(bet, lineList, lineCount, result, unusedLine, unusedValue, freeSpin);
+    evaluated = true;
+  };
+  if (catalogue_->extended && logging_) evaluate();
+
+  bool open = false;
+  if (!freeSpin) {
+    switch (catalogue_->injection) {
+      case InjectionGate::NotFreeNotScripted: open = !scripted; break;
+      case InjectionGate::NotFreeNoLineWin:
+        if (catalogue_->extended) {
+          if (!evaluated) evaluate();
+          open = result->totalWin == 0;
+        } else {
+          open = _lineTotal(bet, lineList, lineCount) == 0;
+        }
+        break;
+      case InjectionGate::NotFree: open = true; break;
+      case InjectionGate::NotFreeOneInThree: open = rng.draw() % 3 == 0; break;
+      case InjectionGate::NotFreeEven: open = rng.draw() % 2 == 0; break;
+    }
+  }
+  if (!open || windowCombinations.empty()) {
+    if (!evaluated) evaluate();
+    return;
+  }
   const long a = rng.draw();
   const long b = rng.draw();
-  const WindowCombination chosen = windowCombinations[static_cast<size_t>(a % static_cast<long>(windowCombinations.size()))];
+  const WindowCombination& chosen =
+      windowCombinations[static_cast<size_t>(a % static_cast<long>(windowCombinations.size()))];
   const int k = static_cast<int>(b % (static_cast<long>(chosen.count) + 1));
-  if (!_symbolGateOpens(chosen.symbol.id, k, rng)) return;
+  if (!_symbolGateOpens(chosen.symbol.id, k, rng)) {
+    if (!evaluated) evaluate();  // the first evaluation stands
+    return;
+  }
 
   std::array<SlotCell, kCells> cells;
   for (int i = 0; i < kCells; ++i) cells[static_cast<size_t>(i)] = SlotCell{i / kReels, i % kReels};
   int left = kCells;
   const SymbolMark chance = catalogue_->chancePlacedSymbol;
+  const Symbol placedSymbol = chosen.symbol;
   for (int placed = 0; placed < k && left > 0; ++placed) {
     const auto j = static_cast<int>(rng.draw() % left);
     const SlotCell cell = cells[static_cast<size_t>(j)];
     std::copy(cells.begin() + j + 1, cells.begin() + left, cells.begin() + j);
     --left;
-    if (chance != 0 && chosen.symbol.id == chance && rng.draw() % 100 > 20) continue;
-    symbolReels[static_cast<size_t>(cell.column)].symbols[static_cast<size_t>(cell.row)] = chosen.symbol;
+    if (chance != 0 && placedSymbol.id == chance && rng.draw() % 100 > 20) continue;
+    symbolReels[static_cast<size_t>(cell.column)].symbols[static_cast<size_t>(cell.row)] = placedSymbol;
   }
   calcSpinResult(bet, lineList, lineCount, result, unusedLine, unusedValue, freeSpin);
 }

@@ -88,13 +88,16 @@ class SlotLogic {
   void _build(Random& rng);
 
  private:
+  // The best combination of one line's cells: the highest pay, on a tie the later in the list; -1 for
+  // none.
+  [[nodiscard]] int _bestCombination(const std::array<Symbol, kReels>& cells) const;
   void _evaluateLines(int bet, LineData* const* lineList, int lineCount, const std::array<SymbolReel, kReels>& cells,
-                      SpinResult* result) const;
+                      SpinResult* result);
   void _evaluateWindow(SpinResult* result) const;
   void _normaliseDoubleNodes(std::array<SymbolReel, kReels>& cells);
-  void _sortOutcomes(SpinResult* result);
   bool _applyScriptedWindow();
-  bool _injectionOpens(bool freeSpin, bool scripted, const SpinResult& result, Random& rng) const;
+  // The total line win of the current cells, without filling a result (classic machines only).
+  [[nodiscard]] int64_t _lineTotal(int bet, LineData* const* lineList, int lineCount) const;
   bool _symbolGateOpens(SymbolMark symbol, int k, Random& rng);
 
   const MachineCatalogue* catalogue_;
@@ -102,15 +105,19 @@ class SlotLogic {
   bool logging_ = true;
   std::vector<LineData*> linePointers_;
 
-  // Line evaluation lookup: for the number of the first cell that is not a wild, the indexes (into
-  // lineCombinations, ascending) of the combinations that can match; `noWildIndexes` are those of the
-  // combinations that accept no wild (kind other than 1 and 4), the only ones a line of wilds can match.
+  // Line evaluation lookup. A combination that accepts wilds can only match a line whose first cell
+  // that is not a wild shows its number. For kind-1 combinations and kind-1 cells the answer depends
+  // only on that number, the first real reel f and the run of leading cells that are wild or show the
+  // number: bestRun_[number][f][run] is the best such combination (-1 for none). Combinations that
+  // accept no wild (`noWildIndexes_`) are matched one by one; lines outside what the table covers
+  // (other kinds, numbers beyond the table) go through every combination.
   static constexpr int kIndexedSymbols = 64;
-  std::array<std::vector<int>, kIndexedSymbols> candidates_;
+  std::vector<std::array<std::array<int16_t, kReels + 1>, kReels>> bestRun_;
   std::vector<int> noWildIndexes_;
-  std::vector<int> unindexed_;  // kind 1/4 combinations whose number falls outside the table
+  bool tableCoversAll_ = true;  // every combination that accepts wilds has kind 1
+  // Per evaluated line: the best combination index, and the line's place in the sorted outcomes.
+  std::vector<int16_t> lineBest_;
   std::array<int8_t, 64> counterOf_{};  // symbol number -> Counter, for the window evaluation
-  std::vector<Outcome> sortBuffer_;
 };
 
 }  // namespace velmora::slotmath

@@ -340,3 +340,34 @@ TEST(SlotSpin, AllocatesNoNewOutcomeStorageOnceWarm) {
 
 }  // namespace
 }  // namespace velmora::slotmath
+
+namespace velmora::slotmath {
+namespace {
+
+TEST(SlotSpin, GivesTheSameSpinsWithTheLogOnAndOff) {
+  TestAccount account;
+  for (const auto& name : kMachines) {
+    Random buildA(5);
+    Random buildB(5);
+    auto logged = createMachine(name, &account.account, buildA);
+    auto quiet = createMachine(name, &account.account, buildB);
+    quiet->setLogging(false);
+    Random rngA(21);
+    Random rngB(21);
+    SpinResult a;
+    SpinResult b;
+    LogLines log;  // keeps the lines off the terminal's way
+    for (int i = 0; i < 150; ++i) {
+      logged->spin(1, 50, false, a, rngA);
+      quiet->spin(1, 50, false, b, rngB);
+      ASSERT_EQ(a.totalWin, b.totalWin) << name << " spin " << i;
+      ASSERT_EQ(std::tie(a.bonus, a.scatter, a.exp, a.puzzle, a.fst), std::tie(b.bonus, b.scatter, b.exp, b.puzzle, b.fst));
+      for (int r = 0; r < 4; ++r) ASSERT_EQ(a.window.rows[static_cast<size_t>(r)].ids, b.window.rows[static_cast<size_t>(r)].ids);
+      for (int c = 0; c < 5; ++c) ASSERT_EQ(logged->reels[static_cast<size_t>(c)].doubleRows, quiet->reels[static_cast<size_t>(c)].doubleRows);
+    }
+    EXPECT_EQ(rngA.draw(), rngB.draw()) << name;
+  }
+}
+
+}  // namespace
+}  // namespace velmora::slotmath
