@@ -37,17 +37,42 @@ FastMachine::FastMachine(const MachineModel& model) : model_(model) {
     return a.pay != b.pay ? a.pay > b.pay : a.index > b.index;
   });
 
+  for (const Combo& c : order_) {
+    if (c.kind != 1) {
+      ownNumberCombos_.push_back(c);
+      // A line that shows one number on all five reels matches no ordinary combination of another
+      // symbol; a shorter own-number combination could share a line with one.
+      if (c.count < 5 || std::find(ordinarySymbols_.begin(), ordinarySymbols_.end(), c.symbol) != ordinarySymbols_.end()) {
+        byGroups_ = false;
+      }
+      continue;
+    }
+    auto g = std::find_if(groups_.begin(), groups_.end(), [&](const Group& x) { return x.symbol == c.symbol; });
+    if (g == groups_.end()) {
+      groups_.push_back(Group{c.symbol, c.count, c.count, {}});
+      g = groups_.end() - 1;
+    }
+    g->minCount = std::min(g->minCount, c.count);
+    g->maxCount = std::max(g->maxCount, c.count);
+    g->combos.push_back(c);
+  }
+
+  groupOf_.fill(-1);
+  for (size_t i = 0; i < groups_.size(); ++i) groupOf_[groups_[i].symbol] = static_cast<int8_t>(i);
+
   for (auto& row : windowValue_) row.fill(0);
   for (const WindowCombo& w : model_.windowCombos) {
     if (model_.counterOf[w.symbol] == Counter::None) continue;
     if (std::find(windowSymbols_.begin(), windowSymbols_.end(), w.symbol) == windowSymbols_.end()) {
       windowSymbols_.push_back(w.symbol);
+      windowSymbol_[w.symbol] = true;
     }
     for (int n = 0; n <= 20; ++n) {
       bool match = model_.windowAtLeast ? n >= w.count : n == w.count;
       if (match) windowValue_[w.symbol][n] = std::max(windowValue_[w.symbol][n], w.value);
     }
   }
+  for (int32_t sym : windowSymbols_) countsWithoutSymbols_ |= windowValue_[sym][0] != 0;
   symbolGateIndex_.fill(-1);
   for (size_t i = 0; i < model_.symbolGates.size(); ++i) {
     int32_t s = model_.symbolGates[i].symbol;
@@ -98,8 +123,12 @@ void FastMachine::buildColumn(int reel, const Cell raw[4], Column& out) const {
   std::memset(out.num, 0, sizeof out.num);
   std::memset(out.wcount, 0, sizeof out.wcount);
   out.wild = 0;
+  out.present = 0;
+  out.anyWindowSymbol = false;
   for (int r = 0; r < 4; ++r) {
     const Cell& cell = out.cells[r];
+    out.present |= uint32_t{1} << cell.id;
+    out.anyWindowSymbol |= windowSymbol_[cell.id];
     out.num[cell.id] |= cellLines_[reel][r];
     if (cell.type == 2) out.wild |= cellLines_[reel][r];
     ++out.wcount[cell.id];
@@ -111,45 +140,81 @@ void FastMachine::evaluate(const Column* const cols[5], FastSpin& out) const {
   allWild[0] = kAllLines;
   for (int c = 0; c < 5; ++c) allWild[c + 1] = allWild[c] & cols[c]->wild;
 
-  // run[s][k]: lines whose first k cells each show s or a wild.
-  uint64_t run[kSyms][6];
-  for (int32_t s : ordinarySymbols_) {
-    uint64_t acc = kAllLines;
-    run[s][0] = acc;
-    for (int c = 0; c < 5; ++c) {
-      acc &= cols[c]->num[s] | cols[c]->wild;
-      run[s][c + 1] = acc;
-    }
-  }
-
   out.winUnits = 0;
-  out.hitCount = 0;
-  uint64_t open = kAllLines;
-  for (const Combo& combo : order_) {
-    uint64_t m = 0;
-    if (combo.kind == 1) {
-      // Every one of the first k cells is s or a wild, and not all of them are wilds.
-      m = run[combo.symbol][combo.count] & ~allWild[combo.count];
-    } else if (combo.kind == 2) {
-      // Every one of the first k cells shows the number itself, and at least one is of kind 2.
-      uint64_t all = kAllLines;
-      uint64_t some = 0;
-      for (int c = 0; c < combo.count; ++c) {
-        all &= cols[c]->num[combo.symbol];
-        some |= cols[c]->num[combo.symbol] & cols[c]->wild;
-      }
-      m = all & some;
+  int hitCount = 0;
+  // Records the lines m that a combination pays, without a branch on whether it paid at all.
+  auto take = [&](const Combo& combo, uint64_t m) {
+    out.winUnits += static_cast<int64_t>(combo.pay) * std::popcount(m);
+    out.hits[hitCount] = FastSpin::Hit{combo.index, m};
+    hitCount += m != 0;
+  };
+  // Every one of the first k cells shows the number itself, and at least one is of kind 2.
+  auto ownNumber = [&](const Combo& combo) -> uint64_t {
+    if (combo.kind != 2) return 0;
+    uint64_t all = kAllLines;
+    uint64_t some = 0;
+    for (int c = 0; c < combo.count; ++c) {
+      all &= cols[c]->num[combo.symbol];
+      some |= cols[c]->num[combo.symbol] & cols[c]->wild;
     }
-    m &= open;
-    if (m != 0) {
+    return all & some;
+  };
+  // run[k]: lines whose first k cells each show the symbol or a wild. An ordinary combination pays
+  // where that holds and not all of the k cells are wilds.
+  auto runsOf = [&](int32_t symbol, uint64_t* run) {
+    uint64_t acc = kAllLines;
+    run[0] = acc;
+    for (int c = 0; c < 5; ++c) {
+      acc &= cols[c]->num[symbol] | cols[c]->wild;
+      run[c + 1] = acc;
+    }
+  };
+
+  if (byGroups_) {
+    uint64_t open = kAllLines;
+    for (const Combo& combo : ownNumberCombos_) {
+      if ((cols[0]->num[combo.symbol] & open) == 0) continue;
+      const uint64_t m = ownNumber(combo) & open;
       open &= ~m;
-      out.winUnits += static_cast<int64_t>(combo.pay) * std::popcount(m);
-      out.hits[out.hitCount++] = FastSpin::Hit{combo.index, m};
-      if (open == 0) break;
+      take(combo, m);
+    }
+    // The symbols that can decide a line: those on reel 0, and those on the next reel as long as
+    // every reel before it shows a wild somewhere.
+    uint32_t candidates = 0;
+    for (int c = 0; c < 5; ++c) {
+      candidates |= cols[c]->present;
+      if (cols[c]->wild == 0) break;
+    }
+    for (; candidates != 0; candidates &= candidates - 1) {
+      const int gi = groupOf_[std::countr_zero(candidates)];
+      if (gi < 0) continue;
+      const Group& g = groups_[static_cast<size_t>(gi)];
+      uint64_t run[6];
+      runsOf(g.symbol, run);
+      uint64_t groupOpen = open;
+      for (const Combo& combo : g.combos) {
+        const uint64_t m = run[combo.count] & ~allWild[combo.count] & groupOpen;
+        groupOpen &= ~m;
+        take(combo, m);
+      }
+    }
+  } else {
+    uint64_t run[kSyms][6];
+    for (const Group& g : groups_) runsOf(g.symbol, run[g.symbol]);
+    uint64_t open = kAllLines;
+    for (const Combo& combo : order_) {
+      const uint64_t m = (combo.kind == 1 ? run[combo.symbol][combo.count] & ~allWild[combo.count] : ownNumber(combo)) & open;
+      open &= ~m;
+      take(combo, m);
     }
   }
+  out.hitCount = hitCount;
 
   out.counters.fill(0);
+  if (!countsWithoutSymbols_ && !(cols[0]->anyWindowSymbol | cols[1]->anyWindowSymbol | cols[2]->anyWindowSymbol | cols[3]->anyWindowSymbol |
+        cols[4]->anyWindowSymbol)) {
+    return;
+  }
   for (int32_t s : windowSymbols_) {
     int n = cols[0]->wcount[s] + cols[1]->wcount[s] + cols[2]->wcount[s] + cols[3]->wcount[s] + cols[4]->wcount[s];
     int32_t value = windowValue_[s][n];

@@ -57,6 +57,8 @@ class FastMachine {
   struct Column {
     uint64_t num[kSyms];          // lines whose cell on this reel shows number n (any kind)
     uint64_t wild;                // lines whose cell on this reel is a wild (kind 2)
+    uint32_t present;             // bit n: some cell shows number n
+    bool anyWindowSymbol;         // some cell shows a symbol of a window combination
     uint8_t wcount[kSyms];        // cells of this column showing number n
     Cell raw[4];                  // as drawn, before the two-cell rule of the evaluation
     Cell cells[4];                // as evaluated
@@ -82,6 +84,21 @@ class FastMachine {
   std::array<uint32_t, 5> stripLength_{};
   std::array<std::array<uint64_t, 4>, 5> cellLines_{};  // [reel][row] -> lines through that cell
   std::vector<Combo> order_;                     // pay descending, later list entries first
+  // The ordinary combinations by symbol (each group in the order above). No line can match
+  // ordinary combinations of two symbols (its first cell that is not a wild decides the symbol), so
+  // a group whose shortest combination matches no line is skipped whole.
+  struct Group {
+    int32_t symbol;
+    int32_t minCount;
+    int32_t maxCount;
+    std::vector<Combo> combos;
+  };
+  std::vector<Group> groups_;
+  std::array<int8_t, kSyms> groupOf_{};          // symbol -> index into groups_, -1 none
+  std::array<bool, kSyms> windowSymbol_{};
+  bool countsWithoutSymbols_ = false;           // some counter has a value for zero cells
+  std::vector<Combo> ownNumberCombos_;           // kind 2 (and never-matching) combinations, in order
+  bool byGroups_ = true;                         // false: a symbol has combinations of both kinds
   std::vector<int32_t> ordinarySymbols_;         // symbols with a combination of kind 1
   std::array<std::array<int32_t, 21>, kSyms> windowValue_{};  // [symbol][cells] -> counter value
   std::vector<int32_t> windowSymbols_;           // symbols with a window combination and a counter

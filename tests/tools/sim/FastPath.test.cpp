@@ -16,7 +16,7 @@ namespace {
 uint64_t checkSpins() {
   if (const char* env = std::getenv("VELMORA_SIM_CHECK_SPINS")) return std::strtoull(env, nullptr, 10);
 #if defined(__SANITIZE_ADDRESS__)
-  return 12000;
+  return 20000;
 #elif !defined(NDEBUG)
   return 40000;
 #else
