@@ -13,6 +13,12 @@
 #include <unistd.h>
 #include <vector>
 
+#include "engine/formats/BMFont.hpp"
+#include "engine/formats/FileBytes.hpp"
+#include "engine/formats/ParticleDefinition.hpp"
+#include "engine/formats/Png.hpp"
+#include "engine/formats/PvrCcz.hpp"
+#include "engine/formats/SpriteSheet.hpp"
 #include "tools/assetgen/Image.hpp"
 #include "tools/assetgen/Manifest.hpp"
 
@@ -292,4 +298,51 @@ TEST(Content, ConfigurationDocumentPointsAtThePackServerFolder) {
 
 TEST(Content, EveryManifestFileWasGenerated) {
   for (const auto& [path, pack] : allFiles()) EXPECT_TRUE(fs::exists(located(path, pack))) << path;
+}
+
+TEST(Content, TheEngineLoadersReadEveryGeneratedFile) {
+  const Manifest& m = manifest();
+  int read = 0;
+  for (const auto& e : m.entries) {
+    if (e.kind == "image") {
+      auto img = stage::readPngFile(located(e.path, e.pack).string());
+      ASSERT_TRUE(img.ok()) << img.error();
+      EXPECT_EQ(img->width, e.width) << e.path;
+      EXPECT_EQ(img->height, e.height) << e.path;
+    } else if (e.kind == "font") {
+      auto font = stage::readBMFontFile(located(e.path, e.pack).string());
+      ASSERT_TRUE(font.ok()) << font.error();
+      ASSERT_EQ(font->pages.size(), 1u) << e.path;
+      auto page = stage::readPngFile((located(e.path, e.pack).parent_path() / font->pages[0]).string());
+      ASSERT_TRUE(page.ok()) << page.error();
+      EXPECT_EQ(page->width, font->scaleW) << e.path;
+      ASSERT_NE(font->glyph('7'), nullptr) << e.path;
+      EXPECT_LE(font->glyph('7')->x + font->glyph('7')->width, font->scaleW) << e.path;
+    } else if (e.kind == "particle") {
+      auto def = stage::readParticleDefinitionFile(located(e.path, e.pack).string());
+      ASSERT_TRUE(def.ok()) << def.error();
+      EXPECT_GT(def->maxParticles, 0);
+      EXPECT_TRUE(fs::exists(located(e.path, e.pack).parent_path() / def->textureFileName)) << e.path;
+    } else {
+      continue;
+    }
+    ++read;
+  }
+  for (const auto& s : m.sheets) {
+    const fs::path plist = located(s.plist, s.pack);
+    auto sheet = stage::readSpriteSheetFile(plist.string());
+    ASSERT_TRUE(sheet.ok()) << sheet.error();
+    EXPECT_EQ(sheet->frames.size(), s.frames.size()) << s.plist;
+    auto bytes = stage::readFileBytes((plist.parent_path() / sheet->textureFileName).string());
+    ASSERT_TRUE(bytes.ok()) << bytes.error();
+    auto texture = stage::decodePicture(*bytes, s.texture);
+    ASSERT_TRUE(texture.ok()) << texture.error();
+    EXPECT_EQ(static_cast<float>(texture->width), sheet->textureWidth) << s.texture;
+    for (const auto& f : sheet->frames) {
+      EXPECT_LE(f.x + f.width, static_cast<float>(texture->width)) << f.name;
+      EXPECT_LE(f.y + f.height, static_cast<float>(texture->height)) << f.name;
+    }
+    ++read;
+  }
+  EXPECT_GT(read, 300);
 }
