@@ -365,4 +365,23 @@ class RepeatForever : public Action {
   ActionInterval* inner_ = nullptr;
 };
 
+// ---- Factory ----
+
+// Short forms for building action chains:
+//   node->runAction(act::seq(act::wait(0.5f), MoveTo::create(0.3f, p), act::call([&] { done(); })));
+namespace act {
+template <class... A>
+Sequence* seq(FiniteTimeAction* first, A*... rest) {
+  return Sequence::create(std::vector<FiniteTimeAction*>{first, rest...});
+}
+template <class... A>
+Spawn* spawn(FiniteTimeAction* first, A*... rest) {
+  return Spawn::create(std::vector<FiniteTimeAction*>{first, rest...});
+}
+inline DelayTime* wait(float seconds) { return DelayTime::create(seconds); }
+inline CallFunc* call(std::function<void()> fn) { return CallFunc::create(std::move(fn)); }
+inline Repeat* repeat(FiniteTimeAction* action, unsigned times) { return Repeat::create(action, times); }
+inline RepeatForever* forever(ActionInterval* action) { return RepeatForever::create(action); }
+}  // namespace act
+
 }  // namespace stage

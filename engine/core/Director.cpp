@@ -246,7 +246,7 @@ void Director::dispatchInput() {
 // ---- Time ----
 
 void Director::step(float dt) {
-  if (ended_) return;
+  if (ended_ || !animating_) return;
   Clock::time_point t0 = Clock::now();
   deltaTime_ = dt;
   dispatchInput();
@@ -324,6 +324,7 @@ void Director::reset() {
   stack_.clear();
   next_ = nullptr;
   nextPending_ = purgePending_ = ended_ = paused_ = false;
+  animating_ = true;
   setNotificationNode(nullptr);
   input_.clear();
   MainQueue::shared().clear();

@@ -116,6 +116,10 @@ class Director {
   // The frame interval the host should aim for (1/60 s by default).
   void setAnimationInterval(double seconds) { animationInterval_ = seconds; }
   [[nodiscard]] double getAnimationInterval() const { return animationInterval_; }
+  // Stops the frame loop: step() does nothing until startAnimation() (the game in the background).
+  void stopAnimation() { animating_ = false; }
+  void startAnimation() { animating_ = true; }
+  [[nodiscard]] bool isAnimating() const { return animating_; }
   // While paused, scheduler and actions stand still; input, queue and drawing go on.
   void pause() { paused_ = true; }
   void resume() { paused_ = false; }
@@ -163,6 +167,7 @@ class Director {
   bool purgePending_ = false;
   bool ended_ = false;
   bool paused_ = false;
+  bool animating_ = true;
 
   Size frameSize_{960, 640};
   Size designSize_{960, 640};

@@ -328,8 +328,20 @@ void Node::cleanup() {
 
 // ---- Scheduling ----
 
+namespace {
+// Wraps a callback of a node so the node stays alive through the call, even when the callback
+// removes it from the tree.
+std::function<void(float)> holding(Node* node, std::function<void(float)> cb) {
+  return [node, cb = std::move(cb)](float dt) {
+    node->retain();
+    cb(dt);
+    node->release();
+  };
+}
+}  // namespace
+
 void Node::scheduleUpdate(int priority) {
-  scheduler_->scheduleUpdate(this, priority, [this](float dt) { update(dt); });
+  scheduler_->scheduleUpdate(this, priority, holding(this, [this](float dt) { update(dt); }));
   if (!running_) scheduler_->pauseTarget(this);
 }
 
@@ -339,12 +351,12 @@ void Node::update(float) {}
 
 void Node::schedule(std::function<void(float)> cb, const std::string& key, float interval, unsigned repeat,
                     float delay) {
-  scheduler_->schedule(this, key, std::move(cb), interval, repeat, delay);
+  scheduler_->schedule(this, key, holding(this, std::move(cb)), interval, repeat, delay);
   if (!running_) scheduler_->pauseTarget(this);
 }
 
 void Node::scheduleOnce(std::function<void(float)> cb, const std::string& key, float delay) {
-  scheduler_->scheduleOnce(this, key, std::move(cb), delay);
+  scheduler_->scheduleOnce(this, key, holding(this, std::move(cb)), delay);
   if (!running_) scheduler_->pauseTarget(this);
 }
 

@@ -205,6 +205,7 @@ class Node : public Ref {
 
   // ---- Scheduling ----
 
+  // The node is kept alive while its own callbacks run, so a callback may remove it.
   // Calls update(dt) every frame; lower priorities first.
   void scheduleUpdate(int priority = 0);
   void unscheduleUpdate();

@@ -171,5 +171,45 @@ TEST_F(EngineTest, AMemberCallbackCanBeScheduledAndUnscheduledByName) {
   EXPECT_FALSE(t->isScheduled(&Ticker::_tick));
 }
 
+TEST_F(EngineTest, ANodeMayRemoveItselfFromItsOwnCallback) {
+  Scene* scene = Scene::create();
+  Director::shared().runWithScene(scene);
+  frames(1);
+  int live = 0;
+  struct Self : Node {
+    int* live = nullptr;
+    int ticks = 0;
+    ~Self() override { --*live; }
+    void update(float) override {
+      ++ticks;
+      removeFromParent();  // the last reference goes, yet the node lives to the end of the call
+      EXPECT_EQ(ticks, 1);
+    }
+  };
+  auto* self = new Self;
+  self->init();
+  self->live = &live;
+  ++live;
+  scene->addChild(self);
+  self->release();
+  self->scheduleUpdate();
+  frames(3);
+  EXPECT_EQ(live, 0);
+}
+
+TEST_F(EngineTest, AStoppedFrameLoopFreezesTimeUntilStartedAgain) {
+  Scene* scene = Scene::create();
+  Director::shared().runWithScene(scene);
+  frames(1);
+  int fired = 0;
+  scene->schedule([&](float) { ++fired; }, "t", 0);
+  Director::shared().stopAnimation();
+  frames(10);
+  EXPECT_EQ(fired, 0);
+  Director::shared().startAnimation();
+  frames(2);
+  EXPECT_EQ(fired, 2);
+}
+
 }  // namespace
 }  // namespace stage
