@@ -5,27 +5,11 @@
 #include <random>
 
 #include "engine/base/Log.hpp"
+#include "engine/platform/NativeBridge.hpp"
 
 namespace velmora::app {
 
 namespace {
-
-bool needsQuotes(const std::string& value) {
-  if (value.empty()) return false;
-  for (char c : value) {
-    if (c == ' ' || c == '\t' || c == '"' || c == '=' || c == '\\' || c == '\n') return true;
-  }
-  return false;
-}
-
-std::string quoted(const std::string& value) {
-  std::string out = "\"";
-  for (char c : value) {
-    if (c == '"' || c == '\\') out += '\\';
-    out += (c == '\n') ? ' ' : c;
-  }
-  return out + "\"";
-}
 
 std::string param(const MessageParams& params, const std::string& key) {
   auto it = params.find(key);
@@ -37,14 +21,10 @@ std::string param(const MessageParams& params, const std::string& key) {
 PlatformHost::PlatformHost(Deliver deliver) : deliver_(std::move(deliver)) {}
 
 std::string PlatformHost::describe(const std::string& name, const MessageParams& params) {
-  std::string line = name;
-  for (const auto& [key, value] : params) {
-    line += ' ';
-    line += key;
-    line += '=';
-    line += needsQuotes(value) ? quoted(value) : value;
-  }
-  return line;
+  // The bridge's own line without its "bridge> " prefix, so both directions read alike.
+  std::string line = stage::NativeBridge::logLine(stage::BridgeMessage{name, params});
+  const std::string prefix = "bridge> ";
+  return line.rfind(prefix, 0) == 0 ? line.substr(prefix.size()) : line;
 }
 
 void PlatformHost::notice(const std::string& text, double seconds) {
@@ -65,7 +45,7 @@ void PlatformHost::onOutgoing(const std::string& name, const MessageParams& para
       stage::log("store> declined sku=%s", sku.c_str());
     } else {
       stage::log("store> sandbox purchase of sku=%s, answer in %.0f s", sku.c_str(), kPurchaseDelay);
-      pending_.push_back({now_ + kPurchaseDelay, sku});
+      pending_.push_back({now_ + kPurchaseDelay, "purchase", MessageParams{{"sku", sku}}});
     }
   } else if (name == "showCBADs") {
     notice("Advertisement (" + param(params, "cb") + ")", kNoticeSeconds);
@@ -80,7 +60,8 @@ void PlatformHost::onOutgoing(const std::string& name, const MessageParams& para
 
 void PlatformHost::update(double dt) {
   if (dt > 0) now_ += dt;
-  // Deliver in due order; a delivery may add new purchases, which wait for a later update.
+  // Deliver in due order (the list is kept in the order the messages were made, and every delay is
+  // the same); a delivery may add new messages, which wait for a later update.
   std::vector<Pending> due;
   std::vector<Pending> later;
   for (auto& p : pending_) {
@@ -88,14 +69,16 @@ void PlatformHost::update(double dt) {
     (p.due <= now_ + 1e-9 ? due : later).push_back(std::move(p));
   }
   pending_ = std::move(later);
-  for (const auto& p : due) {
-    stage::log("store> purchase done sku=%s", p.sku.c_str());
-    if (deliver_) deliver_("purchase", MessageParams{{"sku", p.sku}});
-  }
+  for (const auto& p : due) sendToGame(p.name, p.params);
+}
+
+void PlatformHost::sendToGame(const std::string& name, const MessageParams& params) {
+  stage::log("bridge< %s", describe(name, params).c_str());
+  if (deliver_) deliver_(name, params);
 }
 
 void PlatformHost::sendDeviceId(const std::string& uuid) {
-  if (deliver_) deliver_("recvUUID", MessageParams{{"uuid", uuid}});
+  pending_.push_back({now_, "recvUUID", MessageParams{{"uuid", uuid}}});
 }
 
 std::string deviceUserId(const std::string& writableDir) {

@@ -8,13 +8,12 @@
 #pragma once
 
 #include <functional>
-#include <map>
 #include <string>
 #include <vector>
 
-namespace velmora::app {
+#include "game/app/Message.hpp"
 
-using MessageParams = std::map<std::string, std::string>;
+namespace velmora::app {
 
 class PlatformHost {
  public:
@@ -39,19 +38,23 @@ class PlatformHost {
   void onOutgoing(const std::string& name, const MessageParams& params);
   // Advances game time; answers whose time has come are delivered now, in the order they were due.
   void update(double dt);
-  // Sends "recvUUID" with the given device user id.
+  // Hands a message to the game, logged as "bridge< NAME key=value ..." (the sandbox store's
+  // answers, the device id, and the messages a session script sends).
+  void sendToGame(const std::string& name, const MessageParams& params);
+  // Sends "recvUUID" with the given device user id at the next update (once the game runs).
   void sendDeviceId(const std::string& uuid);
 
-  // The number of purchases waiting for their answer.
-  [[nodiscard]] std::size_t pendingPurchases() const { return pending_.size(); }
+  // The number of messages waiting for their time (purchase answers, the device id).
+  [[nodiscard]] std::size_t pendingMessages() const { return pending_.size(); }
 
-  // "NAME key=value ..." with the keys in order; a value with blanks, quotes or '=' is quoted.
+  // "NAME key=value ..." with the keys in order, control characters escaped (the bridge's log line).
   [[nodiscard]] static std::string describe(const std::string& name, const MessageParams& params);
 
  private:
   struct Pending {
     double due;
-    std::string sku;
+    std::string name;
+    MessageParams params;
   };
 
   void notice(const std::string& text, double seconds);

@@ -33,17 +33,17 @@ TEST(PlatformHost, LogsEveryOutgoingMessageWithItsParametersInKeyOrder) {
   PlatformHost host(nullptr);
   host.onOutgoing("showCBADs", {{"cb", "pause"}});
   host.onOutgoing("feedback", {});
-  host.onOutgoing("custom", {{"z", "1"}, {"a", "two words"}, {"e", ""}});
+  host.onOutgoing("custom", {{"z", "1\n2"}, {"a", "two words"}, {"e", ""}});
   EXPECT_TRUE(log.has("bridge> showCBADs cb=pause"));
   EXPECT_TRUE(log.has("bridge> feedback"));
-  EXPECT_TRUE(log.has("bridge> custom a=\"two words\" e= z=1"));
+  EXPECT_TRUE(log.has("bridge> custom a=two words e= z=1\\n2"));
 }
 
 TEST(PlatformHost, AnswersABuyWithAPurchaseOneSecondOfGameTimeLater) {
   std::vector<Delivered> got;
   PlatformHost host([&](const std::string& n, const MessageParams& p) { got.push_back({n, p}); });
   host.onOutgoing("buy", {{"sku", "com.velmora.chips1"}});
-  EXPECT_EQ(host.pendingPurchases(), 1u);
+  EXPECT_EQ(host.pendingMessages(), 1u);
   for (int frame = 1; frame < 60; ++frame) {
     host.update(1.0 / 60);
     ASSERT_TRUE(got.empty()) << "answered early, at frame " << frame;
@@ -94,10 +94,14 @@ TEST(PlatformHost, ShowsAdvertisementsAsANoticeOnScreenOrInTheLog) {
   EXPECT_DOUBLE_EQ(seconds, PlatformHost::kNoticeSeconds);
 }
 
-TEST(PlatformHost, SendsTheDeviceIdAsRecvUUID) {
+TEST(PlatformHost, SendsTheDeviceIdAsRecvUUIDOnceTheGameRuns) {
+  LogCapture log;
   std::vector<Delivered> got;
   PlatformHost host([&](const std::string& n, const MessageParams& p) { got.push_back({n, p}); });
   host.sendDeviceId("abc");
+  EXPECT_TRUE(got.empty());
+  host.update(1.0 / 60);
+  EXPECT_TRUE(log.has("bridge< recvUUID uuid=abc"));
   ASSERT_EQ(got.size(), 1u);
   EXPECT_EQ(got[0].name, "recvUUID");
   EXPECT_EQ(got[0].params.at("uuid"), "abc");

@@ -1,0 +1,103 @@
+#include "game/app/HeadlessHost.hpp"
+
+#include <filesystem>
+#include <system_error>
+
+#include "engine/base/Log.hpp"
+#include "engine/core/Director.hpp"
+#include "engine/render/OffscreenBackend.hpp"
+
+namespace velmora::app {
+
+namespace {
+constexpr int kTouchId = 1;
+}
+
+HeadlessHost::HeadlessHost(const Options& options, Application& app, PlatformHost& platform)
+    : options_(options), app_(app), platform_(platform), area_(options.windowWidth, options.windowHeight) {}
+
+HeadlessHost::~HeadlessHost() {
+  // The scenes may hold textures uploaded to the backend: let them go first.
+  stage::Director::shared().setBackend(nullptr);
+}
+
+std::string HeadlessHost::shotPath(const std::string& shotDir, const std::string& file) {
+  std::filesystem::path p(file);
+  if (p.is_absolute() || shotDir.empty()) return p.string();
+  return (std::filesystem::path(shotDir) / p).string();
+}
+
+int HeadlessHost::run(std::vector<ScriptCommand> script) {
+  backend_ = stage::OffscreenBackend::create(options_.windowWidth, options_.windowHeight);
+  if (!backend_) {
+    stage::log("headless: the off-screen renderer could not start");
+    return 1;
+  }
+  stage::Director& director = stage::Director::shared();
+  director.setFrameSize({static_cast<float>(options_.windowWidth), static_cast<float>(options_.windowHeight)});
+  director.setBackend(backend_.get());
+  if (!app_.launch()) {
+    stage::log("headless: the game did not start");
+    return 1;
+  }
+
+  // Frame zero takes no time: the first scene enters and is drawn, so that the script starts on a
+  // screen that is there (a first "tap" reaches it, a first "shot" shows it).
+  director.step(0);
+
+  ScriptPlayer player(std::move(script), *this);
+  while (player.beginFrame()) {
+    director.step(kFrameSeconds);
+    platform_.update(kFrameSeconds);
+    if (director.isEnded()) {
+      stage::log("headless: the game ended after %llu frames",
+                 static_cast<unsigned long long>(director.getTotalFrames()));
+      break;
+    }
+  }
+  if (!director.isEnded()) {
+    stage::log("headless: the session %s after %llu frames", player.quitRequested() ? "quit" : "ended",
+               static_cast<unsigned long long>(director.getTotalFrames()));
+  }
+  return failed_ ? 1 : 0;
+}
+
+void HeadlessHost::touchDown(AreaPoint p) {
+  WindowPixel w = area_.toWindow(p.x, p.y);
+  stage::Director::shared().queueFrameTouch(stage::TouchPhase::Began, kTouchId, {w.x, w.y});
+}
+
+void HeadlessHost::touchMove(AreaPoint p) {
+  WindowPixel w = area_.toWindow(p.x, p.y);
+  stage::Director::shared().queueFrameTouch(stage::TouchPhase::Moved, kTouchId, {w.x, w.y});
+}
+
+void HeadlessHost::touchUp(AreaPoint p) {
+  WindowPixel w = area_.toWindow(p.x, p.y);
+  stage::Director::shared().queueFrameTouch(stage::TouchPhase::Ended, kTouchId, {w.x, w.y});
+}
+
+void HeadlessHost::backKey() { stage::Director::shared().queueBackKey(); }
+
+void HeadlessHost::incomingMessage(const std::string& name, const MessageParams& params) {
+  platform_.sendToGame(name, params);
+}
+
+void HeadlessHost::screenshot(const std::string& file) {
+  saveShot(shotPath(options_.shotDir, file));
+}
+
+void HeadlessHost::saveShot(const std::string& path) {
+  std::filesystem::path parent = std::filesystem::path(path).parent_path();
+  std::error_code ec;
+  if (!parent.empty()) std::filesystem::create_directories(parent, ec);
+  if (backend_ && backend_->saveScreenshot(path)) {
+    stage::log("shot> %s", path.c_str());
+    shotsWritten_.push_back(path);
+  } else {
+    stage::log("shot> FAILED %s", path.c_str());
+    failed_ = true;
+  }
+}
+
+}  // namespace velmora::app

@@ -1,0 +1,103 @@
+// The game program: reads the command line, sets up files, log, random seed and the desktop
+// platform host, then runs the application in a window or headless.
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "engine/audio/Audio.hpp"
+#include "engine/audio/RecordingSoundBackend.hpp"
+#include "engine/base/FileUtils.hpp"
+#include "engine/base/Log.hpp"
+#include "engine/core/Director.hpp"
+#include "engine/platform/NativeBridge.hpp"
+#include "game/app/CommandLine.hpp"
+#include "game/app/DemoApp.hpp"
+#include "game/app/DemoSession.hpp"
+#include "game/app/HeadlessHost.hpp"
+#include "game/app/PlatformHost.hpp"
+#include "game/app/Script.hpp"
+#include "game/app/Startup.hpp"
+#include "game/app/WindowHost.hpp"
+
+namespace {
+
+constexpr int kUsageError = 2;
+
+int usageError(const std::string& message) {
+  std::fprintf(stderr, "velmora: %s\n%s", message.c_str(), velmora::app::usageText("velmora").c_str());
+  return kUsageError;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  using namespace velmora::app;
+
+  ParsedOptions parsed = parseCommandLine(argc, argv);
+  if (!parsed.options) return usageError(parsed.error);
+  Options options = *parsed.options;
+  if (options.help) {
+    std::fputs(usageText("velmora").c_str(), stdout);
+    return 0;
+  }
+  if (options.headless && options.scriptFile.empty() && !options.demoSession) {
+    return usageError("--headless needs a session: --script FILE or --demo-session");
+  }
+
+  std::vector<ScriptCommand> script;
+  if (options.demoSession) {
+    if (options.shotDir.empty()) options.shotDir = defaultDemoShotDir();
+    script = demoSessionScript();
+  } else if (!options.scriptFile.empty()) {
+    ParsedScript loaded = loadScript(options.scriptFile);
+    if (loaded.error) {
+      std::fprintf(stderr, "velmora: %s\n", loaded.error->c_str());
+      return kUsageError;
+    }
+    script = std::move(loaded.commands);
+  }
+
+  if (!options.logFile.empty() && !stage::setLogFile(options.logFile)) {
+    std::fprintf(stderr, "velmora: cannot write the log file %s\n", options.logFile.c_str());
+    return kUsageError;
+  }
+
+  stage::FileUtils& files = stage::FileUtils::shared();
+  files.setResourceRoot(resourceRoot(options));
+  files.setWritablePath(writableFolder(options));
+  stage::log("resources in %s, writable folder %s", files.resourceRoot().c_str(), files.writablePath().c_str());
+  seedRandom(chooseSeed(options));
+
+  // Headless runs make no sound (every sound is still logged).
+  if (options.headless) stage::Audio::shared().setBackend(std::make_unique<stage::RecordingSoundBackend>());
+
+  // The desktop platform layer: answers what the game sends over the bridge, and hands the game
+  // its messages as envelopes (as a phone's platform layer would).
+  stage::NativeBridge& bridge = stage::NativeBridge::shared();
+  PlatformHost platform([&bridge](const std::string& name, const MessageParams& params) {
+    bridge.receive(stage::NativeBridge::envelope(stage::BridgeMessage{name, params}));
+  });
+  platform.setStoreDeclines(options.storeDeclines);
+  bridge.setHostHandler([&platform](const stage::BridgeMessage& m) { platform.onOutgoing(m.name, m.params); });
+
+  DemoApp app;
+  platform.sendDeviceId(deviceUserId(files.writablePath()));
+
+  int code = 0;
+  if (options.headless) {
+    HeadlessHost host(options, app, platform);
+    code = host.run(std::move(script));
+    if (options.demoSession) {
+      for (const auto& path : host.shots()) std::printf("screenshot: %s\n", path.c_str());
+      if (host.shots().empty()) code = 1;
+    }
+  } else {
+    WindowHost host(options, app, platform);
+    code = host.run();
+  }
+  stage::Director::shared().reset();
+  bridge.setHostHandler(nullptr);
+  stage::setLogFile("");
+  return code;
+}

@@ -1,0 +1,23 @@
+// Runs a program to its end with its output captured, for the whole-program tests.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace velmora::e2e {
+
+struct ProcessResult {
+  int exitCode = -1;      // the exit status, or 128 + signal when killed
+  bool timedOut = false;  // killed after the time limit
+  std::string out;        // everything written to stdout
+  std::string err;        // everything written to stderr
+};
+
+// Runs program with args (no shell), waits at most timeoutSeconds, and returns what it did.
+ProcessResult runProgram(const std::string& program, const std::vector<std::string>& args,
+                         double timeoutSeconds = 30);
+
+// The whole text of a file ("" when it cannot be read).
+std::string readText(const std::string& path);
+
+}  // namespace velmora::e2e

@@ -1,0 +1,153 @@
+// The real game binary, headless, on small scripts: exit codes, log lines and screenshots.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+
+#include "engine/formats/Png.hpp"
+#include "tests/e2e/Process.hpp"
+
+namespace velmora::e2e {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kGame = VELMORA_GAME_BINARY;
+
+// A fresh folder for one test, removed afterwards.
+class Session : public testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::path(testing::TempDir()) /
+           ("velmora-e2e-" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  std::string path(const std::string& name) const { return (dir_ / name).string(); }
+
+  std::string writeScript(const std::string& text) const {
+    std::ofstream(path("session.txt")) << text;
+    return path("session.txt");
+  }
+
+  // Runs the game headless on a script with a fresh data folder and a log file.
+  ProcessResult play(const std::string& scriptText, std::vector<std::string> extra = {}) const {
+    std::vector<std::string> args = {"--headless", "--seed", "7", "--data-dir", path("data"),
+                                     "--script", writeScript(scriptText), "--log", path("log.txt"),
+                                     "--shot-dir", path("shots")};
+    args.insert(args.end(), extra.begin(), extra.end());
+    return runProgram(kGame, args);
+  }
+
+  std::string log() const { return readText(path("log.txt")); }
+
+  fs::path dir_;
+};
+
+// The number of distinct colours in a picture (stops counting at limit).
+std::size_t distinctColours(const stage::Image& image, std::size_t limit = 64) {
+  std::set<std::uint32_t> seen;
+  for (std::size_t i = 0; i + 3 < image.pixels.size() && seen.size() < limit; i += 4) {
+    seen.insert(static_cast<std::uint32_t>(image.pixels[i]) | (image.pixels[i + 1] << 8) |
+                (image.pixels[i + 2] << 16) | (static_cast<std::uint32_t>(image.pixels[i + 3]) << 24));
+  }
+  return seen.size();
+}
+
+TEST_F(Session, PlaysTapsABridgeMessageAndAShotThenExitsCleanly) {
+  ProcessResult r = play(
+      "wait 0.5\n"
+      "tap 480 320\n"
+      "bridge recvUUID uuid=abc-123\n"
+      "drag 100 100 300 100 0.2\n"
+      "wait 0.2\n"
+      "shot first.png\n"
+      "quit\n");
+  ASSERT_FALSE(r.timedOut);
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  const std::string text = log();
+  EXPECT_NE(text.find("seed 7"), std::string::npos) << text;
+  EXPECT_NE(text.find("bridge< recvUUID uuid=abc-123"), std::string::npos) << text;
+  EXPECT_NE(text.find("shot> " + path("shots/first.png")), std::string::npos) << text;
+  EXPECT_NE(text.find("headless: the session quit"), std::string::npos) << text;
+
+  auto image = stage::readPngFile(path("shots/first.png"));
+  ASSERT_TRUE(image.ok()) << image.error();
+  EXPECT_EQ(image->width, 1136);
+  EXPECT_EQ(image->height, 640);
+  EXPECT_GT(distinctColours(*image), 8u) << "the screenshot looks blank";
+}
+
+TEST_F(Session, AnswersABuyThroughTheSandboxStoreAfterOneSecond) {
+  // The demo's buy button sends "buy"; the store answers with "purchase" one second later.
+  ProcessResult r = play("tap 380 70\nwait 0.9\nshot before.png\nwait 0.2\nquit\n");
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  const std::string text = log();
+  const auto buy = text.find("bridge> buy sku=com.velmora.demo.chips");
+  const auto before = text.find("shot> ");
+  const auto answer = text.find("bridge< purchase sku=com.velmora.demo.chips");
+  ASSERT_NE(buy, std::string::npos) << text;
+  ASSERT_NE(answer, std::string::npos) << text;
+  EXPECT_LT(buy, before);
+  EXPECT_LT(before, answer) << "answered before one second had passed";
+}
+
+TEST_F(Session, DeclinesPurchasesWhenTheStoreIsSetToDecline) {
+  ProcessResult r = play("tap 380 70\nwait 1.5\n", {"--store", "decline"});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  const std::string text = log();
+  EXPECT_NE(text.find("store> declined sku=com.velmora.demo.chips"), std::string::npos) << text;
+  EXPECT_EQ(text.find("bridge< purchase"), std::string::npos) << text;
+}
+
+TEST_F(Session, EndsTheApplicationOnTheBackKey) {
+  ProcessResult r = play("wait 0.1\nkey back\nwait 10\nshot never.png\n");
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_NE(log().find("headless: the game ended"), std::string::npos) << log();
+  EXPECT_FALSE(fs::exists(path("shots/never.png")));
+}
+
+TEST_F(Session, ScalesTheScreenshotWithTheWindowSize) {
+  ProcessResult r = play("shot small.png\n", {"--window", "480x320"});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  auto image = stage::readPngFile(path("shots/small.png"));
+  ASSERT_TRUE(image.ok()) << image.error();
+  EXPECT_EQ(image->width, 480);
+  EXPECT_EQ(image->height, 320);
+  EXPECT_GT(distinctColours(*image), 4u);
+}
+
+TEST_F(Session, RefusesABadScriptWithItsLineAndABadOptionWithUsage) {
+  ProcessResult bad = play("wait 1\ntap here 3\n");
+  EXPECT_EQ(bad.exitCode, 2);
+  EXPECT_NE(bad.err.find("session.txt:2: x 'here' is not a number"), std::string::npos) << bad.err;
+
+  ProcessResult option = runProgram(kGame, {"--headless", "--frobnicate"});
+  EXPECT_EQ(option.exitCode, 2);
+  EXPECT_NE(option.err.find("unknown option '--frobnicate'"), std::string::npos) << option.err;
+  EXPECT_NE(option.err.find("usage:"), std::string::npos);
+}
+
+TEST_F(Session, RunsTheDemoSessionAndPrintsItsScreenshots) {
+  ProcessResult r = runProgram(kGame, {"--headless", "--demo-session", "--shot-dir", path("demo"),
+                                       "--data-dir", path("data")});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  int printed = 0;
+  std::size_t at = 0;
+  while ((at = r.out.find("screenshot: ", at)) != std::string::npos) {
+    at += 12;
+    const std::string file = r.out.substr(at, r.out.find('\n', at) - at);
+    auto image = stage::readPngFile(file);
+    ASSERT_TRUE(image.ok()) << image.error();
+    EXPECT_EQ(image->width, 1136);
+    EXPECT_GT(distinctColours(*image), 8u) << file;
+    ++printed;
+  }
+  EXPECT_EQ(printed, 3) << r.out;
+}
+
+}  // namespace
+}  // namespace velmora::e2e
