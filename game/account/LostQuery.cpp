@@ -1,0 +1,206 @@
+#include "game/account/LostQuery.hpp"
+
+#include <json/json.h>
+
+#include <cctype>
+#include <memory>
+#include <sstream>
+
+#include "engine/base/Log.hpp"
+#include "engine/net/HttpClient.hpp"
+#include "engine/store/KeyValueStore.hpp"
+#include "game/util/Util.hpp"
+
+namespace velmora {
+
+namespace {
+
+bool startsWithNoCase(const std::string& text, const char* prefix) {
+  std::size_t i = 0;
+  for (; prefix[i] != '\0'; ++i) {
+    if (i >= text.size()) return false;
+    if (std::tolower(static_cast<unsigned char>(text[i])) != prefix[i]) return false;
+  }
+  return true;
+}
+
+// A JSON integer within the signed 64-bit range (reals and texts are not).
+bool isJsonInteger(const Json::Value& v) {
+  return (v.type() == Json::intValue || v.type() == Json::uintValue) && v.isInt64();
+}
+
+std::string compact(const Json::Value& v) {
+  Json::StreamWriterBuilder builder;
+  builder["indentation"] = "";
+  return Json::writeString(builder, v);
+}
+
+// One amount of a restore entry: absent reads as 0 (as an absent text would), a text must hold a
+// decimal number, a JSON integer is taken as it is; negative amounts are refused. `shown` is what
+// the log line shows.
+bool readAmount(const Json::Value& entry, const char* name, int64_t& out, std::string& shown) {
+  const Json::Value& v = entry[name];
+  if (v.isNull()) {
+    shown.clear();
+    out = 0;
+    return true;
+  }
+  if (v.isString()) {
+    shown = v.asString();
+    if (!Util::hasDecimal(shown)) return false;
+    out = Util::atollEx(shown);
+  } else if (isJsonInteger(v)) {
+    out = v.asInt64();
+    shown = Util::int2Str(out);
+  } else {
+    shown = compact(v);
+    return false;
+  }
+  return out >= 0;
+}
+
+}  // namespace
+
+LostQuery* LostQuery::create(const std::string& url, const std::string& uid) {
+  return stage::initAndAutorelease(new LostQuery, url, uid);
+}
+
+bool LostQuery::init(const std::string& address, const std::string& user) {
+  url = address;
+  uid = user;
+  return true;
+}
+
+bool LostQuery::isAcceptedServerAddress(const std::string& text, bool localAllowed) {
+  for (char c : text) {
+    auto u = static_cast<unsigned char>(c);
+    if (u <= 0x20 || u == 0x7f) return false;
+  }
+  if (startsWithNoCase(text, "http://")) return text.size() > 7 && text[7] != '/';
+  if (startsWithNoCase(text, "https://")) return text.size() > 8 && text[8] != '/';
+  if (localAllowed && startsWithNoCase(text, "file://")) return text.size() > 7;
+  return false;
+}
+
+void LostQuery::query() {
+  stage::log(">>querying, uid:%s, query:%s", uid.c_str(), url.c_str());
+  stage::HttpRequest request;
+  request.url = url;
+  request.connectTimeoutSeconds = kConnectTimeoutSeconds;
+  request.timeoutSeconds = timeoutSeconds_;
+  request.maxBodyBytes = kMaxDocumentBytes;
+  retain();  // kept until the answer has been handled
+  stage::HttpClient& client = client_ ? *client_ : stage::HttpClient::shared();
+  client.send(std::move(request), [this](const stage::HttpResponse& response) {
+    onReqComplete(&response);
+    release();
+  });
+}
+
+void LostQuery::onReqComplete(const stage::HttpResponse* response) {
+  if (response == nullptr) {
+    stage::log(">> query error: response is nil");
+    _fail();
+    return;
+  }
+  if (!response->succeeded()) {
+    stage::log(">> query error:%s", response->error.c_str());
+    _fail();
+    return;
+  }
+  body = response->body;
+  stage::log(">> query success:\n%s", body.c_str());
+  parser();
+}
+
+void LostQuery::parser() {
+  Json::Value root;
+  {
+    Json::CharReaderBuilder builder;
+    Json::CharReaderBuilder::strictMode(&builder.settings_);
+    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
+    std::string errors;
+    if (!reader->parse(body.data(), body.data() + body.size(), &root, &errors) || !root.isObject()) {
+      stage::log("not an invalid json file");
+      _fail();
+      return;
+    }
+  }
+
+  stage::KeyValueStore& store = stage::KeyValueStore::shared();
+  for (const char* key : {"ld", "srv", "amazon"}) {
+    if (!root.isMember(key)) continue;
+    const Json::Value& v = root[key];
+    if (!isJsonInteger(v)) {
+      stage::log(">> config \"%s\" ignored: %s is not an integer", key, compact(v).c_str());
+      continue;
+    }
+    store.setInt(key, v.asInt64());
+    store.flush();
+  }
+  if (root.isMember("httpsrv")) {
+    const Json::Value& v = root["httpsrv"];
+    const bool local = startsWithNoCase(url, "file://");
+    if (v.isString() && isAcceptedServerAddress(v.asString(), local)) {
+      store.setString("httpsrv", v.asString());
+      store.flush();
+    } else {
+      stage::log(">> config \"httpsrv\" ignored: %s is not an accepted server address", compact(v).c_str());
+    }
+  }
+
+  int64_t remote = 0;
+  if (root.isMember("ver")) {
+    if (isJsonInteger(root["ver"])) {
+      remote = root["ver"].asInt64();
+    } else {
+      stage::log(">> config \"ver\" ignored: %s is not an integer", compact(root["ver"]).c_str());
+    }
+  }
+  stage::log("ver remote:%lld", static_cast<long long>(remote));
+  const int64_t local = store.getInt("cfg_ver", 0);
+  if (local >= remote) {
+    stage::log("no need to parser cfg, as parsered before");
+    _fail();
+    return;
+  }
+  store.setInt("cfg_ver", remote);
+  store.flush();
+
+  if (!root.isMember(uid)) {
+    stage::log(">> not need to get lost");
+    _fail();
+    return;
+  }
+  stage::log(">> need to get lost");
+  const Json::Value& entry = root[uid];
+  if (!entry.isObject()) {
+    stage::log(">> lost entry refused: %s is not an object", compact(entry).c_str());
+    _fail();
+    return;
+  }
+  UserInfo info;
+  std::string cp, bt, xp;
+  const bool okChips = readAmount(entry, "cp", info.chips, cp);
+  const bool okBoosters = readAmount(entry, "bt", info.boosters, bt);
+  const bool okXp = readAmount(entry, "xp", info.xp, xp);
+  stage::log("cp:%s", cp.c_str());
+  stage::log("bt:%s", bt.c_str());
+  stage::log("xp:%s", xp.c_str());
+  if (!okChips || !okBoosters || !okXp) {
+    stage::log(">> lost entry refused: every amount must be a non-negative decimal number");
+    _fail();
+    return;
+  }
+  _succeed(info);
+}
+
+void LostQuery::_fail() {
+  if (observer != nullptr) observer->onLostFail("");
+}
+
+void LostQuery::_succeed(const UserInfo& info) {
+  if (observer != nullptr) observer->onLostSuccess(info);
+}
+
+}  // namespace velmora
