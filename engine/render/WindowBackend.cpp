@@ -32,7 +32,8 @@ std::unique_ptr<WindowBackend> WindowBackend::create(const std::string& title, i
   }
   SDL_RendererInfo info{};
   SDL_GetRendererInfo(b->ownRenderer_, &info);
-  b->vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+  // The software renderer reports vsync but does not wait for the display: the host paces then.
+  b->vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0 && (info.flags & SDL_RENDERER_SOFTWARE) == 0;
   log("render> window %dx%d, renderer %s%s", width, height, info.name, b->vsync_ ? ", vsync" : "");
   b->attach(b->ownRenderer_, true);
   return b;
