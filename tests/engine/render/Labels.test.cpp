@@ -110,6 +110,22 @@ TEST_F(LabelTest, BitmapLabelTakesTheNodeColourAndScale) {
   EXPECT_EQ(backend->pixelAt(24, 20), (Color4B{0, 0, 0, 255}));
 }
 
+TEST_F(LabelTest, GlyphsOfSeveralPagesComeFromTheirOwnPictures) {
+  writePng("fnt/p0.png", solidImage(8, 8, {255, 255, 255, 255}));
+  writePng("fnt/p1.png", solidImage(16, 8, {255, 255, 255, 255}));
+  writeFile("fnt/two.fnt",
+            "common lineHeight=8 base=6 scaleW=16 scaleH=8 pages=2\n"
+            "page id=0 file=\"p0.png\"\npage id=1 file=\"p1.png\"\n"
+            "char id=49 x=0 y=0 width=4 height=8 xadvance=4 page=0\n"
+            "char id=50 x=8 y=0 width=4 height=8 xadvance=4 page=1\n");
+  BitmapFontLabel* label = BitmapFontLabel::create("12", "fnt/two.fnt");
+  auto backend = record(label);
+  ASSERT_EQ(backend->calls().size(), 2u);
+  EXPECT_EQ(backend->calls()[0].texture->width(), 8);
+  EXPECT_EQ(backend->calls()[1].texture->width(), 16);
+  EXPECT_FLOAT_EQ(backend->calls()[1].vertices[0].texCoord.x, 0.5f);
+}
+
 TEST_F(LabelTest, MissingFontDrawsNothingAndIsLoggedOnce) {
   int lines = 0;
   const int id = addLogListener([&lines](std::string_view l) { lines += l.find("fnt/none.fnt") != std::string::npos; });

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "RenderFixture.hpp"
+#include "engine/base/FileUtils.hpp"
 
 namespace stage {
 namespace {
@@ -29,6 +30,14 @@ TEST_F(TextureCacheTest, LoadsPngAndPvrCczOnceAndSharesThem) {
   EXPECT_EQ(cache.count(), 2u);
   cache.removeTextureForKey("gfx/a.png");
   EXPECT_EQ(cache.textureForKey("gfx/a.png"), nullptr);
+}
+
+TEST_F(TextureCacheTest, TwoNamesOfOneFileShareItsTexture) {
+  writePng("gfx/a.png", solidImage(3, 5, {1, 2, 3, 255}));
+  FileUtils::shared().addSearchPath("gfx");
+  TextureCache cache;
+  EXPECT_EQ(cache.addImage("a.png"), cache.addImage("gfx/a.png"));
+  EXPECT_EQ(cache.count(), 1u);
 }
 
 TEST_F(TextureCacheTest, DamagedPictureGivesThePlaceholderAndLoadsOnceRepaired) {
