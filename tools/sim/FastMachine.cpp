@@ -108,6 +108,15 @@ FastMachine::FastMachine(const MachineModel& model) : model_(model) {
     }
   }
   for (int c = 0; c < 5; ++c) cols_[c] = &stops_[c][0];
+
+  auto divisor = [](uint32_t d) { return Divisor{UINT64_MAX / d + 1, d}; };
+  three_ = divisor(3);
+  if (!model_.windowCombos.empty()) windowCount_ = divisor(static_cast<uint32_t>(model_.windowCombos.size()));
+  for (const WindowCombo& w : model_.windowCombos) windowDivisors_.push_back(divisor(static_cast<uint32_t>(w.count + 1)));
+  cellDivisors_[0] = divisor(1);
+  for (uint32_t n = 1; n <= 20; ++n) cellDivisors_[n] = divisor(n);
+  for (const SymbolGate& gate : model_.symbolGates) symbolGateDivisors_.push_back(divisor(static_cast<uint32_t>(gate.modulus)));
+  for (const PlacementGate& gate : model_.placementGates) placementGateDivisors_.push_back(divisor(static_cast<uint32_t>(gate.modulus)));
 }
 
 void FastMachine::buildColumn(int reel, const Cell raw[4], Column& out) const {
@@ -234,65 +243,97 @@ const FastSpin& FastMachine::spin(Lrand48& g, bool freeSpin) {
   result_ = &first_;
   if (freeSpin) return first_;
 
+  auto below = [&g](const Divisor& d) { return reduce(static_cast<uint32_t>(g.next()), d.magic, d.value); };
   switch (model_.gate) {
     case InjectionGate::Always: break;
     case InjectionGate::NoLineWin:
       if (first_.winUnits != 0) return first_;
       break;
     case InjectionGate::OneDrawInThree:
-      if (g.next() % 3 != 0) return first_;
+      if (below(three_) != 0) return first_;
       break;
     case InjectionGate::EvenDraw:
-      if (g.next() % 2 != 0) return first_;
+      if ((g.next() & 1) != 0) return first_;
       break;
   }
-  const auto& windows = model_.windowCombos;
-  if (windows.empty()) return first_;
-  long a = g.next();
-  long b = g.next();
-  const WindowCombo& chosen = windows[static_cast<size_t>(a) % windows.size()];
-  const long k = b % (chosen.count + 1);
+  if (windowDivisors_.empty()) return first_;
+  const uint32_t a = below(windowCount_);
+  const WindowCombo& chosen = model_.windowCombos[a];
+  const uint32_t k = below(windowDivisors_[a]);
   const int32_t symbol = chosen.symbol;
   if (int gi = symbolGateIndex_[symbol]; gi >= 0) {
-    const SymbolGate& gate = model_.symbolGates[gi];
-    if (k >= gate.minCount) {
-      long m = g.next() % gate.modulus;
+    const SymbolGate& gate = model_.symbolGates[static_cast<size_t>(gi)];
+    if (static_cast<int64_t>(k) >= gate.minCount) {
+      const auto m = static_cast<int32_t>(below(symbolGateDivisors_[static_cast<size_t>(gi)]));
       if (m < gate.acceptLow || m > gate.acceptHigh) return first_;
     }
   }
   if (k == 0) return first_;
 
+  // Cells are numbered row by row (row * 5 + reel); the j-th of those still free is taken, so the
+  // free list keeps its order without being moved.
   const int pg = placementGateIndex_[symbol];
-  uint8_t cells[20];
-  for (uint8_t i = 0; i < 20; ++i) cells[i] = i;
-  int left = 20;
-  Cell raw[5][4];
-  bool touched[5] = {false, false, false, false, false};
-  bool placed = false;
-  for (long i = 0; i < k; ++i) {
-    auto j = static_cast<int>(g.next() % left);
-    const uint8_t cell = cells[j];
-    std::memmove(cells + j, cells + j + 1, static_cast<size_t>(left - j - 1));
-    --left;
+  uint8_t taken[20];
+  int takenCount = 0;
+  uint8_t placedRow[20];
+  uint8_t placedReel[20];
+  int placed = 0;
+  for (uint32_t i = 0; i < k; ++i) {
+    uint32_t cell = below(cellDivisors_[static_cast<size_t>(20 - takenCount)]);
+    int at = 0;
+    for (; at < takenCount && taken[at] <= cell; ++at) ++cell;
+    for (int m = takenCount; m > at; --m) taken[m] = taken[m - 1];
+    taken[at] = static_cast<uint8_t>(cell);
+    ++takenCount;
     if (pg >= 0) {
-      const PlacementGate& gate = model_.placementGates[pg];
-      if (g.next() % gate.modulus > gate.acceptHigh) continue;
+      const PlacementGate& gate = model_.placementGates[static_cast<size_t>(pg)];
+      if (static_cast<int32_t>(below(placementGateDivisors_[static_cast<size_t>(pg)])) > gate.acceptHigh) continue;
     }
-    const int row = cell / 5;
-    const int reel = cell % 5;
+    placedRow[placed] = static_cast<uint8_t>(cell / 5);
+    placedReel[placed] = static_cast<uint8_t>(cell % 5);
+    ++placed;
+  }
+  if (placed == 0) return first_;
+
+  const Cell put{symbol, chosen.type};
+  bool touched[5] = {false, false, false, false, false};
+  for (int i = 0; i < placed; ++i) {
+    const int reel = placedReel[i];
+    const int row = placedRow[i];
+    Column& col = scratch_[reel];
     if (!touched[reel]) {
-      std::memcpy(raw[reel], cols_[reel]->raw, sizeof raw[reel]);
+      std::memcpy(&col, cols_[reel], sizeof col);
       touched[reel] = true;
     }
-    raw[reel][row] = Cell{symbol, chosen.type};
-    placed = true;
-  }
-  if (!placed) return first_;
-  for (int c = 0; c < 5; ++c) {
-    if (touched[c]) {
-      buildColumn(c, raw[c], scratch_[c]);
-      cols_[c] = &scratch_[c];
+    col.raw[row] = put;
+    if (!hasDoubleNodes_) {
+      // Without two-cell symbols a cell changes only itself: move its lines to the new number.
+      const Cell old = col.cells[row];
+      const uint64_t lines = cellLines_[reel][row];
+      col.num[old.id] &= ~lines;
+      if (old.type == 2) col.wild &= ~lines;
+      --col.wcount[old.id];
+      col.num[put.id] |= lines;
+      if (put.type == 2) col.wild |= lines;
+      ++col.wcount[put.id];
+      col.cells[row] = put;
     }
+  }
+  for (int c = 0; c < 5; ++c) {
+    if (!touched[c]) continue;
+    Column& col = scratch_[c];
+    if (hasDoubleNodes_) {
+      const Cell raw[4] = {col.raw[0], col.raw[1], col.raw[2], col.raw[3]};
+      buildColumn(c, raw, col);
+    } else {
+      col.present = 0;
+      col.anyWindowSymbol = false;
+      for (int r = 0; r < 4; ++r) {
+        col.present |= uint32_t{1} << col.cells[r].id;
+        col.anyWindowSymbol |= windowSymbol_[col.cells[r].id];
+      }
+    }
+    cols_[c] = &col;
   }
   evaluate(cols_, second_);
   result_ = &second_;

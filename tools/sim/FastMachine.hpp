@@ -78,7 +78,19 @@ class FastMachine {
     return static_cast<uint32_t>((static_cast<Uint128>(magic * x) * d) >> 64);
   }
 
+  // d with its multiplier for reduce(): x % d without a division.
+  struct Divisor {
+    uint64_t magic = 1;
+    uint32_t value = 1;
+  };
+
   MachineModel model_;
+  Divisor three_;
+  Divisor windowCount_;
+  std::vector<Divisor> windowDivisors_;          // count + 1 of each window combination
+  std::array<Divisor, 21> cellDivisors_{};       // 1..20 cells left
+  std::vector<Divisor> symbolGateDivisors_;
+  std::vector<Divisor> placementGateDivisors_;
   std::array<std::vector<Column>, 5> stops_;     // per reel, per stop
   std::array<uint64_t, 5> stripMagic_{};
   std::array<uint32_t, 5> stripLength_{};

@@ -195,28 +195,40 @@ int bench(const SimOptions& o) {
     const MachineModel model = modelOf(*logic);
     FastMachine fast(model);
 
-    // Both paths from the same generator: their win totals over the common spins must agree.
+    // Both paths from the same generator: their win totals over the common spins must agree. The
+    // rate is the best of five rounds, so that a busy machine disturbs it less.
     const uint64_t common = std::min(fullSpins, o.spins);
+    constexpr int kRounds = 5;
     Lrand48 g;
     g.seed(o.seed + 1);
     int64_t fastWins = 0;
     int64_t fastCommon = 0;
-    const auto fastStart = Clock::now();
-    for (uint64_t i = 0; i < o.spins; ++i) {
-      fastWins += fast.spin(g, false).winUnits;
-      if (i + 1 == common) fastCommon = fastWins;
+    double fastRate = 0;
+    uint64_t done = 0;
+    for (int round = 0; round < kRounds; ++round) {
+      const uint64_t n = o.spins / kRounds + (round < static_cast<int>(o.spins % kRounds) ? 1 : 0);
+      const auto start = Clock::now();
+      for (uint64_t i = 0; i < n; ++i, ++done) {
+        fastWins += fast.spin(g, false).winUnits;
+        if (done + 1 == common) fastCommon = fastWins;
+      }
+      fastRate = std::max(fastRate, static_cast<double>(n) / secondsSince(start));
     }
-    const double fastRate = static_cast<double>(o.spins) / secondsSince(fastStart);
 
     Random rng(o.seed + 1);
     slotmath::SpinResult result;
     int64_t fullWins = 0;
-    const auto fullStart = Clock::now();
-    for (uint64_t i = 0; i < fullSpins; ++i) {
-      logic->spin(1, slotmath::kLines, false, result, rng);
-      if (i < common) fullWins += result.totalWin;
+    double fullRate = 0;
+    done = 0;
+    for (int round = 0; round < kRounds; ++round) {
+      const uint64_t n = fullSpins / kRounds + (round < static_cast<int>(fullSpins % kRounds) ? 1 : 0);
+      const auto start = Clock::now();
+      for (uint64_t i = 0; i < n; ++i, ++done) {
+        logic->spin(1, slotmath::kLines, false, result, rng);
+        if (done < common) fullWins += result.totalWin;
+      }
+      fullRate = std::max(fullRate, static_cast<double>(n) / secondsSince(start));
     }
-    const double fullRate = static_cast<double>(fullSpins) / secondsSince(fullStart);
     std::printf("| %s | %s | %s | %.1f | %s |\n", name.c_str(), rateText(fastRate).c_str(), rateText(fullRate).c_str(),
                 fullRate > 0 ? fastRate / fullRate : 0.0, fastCommon == fullWins ? "yes" : "NO");
     std::fflush(stdout);
