@@ -115,7 +115,7 @@ class SlotLogic {
   std::vector<std::array<std::array<int16_t, kReels + 1>, kReels>> bestRun_;
   std::vector<int> noWildIndexes_;
   bool tableCoversAll_ = true;  // every combination that accepts wilds has kind 1
-  // Per evaluated line: the best combination index, and the line's place in the sorted outcomes.
+  // Per evaluated line: the index of its best combination (-1 for none).
   std::vector<int16_t> lineBest_;
   std::array<int8_t, 64> counterOf_{};  // symbol number -> Counter, for the window evaluation
 };
