@@ -419,7 +419,9 @@ struct Painter::Impl {
     }
     // Temples on the middle ridge every 640 points of the whole landscape.
     for (double gx = 320 - std::fmod(x0, 640.0); gx < w + 200; gx += 640) {
-      double x = gx, y = h * 0.62;
+      // Stand on the farthest ridge at this point.
+      const double whole = gx + x0;
+      double x = gx, y = h * 0.55 - 40 * std::sin(whole / 230.0) - 20 * std::sin(whole / 97.0) + 12;
       Rgba stone = withAlpha(lighter(bg2, 0.35), 0.85);
       set(stone);
       cairo_new_path(cr);
@@ -495,7 +497,7 @@ struct Painter::Impl {
     glossy(0, h, withAlpha(param("color", "bg2"), alpha), accent, std::max(2.0, std::min(w, h) * 0.02));
     if (e->get("hollow") == "1") {
       // A frame only: cut the middle out so what lies below shows through.
-      const double border = e->number("border", 24);
+      const double border = e->number("frame", 24);
       cairo_save(cr);
       cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
       roundRect(border, border, w - 2 * border, h - 2 * border, r * 0.6);
@@ -800,11 +802,17 @@ struct Painter::Impl {
       auto it = icons.find(role);
       std::string ic = it == icons.end() ? "" : it->second;
       double iconY = cy - h * 0.1;
+      const bool tall = h > w * 1.4;
+      if (tall) {
+        // A two-cell symbol: a big emblem on the upper cell, the word on the lower one.
+        if (ic.empty()) ic = "star";
+        iconY = h * 0.3;
+      }
       if (!ic.empty()) icon(ic, cx, iconY, std::min(s * 0.8, h * 0.62), role == "exp" ? colour("lime") : accent);
       std::string word = lab.empty() ? role : lab;
-      double ty = ic.empty() ? cy : h - m - h * 0.17;
-      text(word, cx, ty, w - 18, ic.empty() ? h * 0.4 : h * 0.26, ic.empty() ? 40 : 26, "bold", ink,
-           darker(tileBottom, 0.5), 3);
+      double ty = ic.empty() ? cy : tall ? h * 0.72 : h - m - h * 0.17;
+      double th = ic.empty() ? h * 0.4 : tall ? h * 0.2 : h * 0.26;
+      text(word, cx, ty, w - 18, th, ic.empty() || tall ? 40 : 26, "bold", ink, darker(tileBottom, 0.5), 3);
     }
     // shine
     cairo_move_to(cr, m + 10, m + 10);
