@@ -155,7 +155,7 @@ struct Painter::Impl {
 
   Rgba param(const std::string& key, const std::string& fallbackKey) const {
     std::string v = e->get(key);
-    return v.empty() ? paletteColour(fallbackKey) : colour(v);
+    return colour(v.empty() ? fallbackKey : v);
   }
 
   // ---- drawing helpers --------------------------------------------------------------------
@@ -519,10 +519,11 @@ struct Painter::Impl {
     double y = h * 0.06;
     std::string title = e->get("title");
     if (!title.empty()) {
-      double th = std::min(h * 0.16, 60.0);
-      roundRect(w * 0.2, y, w * 0.6, th, th / 2);
+      double th = std::clamp(h * 0.16, 34.0, 60.0);
+      double tw = std::min(w * 0.9, std::max(w * 0.6, static_cast<double>(title.size()) * th * 0.5));
+      roundRect(w / 2.0 - tw / 2, y, tw, th, th / 2);
       glossy(y, y + th, paletteColour("accent2"), darker(accent, 0.3), 2);
-      label(title, w / 2.0, y + th / 2, w * 0.56, th * 0.8, th * 0.6, paletteColour("ink"));
+      label(title, w / 2.0, y + th / 2, tw - th * 0.6, th * 0.8, th * 0.6, paletteColour("ink"));
       y += th + h * 0.03;
     }
     std::string rows = e->get("rows");
