@@ -268,3 +268,31 @@ TEST(Window, PrintsItsRowsToTheLog) {
 
 }  // namespace
 }  // namespace velmora::slotmath
+
+namespace velmora::slotmath {
+namespace {
+
+TEST(SpinAccount, ByDefaultReadsTheProcessWideDataCenter) {
+  static auto store = stage::KeyValueStore::inMemory();  // outlives the shared account
+  auto center = std::make_unique<DataCenter>(*store);
+  center->info.xp = center->levelThreshold(7);  // level 8: T = 6
+  DataCenter* shared = center.get();
+  DataCenter::replaceShared(std::move(center));
+  ASSERT_EQ(DataCenter::sharedCenter(), shared);
+
+  Random rng(4);
+  auto logic = createMachine("slotsaethra", nullptr, rng);
+  EXPECT_EQ(logic->reels[0].length(), 90 + 3 * 6);
+  EXPECT_EQ(&logic->account(), &SpinAccount::shared());
+
+  // An installed account takes over.
+  slottest::TestAccount other(3);
+  SpinAccount::setShared(&other.account);
+  logic->loadSymbol(rng);
+  EXPECT_EQ(logic->reels[0].length(), 90 + 3 * 3);
+  SpinAccount::setShared(nullptr);
+  DataCenter::replaceShared(nullptr);
+}
+
+}  // namespace
+}  // namespace velmora::slotmath
