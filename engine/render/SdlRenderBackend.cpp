@@ -1,5 +1,6 @@
 #include "engine/render/SdlRenderBackend.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/base/Log.hpp"
@@ -102,7 +103,9 @@ void SdlRenderBackend::drawBatch(const TriangleBatch& batch) {
     const Vertex& v = batch.vertices[i];
     vertices_[i].position = SDL_FPoint{v.position.x, frameHeight_ - v.position.y};
     vertices_[i].color = SDL_Color{v.color.r, v.color.g, v.color.b, v.color.a};
-    vertices_[i].tex_coord = SDL_FPoint{v.texCoord.x, v.texCoord.y};
+    // SDL refuses a whole batch with one coordinate outside 0..1 (a frame beyond its picture, say
+    // one drawn on the placeholder); clamped, the batch still shows.
+    vertices_[i].tex_coord = SDL_FPoint{std::clamp(v.texCoord.x, 0.0f, 1.0f), std::clamp(v.texCoord.y, 0.0f, 1.0f)};
   }
   indices_.resize(batch.indices.size());
   const auto count = static_cast<std::uint32_t>(vertices_.size());

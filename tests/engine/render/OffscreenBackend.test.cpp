@@ -141,6 +141,17 @@ TEST_F(OffscreenScene, FlippedSpriteMirrorsItsPicture) {
   EXPECT_EQ(at(38, 24), kRed);
 }
 
+TEST_F(OffscreenScene, AFrameReachingBeyondItsPictureStillDraws) {
+  // A sheet whose picture is missing puts its frames on the small placeholder: their rectangles
+  // reach past its edge.
+  Sprite* s = Sprite::createWithTexture(Texture::createFilled(10, 10, kRed), Rect{0, 0, 20, 20});
+  s->setPosition(32, 24);
+  root_node_->addChild(s);
+  drawScene(root_node_, *backend_, kBlue);
+  EXPECT_EQ(at(32, 24), kRed);
+  EXPECT_EQ(at(40, 30), kRed);
+}
+
 TEST_F(OffscreenScene, ScreenshotIsThePictureOfTheLastFrame) {
   root_node_->addChild(solidSprite(10, 10, kRed, {5, 5}));
   drawScene(root_node_, *backend_, kBlue);
