@@ -138,6 +138,12 @@ TEST(Content, ManifestHasEveryNameTheGameUses) {
       if (ext != ".cpp" && ext != ".hpp") continue;
       const std::string text = slurp(entry.path());
       for (std::sregex_iterator it(text.begin(), text.end(), literal), end; it != end; ++it) {
+        // A piece joined to others ("wm/gfx/img_wm" + n + "_slots_bg.png") is not a whole name.
+        const auto before = text.find_last_not_of(" \t\n", static_cast<std::size_t>(it->position(0)) - 1);
+        const auto after = text.find_first_not_of(" \t\n", static_cast<std::size_t>(it->position(0) + it->length(0)));
+        if ((before != std::string::npos && text[before] == '+') || (after != std::string::npos && text[after] == '+')) {
+          continue;
+        }
         std::string name = assetName((*it)[1].str());
         if (name.empty()) continue;
         wanted.push_back(name);
