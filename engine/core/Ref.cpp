@@ -43,17 +43,28 @@ ReleasePool& ReleasePool::shared() {
 }
 
 void ReleasePool::add(Ref* obj) {
-  if (obj) objects_.push_back(obj);
+  if (!obj) return;
+  std::lock_guard lock(mutex_);
+  objects_.push_back(obj);
 }
 
 std::size_t ReleasePool::drain() {
   std::vector<Ref*> batch;
-  batch.swap(objects_);
+  {
+    std::lock_guard lock(mutex_);
+    batch.swap(objects_);
+  }
   for (Ref* obj : batch) obj->release();
   return batch.size();
 }
 
+std::size_t ReleasePool::size() const {
+  std::lock_guard lock(mutex_);
+  return objects_.size();
+}
+
 bool ReleasePool::contains(const Ref* obj) const {
+  std::lock_guard lock(mutex_);
   return std::find(objects_.begin(), objects_.end(), obj) != objects_.end();
 }
 

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstddef>
+#include <mutex>
 #include <utility>
 #include <vector>
 
@@ -38,7 +39,8 @@ class Ref {
 
 // The pool of references handed over by autorelease(). One process-wide pool; the Director drains
 // it every frame after the main-thread queue. Objects autoreleased while the pool drains are kept
-// for the next drain.
+// for the next drain. Adding is safe from any thread (a loader may create an object on its worker
+// and hand it over); draining happens on the main thread.
 class ReleasePool {
  public:
   ReleasePool() = default;
@@ -54,11 +56,12 @@ class ReleasePool {
   // Drops every reference taken before the call; returns how many were dropped.
   std::size_t drain();
   // The number of references waiting.
-  [[nodiscard]] std::size_t size() const { return objects_.size(); }
+  [[nodiscard]] std::size_t size() const;
   // True when obj has a reference waiting in the pool.
   [[nodiscard]] bool contains(const Ref* obj) const;
 
  private:
+  mutable std::mutex mutex_;
   std::vector<Ref*> objects_;
 };
 
