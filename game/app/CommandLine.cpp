@@ -99,6 +99,15 @@ ParsedOptions parseCommandLine(const std::vector<std::string>& args) {
       if (!parseWindowSize(text, o.windowWidth, o.windowHeight)) {
         return failure("option --window: '" + text + "' is not a size WxH (for example 1136x640)");
       }
+    } else if (arg == "--quit-after") {
+      std::string text;
+      char* end = nullptr;
+      if (!takeValue(text)) return failure("option --quit-after needs seconds");
+      const double seconds = std::strtod(text.c_str(), &end);
+      if (end == text.c_str() || *end != '\0' || !(seconds > 0) || seconds > 1e6) {
+        return failure("option --quit-after: '" + text + "' is not a positive number of seconds");
+      }
+      o.quitAfter = seconds;
     } else if (arg == "--store") {
       std::string text;
       if (!takeValue(text)) return failure("option --store needs 'accept' or 'decline'");
@@ -121,6 +130,9 @@ ParsedOptions parseCommandLine(const std::vector<std::string>& args) {
   }
   if (o.demoSession && !o.headless) {
     return failure("option --demo-session needs --headless");
+  }
+  if (o.quitAfter > 0 && o.headless) {
+    return failure("option --quit-after is for window runs (a headless session ends with its script)");
   }
   if (o.demoSession && !o.scriptFile.empty()) {
     return failure("options --demo-session and --script exclude each other");
@@ -147,6 +159,7 @@ std::string usageText(const std::string& programName) {
          "  --seed S            seed of the random generator (default: the wall clock)\n"
          "  --window WxH        frame size in pixels (default 1136x640)\n"
          "  --store accept|decline  how the sandbox store answers purchases (default accept)\n"
+         "  --quit-after SECONDS  end a window run after SECONDS (smoke tests)\n"
          "  --demo              show the engine demo scene\n"
          "  --demo-session      with --headless: run the demo, write screenshots, print their paths\n"
          "  --help              this text\n";

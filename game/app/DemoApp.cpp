@@ -26,9 +26,13 @@ bool DemoApp::launch() {
   return true;
 }
 
-void DemoApp::enterBackground() { stage::Audio::shared().pauseBackgroundMusic(); }
+void DemoApp::enterBackground() {
+  stage::Director::shared().stopAnimation();
+  stage::Audio::shared().pauseBackgroundMusic();
+}
 
 void DemoApp::enterForeground() {
+  stage::Director::shared().startAnimation();
   stage::Audio::shared().resumeBackgroundMusic();
   stage::NativeBridge::shared().send("showCBADs", {{"cb", "pause"}});
 }

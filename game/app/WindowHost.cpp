@@ -7,8 +7,10 @@
 
 #include "engine/base/Log.hpp"
 #include "engine/core/Director.hpp"
+#include "engine/platform/MessageBox.hpp"
 #include "engine/render/WindowBackend.hpp"
 #include "game/app/FramePacer.hpp"
+#include "game/app/HostOverlay.hpp"
 #include "game/app/WindowInput.hpp"
 
 namespace velmora::app {
@@ -42,6 +44,13 @@ int WindowHost::run() {
     return 1;
   }
 
+  // The platform layer's notices and message boxes are drawn over every scene.
+  HostOverlay* overlay = HostOverlay::create();
+  director.setNotificationNode(overlay);
+  platform_.setShowNotice([overlay](const std::string& text, double seconds) { overlay->showNotice(text, seconds); });
+  stage::MessageBox::setPresenter(
+      [overlay](const std::string& title, const std::string& text) { overlay->showMessage(title, text); });
+
   // Window points may differ from drawable pixels (high-density displays).
   int windowW = 0;
   int windowH = 0;
@@ -50,6 +59,7 @@ int WindowHost::run() {
   const float toPixelX = windowW > 0 ? drawable.width / static_cast<float>(windowW) : 1.0f;
   const float toPixelY = windowH > 0 ? drawable.height / static_cast<float>(windowH) : 1.0f;
 
+  const double startedAt = nowSeconds();
   WindowInput input;
   FramePacer pacer(director.getAnimationInterval());
   bool quit = false;
@@ -99,7 +109,12 @@ int WindowHost::run() {
     if (quit) break;
     if (input.inBackground()) continue;
 
-    const double dt = pacer.frameStart(nowSeconds());
+    const double now = nowSeconds();
+    if (options_.quitAfter > 0 && now - startedAt >= options_.quitAfter) {
+      stage::log("window: %.1f s are up", options_.quitAfter);
+      break;
+    }
+    const double dt = pacer.frameStart(now);
     director.step(static_cast<float>(dt));
     platform_.update(dt);
     if (!backend->hasVsync()) {
@@ -107,7 +122,10 @@ int WindowHost::run() {
       if (sleep > 0) std::this_thread::sleep_for(std::chrono::duration<double>(sleep));
     }
   }
-  stage::log("window: closing");
+  stage::log("window: closing after %llu frames", static_cast<unsigned long long>(director.getTotalFrames()));
+  stage::MessageBox::setPresenter(nullptr);
+  platform_.setShowNotice(nullptr);
+  director.setNotificationNode(nullptr);
   director.setBackend(nullptr);
   return 0;
 }

@@ -35,7 +35,6 @@ std::optional<InputEvent> WindowInput::translate(const SDL_Event& event) {
       switch (event.window.event) {
         case SDL_WINDOWEVENT_FOCUS_LOST:
         case SDL_WINDOWEVENT_MINIMIZED:
-        case SDL_WINDOWEVENT_HIDDEN:
           if (background_) return std::nullopt;
           background_ = true;
           {
@@ -46,7 +45,6 @@ std::optional<InputEvent> WindowInput::translate(const SDL_Event& event) {
           }
         case SDL_WINDOWEVENT_FOCUS_GAINED:
         case SDL_WINDOWEVENT_RESTORED:
-        case SDL_WINDOWEVENT_SHOWN:
           if (!background_) return std::nullopt;
           background_ = false;
           return InputEvent{Kind::Foreground};

@@ -1,7 +1,8 @@
 // Turns the window system's events into what the game understands: the left mouse button is a
 // finger (down, moves while held, up), Esc, Backspace and the Android back key are the back key,
-// losing the focus or being minimised sends the game to the background and coming back returns it,
-// and closing the window quits. A small state machine fed one SDL event at a time; owned by the
+// losing the focus or being minimised sends the game to the background and getting the focus back or
+// being restored returns it (a window being shown or hidden while it opens means nothing), and
+// closing the window quits. A small state machine fed one SDL event at a time; owned by the
 // window host. A touch held while the game goes to the background is cancelled, never completed.
 #pragma once
 

@@ -1,5 +1,7 @@
 // The game program: reads the command line, sets up files, log, random seed and the desktop
 // platform host, then runs the application in a window or headless.
+#include <SDL.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -99,5 +101,6 @@ int main(int argc, char** argv) {
   stage::Director::shared().reset();
   bridge.setHostHandler(nullptr);
   stage::setLogFile("");
+  SDL_Quit();
   return code;
 }

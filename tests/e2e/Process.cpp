@@ -25,7 +25,7 @@ std::string readText(const std::string& path) {
 }
 
 ProcessResult runProgram(const std::string& program, const std::vector<std::string>& args,
-                         double timeoutSeconds) {
+                         double timeoutSeconds, const std::vector<std::string>& extraEnv) {
   ProcessResult result;
   char outName[] = "/tmp/velmora-e2e-out-XXXXXX";
   char errName[] = "/tmp/velmora-e2e-err-XXXXXX";
@@ -40,13 +40,25 @@ ProcessResult runProgram(const std::string& program, const std::vector<std::stri
   for (auto& a : argvStore) argv.push_back(a.data());
   argv.push_back(nullptr);
 
+  std::vector<std::string> envStore = extraEnv;
+  for (char** e = environ; *e != nullptr; ++e) {
+    const std::string entry = *e;
+    const std::string name = entry.substr(0, entry.find('='));
+    bool replaced = false;
+    for (const auto& x : extraEnv) replaced = replaced || x.substr(0, x.find('=')) == name;
+    if (!replaced) envStore.push_back(entry);
+  }
+  std::vector<char*> envp;
+  for (auto& e : envStore) envp.push_back(e.data());
+  envp.push_back(nullptr);
+
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, outFd, STDOUT_FILENO);
   posix_spawn_file_actions_adddup2(&actions, errFd, STDERR_FILENO);
   posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
   pid_t pid = 0;
-  int rc = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+  int rc = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
   close(outFd);
   close(errFd);

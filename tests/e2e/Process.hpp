@@ -13,9 +13,10 @@ struct ProcessResult {
   std::string err;        // everything written to stderr
 };
 
-// Runs program with args (no shell), waits at most timeoutSeconds, and returns what it did.
+// Runs program with args (no shell), waits at most timeoutSeconds, and returns what it did. Each
+// entry of extraEnv ("NAME=value") is added to (or replaces in) the environment.
 ProcessResult runProgram(const std::string& program, const std::vector<std::string>& args,
-                         double timeoutSeconds = 30);
+                         double timeoutSeconds = 30, const std::vector<std::string>& extraEnv = {});
 
 // The whole text of a file ("" when it cannot be read).
 std::string readText(const std::string& path);

@@ -1,5 +1,6 @@
 // The real game binary, headless, on small scripts: exit codes, log lines and screenshots.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -15,12 +16,14 @@ namespace fs = std::filesystem;
 
 const std::string kGame = VELMORA_GAME_BINARY;
 
-// A fresh folder for one test, removed afterwards.
+// A fresh folder for one test (named after the test and the process, so that two builds can run
+// the tests at once), removed afterwards.
 class Session : public testing::Test {
  protected:
   void SetUp() override {
     dir_ = fs::path(testing::TempDir()) /
-           ("velmora-e2e-" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
+           ("velmora-e2e-" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
+            std::to_string(getpid()));
     fs::remove_all(dir_);
     fs::create_directories(dir_);
   }
@@ -147,6 +150,19 @@ TEST_F(Session, RunsTheDemoSessionAndPrintsItsScreenshots) {
     ++printed;
   }
   EXPECT_EQ(printed, 3) << r.out;
+}
+
+TEST_F(Session, RunsTheWindowLoopUntilTheGivenTimeIsUp) {
+  // SDL's dummy video driver gives a window without a display.
+  ProcessResult r = runProgram(kGame, {"--quit-after", "1", "--data-dir", path("data"), "--log", path("log.txt")},
+                               30, {"SDL_VIDEODRIVER=dummy"});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  const std::string text = log();
+  EXPECT_NE(text.find("window: 1.0 s are up"), std::string::npos) << text;
+  const auto at = text.find("window: closing after ");
+  ASSERT_NE(at, std::string::npos) << text;
+  EXPECT_GT(std::stoi(text.substr(at + 22)), 10) << "the window loop hardly ran";
+  EXPECT_EQ(text.find("to the background"), std::string::npos) << "opening the window is no trip to the background";
 }
 
 }  // namespace

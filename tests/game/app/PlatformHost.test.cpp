@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 
 #include "engine/base/Log.hpp"
@@ -109,7 +111,7 @@ TEST(PlatformHost, SendsTheDeviceIdAsRecvUUIDOnceTheGameRuns) {
 
 TEST(PlatformHost, KeepsTheDeviceIdAcrossRuns) {
   namespace fs = std::filesystem;
-  const fs::path dir = fs::path(testing::TempDir()) / "platform_host_device_id";
+  const fs::path dir = fs::path(testing::TempDir()) / ("platform_host_device_id-" + std::to_string(getpid()));
   fs::remove_all(dir);
   fs::create_directories(dir);
   const std::string first = deviceUserId(dir.string());

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <fstream>
 
@@ -88,7 +90,7 @@ TEST(Script, ReportsAMissingFileByItsPath) {
 }
 
 TEST(Script, LoadsAFileAndNamesItInErrors) {
-  const std::string path = testing::TempDir() + "script_test_session.txt";
+  const std::string path = testing::TempDir() + "script_test_session-" + std::to_string(getpid()) + ".txt";
   {
     std::ofstream out(path);
     out << "wait 0.1\nshot x.png\nwait zero\n";

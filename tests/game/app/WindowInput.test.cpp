@@ -89,6 +89,15 @@ TEST(WindowInput, GoesToTheBackgroundOnceAndCancelsAHeldTouch) {
   EXPECT_FALSE(bg2->cancelsTouch);
 }
 
+TEST(WindowInput, IgnoresTheWindowBeingShownAndHiddenWhileItOpens) {
+  WindowInput in;
+  EXPECT_FALSE(in.translate(window(SDL_WINDOWEVENT_SHOWN)));
+  EXPECT_FALSE(in.translate(window(SDL_WINDOWEVENT_HIDDEN)));
+  EXPECT_FALSE(in.translate(window(SDL_WINDOWEVENT_SHOWN)));
+  EXPECT_FALSE(in.translate(window(SDL_WINDOWEVENT_FOCUS_GAINED)));
+  EXPECT_FALSE(in.inBackground());
+}
+
 TEST(WindowInput, QuitsWhenTheWindowCloses) {
   WindowInput in;
   SDL_Event e{};
