@@ -169,7 +169,9 @@ std::vector<GeneratedFile> generate(const Manifest& m, const GeneratorOptions& o
         s.outline = hexColour(e.get("outline", "#000000"), 0);
         s.outlineWidth = static_cast<int>(e.number("outlinewidth", 2));
         std::string page = fontPage(e.path);
-        BitmapFont f = renderBitmapFont(s, e.get("name", baseName(e.path)), baseName(page));
+        std::string face = e.get("face", "DejaVuSans-Bold.ttf");
+        face = face.substr(0, face.rfind('.'));
+        BitmapFont f = renderBitmapFont(s, e.get("name", face), baseName(page));
         return std::vector<GeneratedFile>{{dest(e.pack, e.path), bytesOf(f.fnt)},
                                           {dest(e.pack, page), encodePng(f.page)}};
       });

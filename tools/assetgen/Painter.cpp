@@ -1038,15 +1038,23 @@ struct Painter::Impl {
     if (list.empty()) return;
     const double cx = e->number("cx", w / 2.0), cy = e->number("cy", h / 2.0);
     const double size = e->number("captionsize", 26);
+    const int highlight = static_cast<int>(e->number("captionhighlight", 0));  // 1-based, 0 none
+    int index = 0;
     for (const auto& item : splitList(list, ';')) {
+      ++index;
       auto at = item.rfind('@');
       if (at == std::string::npos) continue;
       auto comma = item.find(',', at);
       if (comma == std::string::npos) continue;
       double x = std::strtod(item.c_str() + at + 1, nullptr) - (cx - w / 2.0);
       double y = h - (std::strtod(item.c_str() + comma + 1, nullptr) - (cy - h / 2.0));
-      label(item.substr(0, at), x, y, e->number("captionwidth", w * 0.6), size * 1.4, size,
-            param("captioncolor", "ink"));
+      const double cw = e->number("captionwidth", w * 0.6);
+      if (index == highlight) {
+        // The selected tab: a lit plate behind its caption.
+        roundRect(x - cw / 2, y - size * 0.8, cw, size * 1.6, size * 0.5);
+        glossy(y - size * 0.8, y + size * 0.8, paletteColour("accent2"), darker(paletteColour("accent"), 0.3), 2);
+      }
+      label(item.substr(0, at), x, y, cw, size * 1.4, size, param("captioncolor", "ink"));
     }
   }
 
