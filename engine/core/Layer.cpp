@@ -85,14 +85,16 @@ void Layer::unregisterBackKey() {
   backKeyId_ = 0;
 }
 
-void Layer::onEnter() {
+void Layer::enterHook() {
+  Node::enterHook();
   if (touchEnabled_) registerWithTouchDispatcher();
   if (keypadEnabled_) registerBackKey();
 }
 
-void Layer::onExit() {
+void Layer::exitHook() {
   if (touchEnabled_) unregisterFromTouchDispatcher();
   unregisterBackKey();
+  Node::exitHook();
 }
 
 // ---- LayerColor ----

@@ -37,12 +37,12 @@ class Layer : public Node, public TouchHandler {
   // Called for the back key while running with the keypad enabled.
   virtual void keyBackClicked() {}
 
-  void onEnter() override;
-  void onExit() override;
   Ref* touchHandlerRef() override { return this; }
 
  protected:
   Layer() = default;
+  void enterHook() override;
+  void exitHook() override;
   // Registers with the touch dispatcher; overrides may register differently.
   virtual void registerWithTouchDispatcher();
   void unregisterFromTouchDispatcher();

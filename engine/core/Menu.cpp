@@ -235,10 +235,10 @@ void Menu::onTouchCancelled(Touch*) {
   select(nullptr);
 }
 
-void Menu::onExit() {
+void Menu::exitHook() {
   tracking_ = false;
   select(nullptr);
-  Layer::onExit();
+  Layer::exitHook();
 }
 
 void Menu::alignItemsHorizontally(float padding) {

@@ -42,11 +42,11 @@ class Menu : public Layer {
   void onTouchMoved(Touch* touch) override;
   void onTouchEnded(Touch* touch) override;
   void onTouchCancelled(Touch* touch) override;
-  void onExit() override;
   ~Menu() override;
 
  protected:
   Menu() = default;
+  void exitHook() override;
   // The topmost enabled, visible item under the touch, or null.
   [[nodiscard]] MenuItem* itemForTouch(const Touch* touch) const;
 

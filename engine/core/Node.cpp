@@ -278,6 +278,7 @@ void Node::enterTree() {
   running_ = true;
   scheduler_->resumeTarget(this);
   actionManager_->resumeTarget(this);
+  enterHook();
   onEnter();
   Snapshot snap(children_);
   for (Node* c : snap.list) {
@@ -314,6 +315,7 @@ void Node::exitTree() {
     }
   }
   onExit();
+  exitHook();
   running_ = false;
   scheduler_->pauseTarget(this);
   actionManager_->pauseTarget(this);

@@ -270,6 +270,11 @@ class Node : public Ref {
   Node();
   // Visits the children with negative z-order, draws this node, visits the others.
   void visitChildrenAndSelf(const RenderContext& ctx);
+  // What an engine class must do on entering / leaving the running scene (touch registration,
+  // say): called just before onEnter() and just after onExit(), so it happens whether or not an
+  // override of those calls its base. Overrides call the base version.
+  virtual void enterHook() {}
+  virtual void exitHook() {}
 
  private:
   template <class T>

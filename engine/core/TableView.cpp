@@ -81,8 +81,8 @@ void TableView::setContentOffset(Vec2 offset) {
   if (delegate_) delegate_->scrollViewDidScroll(this);
 }
 
-void TableView::onEnter() {
-  Layer::onEnter();
+void TableView::enterHook() {
+  Layer::enterHook();
   scheduleUpdate();
 }
 

@@ -84,10 +84,10 @@ class TableView : public Layer {
   void onTouchCancelled(Touch* touch) override;
   void update(float dt) override;
   void visit(const RenderContext& parent) override;
-  void onEnter() override;
 
  protected:
   TableView() = default;
+  void enterHook() override;
 
  private:
   TableViewDataSource* dataSource_ = nullptr;

@@ -29,16 +29,19 @@ void TransitionScene::setOutScene(Scene* outgoing) {
   out_ = outgoing;
 }
 
-void TransitionScene::onEnter() {
+void TransitionScene::enterHook() {
+  Scene::enterHook();
   if (out_) out_->exitTransitionDidStartTree();
   in_->enterTree();
 }
 
-void TransitionScene::onExit() {
-  if (finished_) return;
-  // Left before finishing (the Director normally finishes us first): both scenes leave too.
-  if (out_) out_->exitTree();
-  in_->exitTree();
+void TransitionScene::exitHook() {
+  if (!finished_) {
+    // Left before finishing (the Director normally finishes us first): both scenes leave too.
+    if (out_) out_->exitTree();
+    in_->exitTree();
+  }
+  Scene::exitHook();
 }
 
 void TransitionScene::cleanup() { Scene::cleanup(); }
@@ -65,8 +68,8 @@ bool TransitionFade::init(float duration, Scene* incoming, Color3B color) {
   return TransitionScene::init(duration, incoming);
 }
 
-void TransitionFade::onEnter() {
-  TransitionScene::onEnter();
+void TransitionFade::enterHook() {
+  TransitionScene::enterHook();
   if (!overlay_) {
     overlay_ = LayerColor::create(Color4B(color_, 0));
     addChild(overlay_, 1);

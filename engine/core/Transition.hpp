@@ -28,13 +28,13 @@ class TransitionScene : public Scene {
 
   // Called by the Director when the transition takes the screen.
   void setOutScene(Scene* outgoing);
-  void onEnter() override;
-  void onExit() override;
   void cleanup() override;
   void visit(const RenderContext& parent) override;
 
  protected:
   TransitionScene() = default;
+  void enterHook() override;
+  void exitHook() override;
   // Hands over to the incoming scene (through the Director).
   void finish();
   // Which of the two scenes is drawn under the transition's own children.
@@ -55,10 +55,10 @@ class TransitionFade : public TransitionScene {
   static TransitionFade* create(float duration, Scene* incoming, Color3B color = Color3B::black());
   using TransitionScene::init;
   bool init(float duration, Scene* incoming, Color3B color);
-  void onEnter() override;
 
  protected:
   TransitionFade() = default;
+  void enterHook() override;
 
  private:
   Color3B color_;

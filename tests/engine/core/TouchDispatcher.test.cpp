@@ -150,6 +150,28 @@ TEST_F(TouchTest, ALayerReceivesTouchesOnlyWhileInTheRunningScene) {
   layer->release();
 }
 
+TEST_F(TouchTest, ALayerRegistersEvenWhenItsOnEnterSkipsTheBase) {
+  struct Forgetful : Layer {
+    int began = 0;
+    void onEnter() override {}  // no call to the base
+    void onExit() override {}
+    bool onTouchBegan(Touch*) override { return ++began, true; }
+  };
+  Scene* scene = Scene::create();
+  Director::shared().runWithScene(scene);
+  frames(1);
+  auto* layer = new Forgetful;
+  layer->init();
+  layer->setTouchEnabled(true);
+  scene->addChild(layer);
+  d.touchBegan(1, {1, 1});
+  d.touchEnded(1, {1, 1});
+  EXPECT_EQ(layer->began, 1);
+  layer->removeFromParent();
+  EXPECT_FALSE(d.isRegistered(layer));
+  layer->release();
+}
+
 TEST_F(TouchTest, WindowPositionsMapThroughTheLetterboxIntoDesignSpace) {
   Director& dir = Director::shared();
   dir.setFrameSize({1136, 640});
