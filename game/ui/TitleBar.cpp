@@ -1,0 +1,228 @@
+#include "game/ui/TitleBar.hpp"
+
+#include "engine/base/Log.hpp"
+#include "engine/core/Actions.hpp"
+#include "engine/core/Menu.hpp"
+#include "engine/render/BitmapFontLabel.hpp"
+#include "engine/render/ProgressTimer.hpp"
+#include "engine/render/Sprite.hpp"
+#include "game/util/Util.hpp"
+
+namespace velmora {
+namespace {
+
+constexpr const char* kFont = "gfx/zeusfont.fnt";
+constexpr stage::Color3B kCounterColour{192, 255, 0};
+
+TitleBar::StoreOpener& storeOpener() {
+  static TitleBar::StoreOpener opener;
+  return opener;
+}
+TitleBar::OptionsOpener& optionsOpener() {
+  static TitleBar::OptionsOpener opener;
+  return opener;
+}
+
+}  // namespace
+
+void TitleBar::setStoreOpener(StoreOpener opener) { storeOpener() = std::move(opener); }
+void TitleBar::setOptionsOpener(OptionsOpener opener) { optionsOpener() = std::move(opener); }
+
+TitleBar* TitleBar::create(int kind) { return stage::initAndAutorelease(new TitleBar, kind); }
+
+bool TitleBar::init(int barKind) {
+  using namespace stage;
+  if (!Layer::init()) return false;
+  kind = barKind;
+  center = DataCenter::sharedCenter();
+
+  Sprite* bg = Sprite::create("gfx/img_bar_bg.png");
+  bg->setPosition(476.5f, 600);
+  addChild(bg);
+
+  bar_ = ProgressTimer::create(Sprite::create("gfx/img_bar.png"));
+  bar_->setType(ProgressTimer::Type::Bar);
+  bar_->setAnchorPoint({0, 0.5f});
+  bar_->setMidpoint({0, 0.5f});
+  bar_->setBarChangeRate({1, 0});
+  bar_->setPosition(302, 595);
+  bar_->setPercentage(center->getLevelProgress() * 100);
+  addChild(bar_);
+
+  Sprite* badge = Sprite::create("gfx/img_level_bg.png");
+  badge->setPosition(288, 599);
+  addChild(badge);
+
+  menu_ = Menu::create();
+  menu_->setPosition(0, 0);
+  addChild(menu_);
+  MenuItemSprite* buyChips = Util::cretaeMenuItem(this, "gfx/btn_buy.png", &TitleBar::menuBuyChips);
+  buyChips->setPosition(246, 604.5f);
+  menu_->addChild(buyChips);
+  MenuItemSprite* buyBoosters = Util::cretaeMenuItem(this, "gfx/btn_buy.png", &TitleBar::menuBuyBoosters);
+  buyBoosters->setPosition(682, 604.5f);
+  menu_->addChild(buyBoosters);
+  home_ = Util::cretaeMenuItem(this, "gfx/btn_home.png", &TitleBar::menuHome);
+  home_->setPosition(809, 604);
+  home_->setVisible(kind == kGame);
+  menu_->addChild(home_);
+  paytable_ = Util::cretaeMenuItem(this, "gfx/btn_paytable.png", &TitleBar::menuPaytable);
+  paytable_->setPosition(736.5f, 604);
+  paytable_->setVisible(kind == kGame);
+  menu_->addChild(paytable_);
+  settings_ = Util::cretaeMenuItem(this, "gfx/btn_settings.png", &TitleBar::menuSettings);
+  settings_->setPosition(809, 604);
+  settings_->setVisible(kind == kLobby);
+  menu_->addChild(settings_);
+
+  const Vec2 places[3] = {{178, 601.5f}, {629.5f, 601.5f}, {350, 610.5f}};
+  for (int which = 0; which < 3; ++which) {
+    Counter& c = counters_[static_cast<std::size_t>(which)];
+    c.normalScale = which == kXp ? 0.3f : 0.4f;
+    c.bigScale = which == kXp ? 0.35f : 0.45f;
+    c.shown = accountValue(which);
+    c.label = BitmapFontLabel::create("", kFont);
+    c.label->setPosition(places[which]);
+    c.label->setScale(c.normalScale);
+    c.label->setColor(kCounterColour);
+    addChild(c.label);
+    _showCounter(which);
+  }
+  levelLabel_ = BitmapFontLabel::create(Util::int2Str(center->getLevel()), kFont);
+  levelLabel_->setPosition(290.5f, 595);
+  levelLabel_->setScale(0.5f);
+  levelLabel_->setColor({0, 0, 0});
+  addChild(levelLabel_);
+
+  center->purchaseListener = this;
+  return true;
+}
+
+TitleBar::~TitleBar() {
+  // A bar that goes with its scene stops listening, so a purchase never reaches a dead bar.
+  if (center != nullptr && center->purchaseListener == this) center->purchaseListener = nullptr;
+}
+
+int64_t TitleBar::accountValue(int which) const {
+  switch (which) {
+    case kChips: return center->getChips();
+    case kBoosters: return center->getBoosters();
+    default: return center->getXp();
+  }
+}
+
+void TitleBar::updateUserInfo() {
+  _rollTo(kBoosters);
+  _rollTo(kChips);
+  _updateLevel();
+  _rollTo(kXp);
+}
+
+void TitleBar::purchaseSucc() {
+  Util::playEffect("sfx/buy");
+  updateUserInfo();
+}
+
+std::string TitleBar::rollKey(int which) { return "title_roll_" + std::to_string(which); }
+std::string TitleBar::stopKey(int which) { return "title_stop_" + std::to_string(which); }
+
+void TitleBar::_rollTo(int which) {
+  using namespace stage;
+  Counter& c = counters_[static_cast<std::size_t>(which)];
+  const int64_t target = accountValue(which);
+  if (target == c.shown) return;
+  if (target < c.shown) {
+    _rollStop(which);
+    return;
+  }
+  const int64_t diff = target - c.shown;
+  float seconds = 3;
+  if (diff <= 100) {
+    c.step = 1;
+    seconds = 1;
+  } else if (diff <= 1000) {
+    c.step = 3;
+    seconds = 2;
+  } else if (diff <= 10000) {
+    c.step = 11;
+  } else if (diff <= 100000) {
+    c.step = 111;
+  } else {
+    c.step = 1111;
+  }
+  if (which == kChips) log("var:%lld, step:%lld", static_cast<long long>(diff), static_cast<long long>(c.step));
+  schedule([this, which](float) { _rollStep(which); }, rollKey(which), 0);
+  scheduleOnce([this, which](float) { _rollStop(which); }, stopKey(which), seconds);
+  c.label->runAction(ScaleTo::create(0.1f, c.bigScale));
+}
+
+void TitleBar::_rollStep(int which) {
+  Counter& c = counters_[static_cast<std::size_t>(which)];
+  const int64_t target = accountValue(which);
+  c.shown += c.step;
+  if (c.shown >= target) {
+    c.shown = target;
+    unschedule(rollKey(which));
+  }
+  _showCounter(which);
+}
+
+void TitleBar::_rollStop(int which) {
+  Counter& c = counters_[static_cast<std::size_t>(which)];
+  unschedule(rollKey(which));
+  unschedule(stopKey(which));
+  c.shown = accountValue(which);
+  _showCounter(which);
+  c.label->runAction(stage::ScaleTo::create(0.1f, c.normalScale));
+}
+
+void TitleBar::_showCounter(int which) {
+  Counter& c = counters_[static_cast<std::size_t>(which)];
+  const int64_t value = which == kXp ? c.shown * 10 : c.shown;
+  c.label->setString(Util::formatMoney2(value, false));
+}
+
+void TitleBar::_updateLevel() {
+  levelLabel_->setString(Util::int2Str(center->getLevel()));
+  const float percentage = center->getLevelProgress() * 100;
+  if (bar_->getPercentage() != percentage) bar_->runAction(stage::ProgressTo::create(0.3f, percentage));
+}
+
+void TitleBar::menuBuyChips(stage::Ref*) {
+  Util::playEffect("sfx/button");
+  if (storeOpener()) {
+    storeOpener()(this, kStoreChips);
+  } else {
+    stage::log(">> store is not available");
+  }
+}
+
+void TitleBar::menuBuyBoosters(stage::Ref*) {
+  Util::playEffect("sfx/button");
+  if (storeOpener()) {
+    storeOpener()(this, kStoreBoosters);
+  } else {
+    stage::log(">> store is not available");
+  }
+}
+
+void TitleBar::menuSettings(stage::Ref*) {
+  Util::playEffect("sfx/button");
+  if (optionsOpener()) {
+    optionsOpener()(this);
+  } else {
+    stage::log(">> options are not available");
+  }
+}
+
+void TitleBar::menuHome(stage::Ref*) {
+  Util::playEffect("sfx/button");
+  if (delegate != nullptr) delegate->onTapHome();
+}
+
+void TitleBar::menuPaytable(stage::Ref*) {
+  Util::playEffect("sfx/button");
+  if (delegate != nullptr) delegate->onTapPaytable();
+}
+
+}  // namespace velmora

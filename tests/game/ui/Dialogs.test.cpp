@@ -1,0 +1,193 @@
+// The modal barrier, the title bar, the level notice and the rating offer on a running Director.
+#include <gtest/gtest.h>
+
+#include "UiTestSupport.hpp"
+#include "engine/core/Menu.hpp"
+#include "engine/render/BitmapFontLabel.hpp"
+#include "engine/render/ProgressTimer.hpp"
+#include "engine/render/Sprite.hpp"
+#include "game/ui/GoodKnowLayer.hpp"
+#include "game/ui/LayerDialog.hpp"
+#include "game/ui/RateDialog.hpp"
+#include "game/ui/TitleBar.hpp"
+
+namespace velmora {
+namespace {
+
+using testing::ShellTest;
+
+struct Delegate : LayerDialogDelegate {
+  void onNoTouches() override { ++noTouches; }
+  void onDismiss() override { ++dismissed; }
+  int noTouches = 0;
+  int dismissed = 0;
+};
+
+// A handler that claims every touch and writes down what reached it.
+struct Spy : stage::TouchHandler {
+  Spy(std::string n, std::vector<std::string>& j) : name(std::move(n)), journal(j) {}
+  bool onTouchBegan(stage::Touch*) override {
+    journal.push_back(name + " began");
+    return true;
+  }
+  void onTouchMoved(stage::Touch*) override { journal.push_back(name + " moved"); }
+  void onTouchEnded(stage::Touch*) override { journal.push_back(name + " ended"); }
+  std::string name;
+  std::vector<std::string>& journal;
+};
+
+// A menu of one 64 x 64 button at (480, 320) under the barrier.
+stage::Menu* menuWithButton(stage::Node* parent, int& taps) {
+  stage::MenuItemSprite* item = Util::cretaeMenuItem([&taps](stage::Ref*) { ++taps; }, "gfx/btn_buy.png");
+  item->setPosition(480, 320);
+  stage::Menu* menu = stage::Menu::create(item);
+  menu->setPosition(0, 0);
+  parent->addChild(menu);
+  return menu;
+}
+
+TEST_F(ShellTest, BarrierSwallowsEveryTouchAndReportsTapsOnNothing) {
+  int taps = 0;
+  menuWithButton(root, taps);
+  LayerDialog* barrier = LayerDialog::create();
+  Delegate delegate;
+  barrier->delegate = &delegate;
+  root->addChild(barrier);
+  tap({480, 320});
+  tap({10, 10});
+  EXPECT_EQ(taps, 0);
+  EXPECT_EQ(delegate.noTouches, 2);
+
+  // Its own menu on the allow list gets the touch, also when it ends elsewhere.
+  int allowedTaps = 0;
+  stage::Menu* allowed = menuWithButton(barrier, allowedTaps);
+  barrier->addAllow(allowed);
+  tap({480, 320});
+  EXPECT_EQ(allowedTaps, 1);
+  EXPECT_EQ(delegate.noTouches, 2);
+  touchDown({480, 320});
+  touchUp({900, 600});
+  EXPECT_EQ(allowedTaps, 1);  // released off the button: no tap, but the menu saw the end
+  EXPECT_EQ(allowed->getSelectedItem(), nullptr);
+  EXPECT_EQ(delegate.noTouches, 2);
+  EXPECT_EQ(taps, 0);
+}
+
+TEST_F(ShellTest, AllowedHandlersReceiveMovesAndEndsInListOrder) {
+  std::vector<std::string> journal;
+  Spy first("first", journal);
+  Spy second("second", journal);
+  LayerDialog* barrier = LayerDialog::create();
+  barrier->addAllow(&first);
+  barrier->addAllow(&second);
+  root->addChild(barrier);
+  touchDown({100, 100});
+  stage::Director::shared().queueTouch(stage::TouchPhase::Moved, 1, {120, 100});
+  frames(1);
+  touchUp({120, 100});
+  EXPECT_EQ(journal, (std::vector<std::string>{"first began", "second began", "first moved", "second moved",
+                                               "first ended", "second ended"}));
+}
+
+TEST_F(ShellTest, DismissTellsTheDelegateBeforeThePopOutEnds) {
+  LayerDialog* dialog = LayerDialog::create();
+  Delegate delegate;
+  dialog->delegate = &delegate;
+  root->addChild(dialog);
+  stage::Layer* content = stage::Layer::create();
+  dialog->show(content);
+  EXPECT_EQ(content->getScale(), 0);
+  seconds(0.25f);
+  EXPECT_FLOAT_EQ(content->getScale(), 1);
+  dialog->dimiss();
+  EXPECT_EQ(delegate.dismissed, 1);
+  EXPECT_EQ(dialog->getParent(), root);
+  seconds(0.3f);
+  EXPECT_EQ(root->getChildrenCount(), 0u);
+}
+
+TEST_F(ShellTest, TitleBarCountsGainsUpAndDropsLossesAtOnce) {
+  account().addXp(123);
+  TitleBar* bar = TitleBar::create(TitleBar::kLobby);
+  root->addChild(bar);
+  EXPECT_EQ(bar->chipsLabel()->getString(), "3,000");
+  EXPECT_EQ(bar->xpLabel()->getString(), "1,230");
+  EXPECT_TRUE(bar->settingsButton()->isVisible());
+  EXPECT_FALSE(bar->homeButton()->isVisible());
+  EXPECT_EQ(account().purchaseListener, bar);
+
+  account().addChips(50);
+  bar->updateUserInfo();
+  EXPECT_TRUE(logged("var:50, step:1"));
+  frames(1);
+  EXPECT_EQ(bar->shownChips(), 3001);
+  frames(1);
+  EXPECT_EQ(bar->shownChips(), 3002);
+  seconds(1.0f);
+  EXPECT_EQ(bar->chipsLabel()->getString(), "3,050");
+  seconds(0.15f);
+  EXPECT_FLOAT_EQ(bar->chipsLabel()->getScale(), 0.4f);
+
+  ASSERT_TRUE(account().subChips(1000));
+  bar->updateUserInfo();
+  EXPECT_EQ(bar->chipsLabel()->getString(), "2,050");
+}
+
+TEST_F(ShellTest, PurchaseRefreshesTheNewestBarAndAGoneBarStopsListening) {
+  TitleBar* old = TitleBar::create(TitleBar::kGame);
+  old->retain();
+  TitleBar* bar = TitleBar::create(TitleBar::kLobby);
+  root->addChild(bar);
+  EXPECT_TRUE(old->homeButton()->isVisible());
+  EXPECT_EQ(account().purchaseListener, bar);
+  old->release();
+  EXPECT_EQ(account().purchaseListener, bar);
+
+  const auto& skus = account().skuAmounts();
+  ASSERT_FALSE(skus.empty());
+  account().purchaseSuccess(skus.begin()->first);
+  EXPECT_EQ(countPlayed("sfx/buy"), 1);
+  seconds(3.1f);
+  EXPECT_EQ(bar->shownChips(), account().getChips());
+
+  bar->removeFromParent();
+  frames(2);
+  EXPECT_EQ(account().purchaseListener, nullptr);
+  account().purchaseSuccess(skus.begin()->first);  // no bar: credited, nothing refreshed
+}
+
+TEST_F(ShellTest, LevelNoticeClosesOnItsButtonAndOnATapOutside) {
+  for (stage::Vec2 where : {stage::Vec2{679.5f, 479}, stage::Vec2{50, 50}}) {
+    GoodKnowLayer* notice = GoodKnowLayer::create(3);
+    root->addChild(notice);
+    seconds(0.3f);
+    EXPECT_FLOAT_EQ(notice->getScale(), 1);
+    tap(where);
+    EXPECT_TRUE(notice->isClosing());
+    seconds(0.3f);
+    EXPECT_EQ(root->getChildrenCount(), 0u);
+  }
+  EXPECT_EQ(countPlayed("sfx/button"), 1);  // only the close button plays it
+  EXPECT_STREQ(GoodKnowLayer::titleFor(2), "gfx/img_know_title10.png");
+  EXPECT_STREQ(GoodKnowLayer::titleFor(7), "gfx/img_know_title60.png");
+}
+
+TEST_F(ShellTest, RateItStaysOpenAndNoThanksResetsTheCounter) {
+  store().setInt("rate_counter", 6);
+  RateDialog* dialog = RateDialog::create();
+  root->addChild(dialog);
+  seconds(0.5f);
+  EXPECT_EQ(dialog->getContent()->getPositionY(), 0);
+  tap({595.5f, 210.5f});
+  EXPECT_EQ(countSent("goAppStore"), 1);
+  EXPECT_TRUE(store().getBool("rate_bool"));
+  EXPECT_FALSE(dialog->isLeaving());
+  tap({384.5f, 211});
+  EXPECT_EQ(store().getInt("rate_counter"), 0);
+  EXPECT_TRUE(dialog->isLeaving());
+  seconds(0.2f);
+  EXPECT_EQ(root->getChildrenCount(), 0u);
+}
+
+}  // namespace
+}  // namespace velmora
