@@ -57,6 +57,8 @@ FastMachine::FastMachine(const MachineModel& model) : model_(model) {
     g->combos.push_back(c);
   }
 
+  inert_.fill(true);
+  for (const LineCombo& lc : model_.lineCombos) inert_[lc.symbol] = false;
   groupOf_.fill(-1);
   for (size_t i = 0; i < groups_.size(); ++i) groupOf_[groups_[i].symbol] = static_cast<int8_t>(i);
 
@@ -199,7 +201,18 @@ void FastMachine::evaluate(const Column* const cols[5], FastSpin& out) const {
       if (gi < 0) continue;
       const Group& g = groups_[static_cast<size_t>(gi)];
       uint64_t run[6];
-      runsOf(g.symbol, run);
+      uint64_t acc = kAllLines;
+      run[0] = acc;
+      int c = 0;
+      for (; c < g.minCount; ++c) {
+        acc &= cols[c]->num[g.symbol] | cols[c]->wild;
+        run[c + 1] = acc;
+      }
+      if (acc == 0) continue;  // not even the shortest combination: the usual case
+      for (; c < g.maxCount; ++c) {
+        acc &= cols[c]->num[g.symbol] | cols[c]->wild;
+        run[c + 1] = acc;
+      }
       uint64_t groupOpen = open;
       for (const Combo& combo : g.combos) {
         const uint64_t m = run[combo.count] & ~allWild[combo.count] & groupOpen;
@@ -219,13 +232,83 @@ void FastMachine::evaluate(const Column* const cols[5], FastSpin& out) const {
   }
   out.hitCount = hitCount;
 
+  countWindow(cols, out);
+}
+
+void FastMachine::reevaluate(const Column* const cols[5], const FastSpin& before, uint64_t affected, FastSpin& out) const {
+  // Lines outside `affected` keep what they paid; those inside can only have lost cells of their
+  // run, so only their own symbols need evaluating again, over those lines alone.
+  out.winUnits = 0;
+  int hitCount = 0;
+  uint32_t symbols = 0;
+  bool ownNumberHit = false;
+  for (int h = 0; h < before.hitCount; ++h) {
+    const FastSpin::Hit& hit = before.hits[static_cast<size_t>(h)];
+    const LineCombo& lc = model_.lineCombos[static_cast<size_t>(hit.combo)];
+    if ((hit.lines & affected) != 0) {
+      if (lc.type == 1) {
+        symbols |= uint32_t{1} << lc.symbol;
+      } else {
+        ownNumberHit = true;
+      }
+    }
+    const uint64_t kept = hit.lines & ~affected;
+    out.winUnits += static_cast<int64_t>(lc.pay) * std::popcount(kept);
+    out.hits[static_cast<size_t>(hitCount)] = FastSpin::Hit{hit.combo, kept};
+    hitCount += kept != 0;
+  }
+  auto take = [&](const Combo& combo, uint64_t m) {
+    out.winUnits += static_cast<int64_t>(combo.pay) * std::popcount(m);
+    out.hits[static_cast<size_t>(hitCount)] = FastSpin::Hit{combo.index, m};
+    hitCount += m != 0;
+  };
+  uint64_t open = affected;
+  if (ownNumberHit) {
+    for (const Combo& combo : ownNumberCombos_) {
+      if (combo.kind != 2) continue;
+      uint64_t all = kAllLines;
+      uint64_t some = 0;
+      for (int c = 0; c < combo.count; ++c) {
+        all &= cols[c]->num[combo.symbol];
+        some |= cols[c]->num[combo.symbol] & cols[c]->wild;
+      }
+      const uint64_t m = all & some & open;
+      open &= ~m;
+      take(combo, m);
+    }
+  }
+  uint64_t allWild[6];
+  allWild[0] = kAllLines;
+  for (int c = 0; c < 5; ++c) allWild[c + 1] = allWild[c] & cols[c]->wild;
+  for (; symbols != 0; symbols &= symbols - 1) {
+    const Group& g = groups_[static_cast<size_t>(groupOf_[std::countr_zero(symbols)])];
+    uint64_t run[6];
+    uint64_t acc = open;
+    run[0] = acc;
+    for (int c = 0; c < g.maxCount; ++c) {
+      acc &= cols[c]->num[g.symbol] | cols[c]->wild;
+      run[c + 1] = acc;
+    }
+    uint64_t groupOpen = open;
+    for (const Combo& combo : g.combos) {
+      const uint64_t m = run[combo.count] & ~allWild[combo.count] & groupOpen;
+      groupOpen &= ~m;
+      take(combo, m);
+    }
+  }
+  out.hitCount = hitCount;
+  countWindow(cols, out);
+}
+
+void FastMachine::countWindow(const Column* const cols[5], FastSpin& out, const std::array<int32_t, kSyms>* delta) const {
   out.counters.fill(0);
-  if (!countsWithoutSymbols_ && !(cols[0]->anyWindowSymbol | cols[1]->anyWindowSymbol | cols[2]->anyWindowSymbol | cols[3]->anyWindowSymbol |
+  if (!delta && !countsWithoutSymbols_ && !(cols[0]->anyWindowSymbol | cols[1]->anyWindowSymbol | cols[2]->anyWindowSymbol | cols[3]->anyWindowSymbol |
         cols[4]->anyWindowSymbol)) {
     return;
   }
   for (int32_t s : windowSymbols_) {
     int n = cols[0]->wcount[s] + cols[1]->wcount[s] + cols[2]->wcount[s] + cols[3]->wcount[s] + cols[4]->wcount[s];
+    if (delta) n += (*delta)[static_cast<size_t>(s)];
     int32_t value = windowValue_[s][n];
     int32_t& counter = out.counters[static_cast<int>(model_.counterOf[s])];
     counter = std::max(counter, value);
@@ -239,6 +322,7 @@ const FastSpin& FastMachine::spin(Lrand48& g, bool freeSpin) {
     stop_[c] = static_cast<int32_t>(stop);
     cols_[c] = &stops_[c][stop];
   }
+  overlayCount_ = 0;
   evaluate(cols_, first_);
   result_ = &first_;
   if (freeSpin) return first_;
@@ -296,6 +380,28 @@ const FastSpin& FastMachine::spin(Lrand48& g, bool freeSpin) {
   if (placed == 0) return first_;
 
   const Cell put{symbol, chosen.type};
+  const bool inert = inert_[symbol] && put.type != 2;
+  if (inert && !hasDoubleNodes_) {
+    // The common case: the cells change only themselves and can only end runs. When no paying line
+    // passes a changed cell, the lines stand and only the counters move; the columns stay as drawn
+    // and the placed cells are laid over them when the window is read.
+    uint64_t changedLines = 0;
+    for (int i = 0; i < placed; ++i) changedLines |= cellLines_[placedReel[i]][placedRow[i]];
+    uint64_t paying = 0;
+    for (int h = 0; h < first_.hitCount; ++h) paying |= first_.hits[static_cast<size_t>(h)].lines;
+    if ((paying & changedLines) == 0) {
+      std::array<int32_t, kSyms> delta{};
+      for (int i = 0; i < placed; ++i) {
+        --delta[static_cast<size_t>(cols_[placedReel[i]]->cells[placedRow[i]].id)];
+        ++delta[static_cast<size_t>(put.id)];
+        overlay_[i] = Overlay{placedReel[i], placedRow[i]};
+      }
+      overlayCount_ = placed;
+      overlayCell_ = put;
+      countWindow(cols_, first_, &delta);
+      return first_;
+    }
+  }
   bool touched[5] = {false, false, false, false, false};
   for (int i = 0; i < placed; ++i) {
     const int reel = placedReel[i];
@@ -319,9 +425,12 @@ const FastSpin& FastMachine::spin(Lrand48& g, bool freeSpin) {
       col.cells[row] = put;
     }
   }
+  uint64_t changedLines = 0;
+  bool onlyInert = inert;
   for (int c = 0; c < 5; ++c) {
     if (!touched[c]) continue;
     Column& col = scratch_[c];
+    const Column& before = *cols_[c];
     if (hasDoubleNodes_) {
       const Cell raw[4] = {col.raw[0], col.raw[1], col.raw[2], col.raw[3]};
       buildColumn(c, raw, col);
@@ -333,7 +442,26 @@ const FastSpin& FastMachine::spin(Lrand48& g, bool freeSpin) {
         col.anyWindowSymbol |= windowSymbol_[col.cells[r].id];
       }
     }
+    for (int r = 0; r < 4; ++r) {
+      if (col.cells[r] == before.cells[r]) continue;
+      changedLines |= cellLines_[c][r];
+      onlyInert &= col.cells[r] == put;
+    }
     cols_[c] = &col;
+  }
+  // A symbol without line combinations that is no wild can only end runs, so lines that did not pay
+  // still do not, and paying lines through no changed cell keep their win: only the counters move.
+  uint64_t paying = 0;
+  for (int h = 0; h < first_.hitCount; ++h) paying |= first_.hits[static_cast<size_t>(h)].lines;
+  if (onlyInert) {
+    const uint64_t affected = paying & changedLines;
+    if (affected == 0) {
+      countWindow(cols_, first_);
+      return first_;
+    }
+    reevaluate(cols_, first_, affected, second_);
+    result_ = &second_;
+    return second_;
   }
   evaluate(cols_, second_);
   result_ = &second_;
@@ -343,6 +471,7 @@ const FastSpin& FastMachine::spin(Lrand48& g, bool freeSpin) {
 const FastSpin& FastMachine::evaluateCells(const std::array<std::array<Cell, 4>, 5>& raw) {
   for (int c = 0; c < 5; ++c) {
     stop_[c] = 0;
+    overlayCount_ = 0;
     buildColumn(c, raw[c].data(), scratch_[c]);
     cols_[c] = &scratch_[c];
   }
@@ -356,6 +485,7 @@ void FastMachine::detail(SpinDetail& out) const {
     out.stops[c] = stop_[c];
     for (int r = 0; r < 4; ++r) out.window[r][c] = cols_[c]->cells[r].id;
   }
+  for (int i = 0; i < overlayCount_; ++i) out.window[overlay_[i].row][overlay_[i].reel] = overlayCell_.id;
   out.lineCombo.fill(-1);
   for (int h = 0; h < result_->hitCount; ++h) {
     uint64_t m = result_->hits[h].lines;

@@ -74,6 +74,9 @@ class FastMachine {
 
   void buildColumn(int reel, const Cell raw[4], Column& out) const;
   void evaluate(const Column* const cols[5], FastSpin& out) const;
+  // The counters of the window; delta adds (or takes) cells per symbol number to those the columns show.
+  void countWindow(const Column* const cols[5], FastSpin& out, const std::array<int32_t, kSyms>* delta = nullptr) const;
+  void reevaluate(const Column* const cols[5], const FastSpin& before, uint64_t affected, FastSpin& out) const;
   static uint32_t reduce(uint32_t x, uint64_t magic, uint32_t d) {
     return static_cast<uint32_t>((static_cast<Uint128>(magic * x) * d) >> 64);
   }
@@ -108,6 +111,7 @@ class FastMachine {
   std::vector<Group> groups_;
   std::array<int8_t, kSyms> groupOf_{};          // symbol -> index into groups_, -1 none
   std::array<bool, kSyms> windowSymbol_{};
+  std::array<bool, kSyms> inert_{};              // no line combination names the symbol
   bool countsWithoutSymbols_ = false;           // some counter has a value for zero cells
   std::vector<Combo> ownNumberCombos_;           // kind 2 (and never-matching) combinations, in order
   bool byGroups_ = true;                         // false: a symbol has combinations of both kinds
@@ -127,6 +131,14 @@ class FastMachine {
   FastSpin first_;
   FastSpin second_;
   const FastSpin* result_ = &first_;
+  // Cells placed over the drawn columns when the injection changed no line (read by detail()).
+  struct Overlay {
+    uint8_t reel;
+    uint8_t row;
+  };
+  std::array<Overlay, 20> overlay_{};
+  int overlayCount_ = 0;
+  Cell overlayCell_;
 };
 
 }  // namespace velmora::sim
