@@ -19,21 +19,13 @@ using stage::Color3B;
 using stage::Color4B;
 using stage::Vec2;
 
-// The demo's backdrop: fills the design resolution and takes the back key.
-class DemoBackdrop : public stage::LayerColor {
+// The demo's root layer: takes the back key. The backdrop colour outside the layout area is the
+// Director's clear colour, so no full-screen fill is drawn for it.
+class DemoRoot : public stage::Layer {
  public:
-  static DemoBackdrop* create() {
-    auto* layer = new DemoBackdrop;
-    if (layer->initBackdrop()) {
-      layer->autorelease();
-      return layer;
-    }
-    delete layer;
-    return nullptr;
-  }
-  bool initBackdrop() {
-    const stage::Size win = stage::Director::shared().getWinSize();
-    if (!LayerColor::init(Color4B{16, 22, 44, 255}, win.width, win.height)) return false;
+  static DemoRoot* create() { return stage::initAndAutorelease(new DemoRoot); }
+  bool init() override {
+    if (!Layer::init()) return false;
     setKeypadEnabled(true);
     return true;
   }
@@ -42,8 +34,8 @@ class DemoBackdrop : public stage::LayerColor {
     stage::Director::shared().end();
   }
 
- private:
-  DemoBackdrop() = default;
+ protected:
+  DemoRoot() = default;
 };
 
 // A button face: the picture with its caption on it.
@@ -99,13 +91,17 @@ DemoScene* DemoScene::create(DemoApp* app) {
 bool DemoScene::initWithApp(DemoApp* app) {
   if (!Scene::init()) return false;
   app_ = app;
-  addChild(DemoBackdrop::create());
+  stage::Director::shared().setClearColor(Color4B{16, 22, 44, 255});
+  auto* root = DemoRoot::create();
+  if (root == nullptr) return false;
+  addChild(root);
 
   // The 960 x 640 layout area, centred in the design resolution.
   const stage::Size win = stage::Director::shared().getWinSize();
   auto* area = stage::LayerColor::create(Color4B{30, 42, 82, 255}, 960, 640);
+  if (area == nullptr) return false;
   area->setPosition((win.width - 960) / 2, (win.height - 640) / 2);
-  addChild(area);
+  root->addChild(area);
   buildContent(area);
   return true;
 }
@@ -132,9 +128,11 @@ void DemoScene::buildContent(stage::Node* area) {
   auto* ad = stage::MenuItemSprite::create(buttonFace("Show ad", Color3B{70, 110, 200}, false),
                                            buttonFace("Show ad", Color3B{70, 110, 200}, true),
                                            [app](stage::Ref*) { app->showAdvert(); });
-  buy->setPosition(380, 70);
-  ad->setPosition(580, 70);
-  area->addChild(stage::Menu::create(buy, ad), 4);
+  if (buy != nullptr && ad != nullptr) {
+    buy->setPosition(380, 70);
+    ad->setPosition(580, 70);
+    area->addChild(stage::Menu::create(buy, ad), 4);
+  }
 
   auto* sparks = sparkFountain();
   if (sparks != nullptr) {
@@ -152,6 +150,7 @@ void DemoScene::buildContent(stage::Node* area) {
   int index = 0;
   for (const auto& c : coins) {
     auto* coin = stage::Sprite::createWithTexture(demo::coinPicture(36, c.face));
+    if (coin == nullptr) continue;
     coin->setPosition(c.x, 150);
     area->addChild(coin, 1);
     switch (index++) {
@@ -183,22 +182,24 @@ void DemoScene::buildContent(stage::Node* area) {
   }
 
   // A card turning about its vertical axis.
-  auto* card = stage::Sprite::createWithTexture(demo::cardPicture(120, 170, Color3B{200, 40, 60}));
-  card->setPosition(230, 390);
-  area->addChild(card, 1);
-  card->runAction(stage::RepeatForever::create(stage::Sequence::create(
+  if (auto* card = stage::Sprite::createWithTexture(demo::cardPicture(120, 170, Color3B{200, 40, 60}))) {
+    card->setPosition(230, 390);
+    area->addChild(card, 1);
+    card->runAction(stage::RepeatForever::create(stage::Sequence::create(
       stage::OrbitCamera::create(1.5f, 1, 0, 0, 360, 0, 0), stage::DelayTime::create(0.5f))));
+  }
 
   // A coin travelling on a curve back and forth across the middle.
   stage::BezierConfig curve;
   curve.controlPoint1 = Vec2{120, 160};
   curve.controlPoint2 = Vec2{240, -160};
   curve.endPosition = Vec2{360, 0};
-  auto* traveller = stage::Sprite::createWithTexture(demo::coinPicture(22, gold));
-  traveller->setPosition(330, 330);
-  area->addChild(traveller, 2);
-  traveller->runAction(stage::RepeatForever::create(stage::Sequence::create(
-      stage::BezierBy::create(1.6f, curve), stage::MoveBy::create(0.8f, Vec2{-360, 0}))));
+  if (auto* traveller = stage::Sprite::createWithTexture(demo::coinPicture(22, gold))) {
+    traveller->setPosition(330, 330);
+    area->addChild(traveller, 2);
+    traveller->runAction(stage::RepeatForever::create(stage::Sequence::create(
+        stage::BezierBy::create(1.6f, curve), stage::MoveBy::create(0.8f, Vec2{-360, 0}))));
+  }
 }
 
 void DemoScene::setStatus(const std::string& text) {

@@ -1,5 +1,6 @@
 #include "game/app/HeadlessHost.hpp"
 
+#include <chrono>
 #include <filesystem>
 #include <system_error>
 
@@ -45,9 +46,14 @@ int HeadlessHost::run(std::vector<ScriptCommand> script) {
   // screen that is there (a first "tap" reaches it, a first "shot" shows it).
   director.step(0);
 
+  const auto started = std::chrono::steady_clock::now();
   ScriptPlayer player(std::move(script), *this);
+  double updateSeconds = 0;
+  double drawSeconds = 0;
   while (player.beginFrame()) {
     director.step(kFrameSeconds);
+    updateSeconds += director.getLastUpdateSeconds();
+    drawSeconds += director.getLastDrawSeconds();
     platform_.update(kFrameSeconds);
     if (director.isEnded()) {
       stage::log("headless: the game ended after %llu frames",
@@ -59,6 +65,12 @@ int HeadlessHost::run(std::vector<ScriptCommand> script) {
     stage::log("headless: the session %s after %llu frames", player.quitRequested() ? "quit" : "ended",
                static_cast<unsigned long long>(director.getTotalFrames()));
   }
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  const double frames = static_cast<double>(player.frame());
+  stage::log("headless: %.0f frames in %.2f s of wall time, %.0f frames a second (update %.2f ms, draw %.2f ms a "
+             "frame)",
+             frames, seconds, seconds > 0 ? frames / seconds : 0.0, frames > 0 ? updateSeconds * 1000 / frames : 0.0,
+             frames > 0 ? drawSeconds * 1000 / frames : 0.0);
   return failed_ ? 1 : 0;
 }
 

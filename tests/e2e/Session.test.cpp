@@ -74,6 +74,7 @@ TEST_F(Session, PlaysTapsABridgeMessageAndAShotThenExitsCleanly) {
   const std::string text = log();
   EXPECT_NE(text.find("seed 7"), std::string::npos) << text;
   EXPECT_NE(text.find("bridge< recvUUID uuid=abc-123"), std::string::npos) << text;
+  EXPECT_NE(text.find("demo: device id abc-123"), std::string::npos) << "the game did not get the message";
   EXPECT_NE(text.find("shot> " + path("shots/first.png")), std::string::npos) << text;
   EXPECT_NE(text.find("headless: the session quit"), std::string::npos) << text;
 
