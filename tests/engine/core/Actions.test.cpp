@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "engine/core/Animation.hpp"
@@ -229,6 +230,46 @@ TEST_F(ActionsTest, AnEasedActionFollowsItsCurveAndEndsOnTarget) {
   frames(30);
   EXPECT_NEAR(node->getPositionX(), 100 * easing::sineOut(0.5f), 1e-3);
   frames(30);
+  EXPECT_FLOAT_EQ(node->getPositionX(), 100);
+}
+
+TEST_F(ActionsTest, InstantStepsAllRunOnTheFirstFrame) {
+  struct Case {
+    const char* name;
+    std::function<Action*(int*)> make;
+    int expected;
+  };
+  const Case cases[] = {
+      {"sequence of calls", [](int* n) { return Sequence::create(act::call([n] { ++*n; }), act::call([n] { ++*n; })); }, 2},
+      {"repeat of a call", [](int* n) { return Repeat::create(act::call([n] { ++*n; }), 3); }, 3},
+      {"spawn of calls", [](int* n) { return Spawn::create(act::call([n] { ++*n; }), act::call([n] { *n += 10; })); }, 11},
+  };
+  for (const Case& c : cases) {
+    int n = 0;
+    node->runAction(c.make(&n));
+    frames(1);
+    EXPECT_EQ(n, c.expected) << c.name;
+    frames(2);
+    EXPECT_EQ(n, c.expected) << c.name << " ran again";
+    EXPECT_EQ(node->getNumberOfRunningActions(), 0u) << c.name;
+  }
+}
+
+TEST_F(ActionsTest, ARepeatForeverOfAnInstantStepRunsOncePerFrame) {
+  int n = 0;
+  node->runAction(act::forever(act::seq(act::call([&] { ++n; }))));
+  frames(5);
+  EXPECT_EQ(n, 5);
+}
+
+TEST_F(ActionsTest, ABackEaseOvershootsItsTargetOnTheWay) {
+  node->runAction(EaseBackOut::create(MoveTo::create(1, {100, 0})));
+  float peak = 0;
+  for (int i = 0; i < 60; ++i) {
+    frames(1);
+    peak = std::max(peak, node->getPositionX());
+  }
+  EXPECT_GT(peak, 105);
   EXPECT_FLOAT_EQ(node->getPositionX(), 100);
 }
 

@@ -81,6 +81,26 @@ TEST_F(RenderTest, ChildrenDrawInZOrderAroundTheirParent) {
   EXPECT_EQ(v[8].color.g, 255);  // above
 }
 
+TEST_F(RenderTest, ANodeRemovingASiblingWhileDrawingDoesNotBreakTheFrame) {
+  struct Remover : Node {
+    Node* victim = nullptr;
+    void draw(const RenderContext&) override {
+      if (victim) victim->removeFromParent();
+      victim = nullptr;
+    }
+  };
+  auto* remover = new Remover;
+  remover->init();
+  remover->autorelease();
+  LayerColor* victim = LayerColor::create({255, 0, 0, 255}, 10, 10);
+  remover->victim = victim;
+  scene->addChild(remover);
+  scene->addChild(victim);
+  scene->addChild(LayerColor::create({0, 255, 0, 255}, 10, 10));
+  frames(2);
+  EXPECT_EQ(scene->getChildrenCount(), 2u);
+}
+
 TEST_F(RenderTest, OpacityAndColourCascadeIntoVertexColours) {
   Texture* t = Texture::createFilled(4, 4, {255, 255, 255, 255});
   Node* group = Node::create();

@@ -111,6 +111,17 @@ TEST(Scheduler, UpdatesRunBeforeTimersInPriorityThenInsertionOrder) {
   EXPECT_EQ(order, (std::vector<char>{'b', 'a', 'c', 't'}));
 }
 
+TEST(Scheduler, SchedulingAKeyAgainReplacesItAndStartsAfresh) {
+  Recorder r;
+  int target = 0;
+  r.s.schedule(&target, "t", [&](float) { r.fired.push_back(r.frame); }, 0.5f);
+  r.run(20);
+  r.s.schedule(&target, "t", [&](float) { r.fired.push_back(-r.frame); }, 0.5f);
+  r.run(40);
+  EXPECT_EQ(r.fired, (std::vector<int>{-50}));
+  EXPECT_EQ(r.s.size(), 1u);
+}
+
 TEST(Scheduler, APausedTargetsClockStandsStill) {
   Recorder r;
   int target = 0;
