@@ -24,8 +24,10 @@ class BitmapFontLabel : public Node {
   // A label of text in the font of fntFile; width > 0 wraps lines at that width.
   static BitmapFontLabel* create(const std::string& text, const std::string& fntFile, float width = 0,
                                  TextAlignment alignment = TextAlignment::Left);
+  // The initialiser used by create().
   bool initWithString(const std::string& text, const std::string& fntFile, float width, TextAlignment alignment);
 
+  // The text shown (UTF-8); a change lays the glyphs out again.
   void setString(const std::string& text);
   [[nodiscard]] const std::string& getString() const { return text_; }
   // Another font file.
@@ -34,8 +36,10 @@ class BitmapFontLabel : public Node {
   // Wrapping width in points (0: each line as wide as its text).
   void setWidth(float width);
   [[nodiscard]] float getWidth() const { return width_; }
+  // How lines shorter than the label's width are placed.
   void setAlignment(TextAlignment alignment);
   [[nodiscard]] TextAlignment getAlignment() const { return alignment_; }
+  // The blend function of the glyphs (alpha by default).
   void setBlendFunc(BlendFunc blend) { blend_ = blend; }
   [[nodiscard]] BlendFunc getBlendFunc() const { return blend_; }
 
@@ -46,6 +50,7 @@ class BitmapFontLabel : public Node {
   // The number of lines laid out.
   [[nodiscard]] int lineCount() const { return lines_; }
 
+  // Emits one quad per glyph (one batch per run of glyphs on the same page).
   void draw(const RenderContext& ctx) override;
 
   // Forgets every parsed font (labels keep theirs until they change font).

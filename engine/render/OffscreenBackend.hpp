@@ -20,6 +20,7 @@ class OffscreenBackend : public SdlRenderBackend {
   static std::unique_ptr<OffscreenBackend> create(int width, int height);
   ~OffscreenBackend() override;
 
+  // The size of the picture in pixels.
   [[nodiscard]] int width() const { return width_; }
   [[nodiscard]] int height() const { return height_; }
 

@@ -30,6 +30,7 @@ class ParticleSystem : public Node {
   static ParticleSystem* create(const std::string& plistFile);
   // A running emitter of a definition; texture null = the definition's picture, else a soft dot.
   static ParticleSystem* createWithDefinition(const ParticleDefinition& definition, Texture* texture = nullptr);
+  // The initialiser: folder is where the definition's picture is looked for first.
   bool initWithDefinition(const ParticleDefinition& definition, Texture* texture, const std::string& folder);
 
   // Restarts emission from zero particles.
@@ -44,19 +45,23 @@ class ParticleSystem : public Node {
   void setAutoRemoveOnFinish(bool on) { autoRemove_ = on; }
   [[nodiscard]] bool isAutoRemoveOnFinish() const { return autoRemove_; }
 
+  // How particles move with the emitter (see the class comment); Free by default.
   void setPositionType(PositionType type) { positionType_ = type; }
   [[nodiscard]] PositionType getPositionType() const { return positionType_; }
+  // The blend function of the particles (from the definition's factor codes at first).
   void setBlendFunc(BlendFunc blend) { blend_ = blend; }
   [[nodiscard]] BlendFunc getBlendFunc() const { return blend_; }
   // Additive (source alpha, destination one) or back to alpha blending.
   void setBlendAdditive(bool additive);
   [[nodiscard]] bool isBlendAdditive() const { return blend_.dst == BlendFactor::One; }
+  // The particle picture (null: the soft dot).
   void setTexture(Texture* texture);
   [[nodiscard]] Texture* getTexture() const { return texture_.get(); }
 
   // The definition in use; changes apply to particles emitted afterwards.
   [[nodiscard]] ParticleDefinition& definition() { return def_; }
   [[nodiscard]] const ParticleDefinition& definition() const { return def_; }
+  // Shortcuts for the definition's emission time (-1 for ever), rate, limit, spread and gravity.
   void setDuration(float seconds) { def_.duration = seconds; }
   void setEmissionRate(float perSecond) { def_.emissionRate = perSecond; }
   void setTotalParticles(int count);
@@ -68,9 +73,12 @@ class ParticleSystem : public Node {
   // The GL-style blend factor code of emitter files (1, 770, 771, ...) as a blend factor.
   [[nodiscard]] static BlendFactor blendFactorFromCode(int code, BlendFactor fallback);
 
+  // Entering the running scene schedules the per-frame update; leaving drops it.
   void onEnter() override;
   void onExit() override;
+  // Emits, moves, ages and retires particles by dt seconds.
   void update(float dt) override;
+  // Emits every living particle as a quad, all in one batch.
   void draw(const RenderContext& ctx) override;
 
  protected:

@@ -26,6 +26,7 @@ class SdlRenderBackend : public RenderBackend {
  public:
   ~SdlRenderBackend() override;
 
+  // Clears the frame; draws one batch (uploading its picture when needed); presents the frame.
   void beginFrame(Size framePixels, Color4B clearColor) override;
   void drawBatch(const TriangleBatch& batch) override;
   void endFrame() override;
