@@ -13,6 +13,7 @@
 #include "tools/assetgen/Generator.hpp"
 #include "tools/assetgen/Image.hpp"
 #include "tools/assetgen/Manifest.hpp"
+#include "tools/assetgen/PayTables.hpp"
 #include "tools/assetgen/Synth.hpp"
 #include "tools/assetgen/ZipWriter.hpp"
 
@@ -48,6 +49,7 @@ frame a_wild.png 131x256 symbol role=wild label=WILD
 end
 font gfx/f.fnt size=20
 sound sfx/button click
+particle wm/psx/pq.plist stars texture=wm/psx/pq.png
 pack ass-wm-3.zip versionfile=ver-wm-3-srv version=7 root=ass-wm-3
 image wm/gfx/img_wm3_game_bg.png 96x64 backdrop
 end
@@ -189,4 +191,27 @@ TEST(ZipWriter, AddsEveryParentFolderBeforeItsFiles) {
   std::vector<std::string> names;
   for (const auto& e : entries) names.push_back(e.name);
   EXPECT_EQ(names, (std::vector<std::string>{"a.txt", "b/", "b/c/", "b/c/d.txt"}));
+}
+
+TEST(PayTables, PagesShowTheCataloguePaysUnderTheNamesTheFramesShow) {
+  const char* text = R"(sheet gfx/athera.plist texture=gfx/athera.pvr.ccz
+frame athera1.png 131x128 symbol role=rank label=J number=1
+frame athera8.png 131x128 symbol role=number label=8 name=SPEAR number=8
+frame athera13.png 131x128 symbol role=wild label=WILD number=13
+end
+image gfx/img_pt1_athena.png 600x300 paytable machine=slotsaethra sheet=gfx/athera.plist
+image gfx/img_pt3.png 600x300 paytable lines="written by hand"
+)";
+  auto parsed = parseManifest(text, "pages");
+  ASSERT_TRUE(parsed.errors.empty()) << parsed.errors[0];
+  PageText pages = payTablePages(parsed.manifest);
+  ASSERT_EQ(pages.count("gfx/img_pt3.png"), 0u);
+  ASSERT_EQ(pages.count("gfx/img_pt1_athena.png"), 1u);
+  // Symbols 1 and 8 pay; symbols without a frame here are left out; the wild pays nothing.
+  EXPECT_EQ(pages["gfx/img_pt1_athena.png"],
+            (std::vector<std::string>{"J|5x 100|4x 20|3x 5|2x 2", "SPEAR|5x 800|4x 30|3x 10"}));
+
+  auto unknown = parseManifest("image p.png 10x10 paytable machine=slotsnowhere\n", "pages");
+  ASSERT_TRUE(unknown.errors.empty());
+  EXPECT_THROW((void)payTablePages(unknown.manifest), std::runtime_error);
 }
