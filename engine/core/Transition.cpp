@@ -3,6 +3,7 @@
 #include "engine/base/Log.hpp"
 #include "engine/core/Actions.hpp"
 #include "engine/core/Director.hpp"
+#include "engine/core/TouchDispatcher.hpp"
 
 namespace stage {
 
@@ -31,11 +32,14 @@ void TransitionScene::setOutScene(Scene* outgoing) {
 
 void TransitionScene::enterHook() {
   Scene::enterHook();
+  // No new touches while the screen changes: neither scene should react to them.
+  TouchDispatcher::shared().setEnabled(false);
   if (out_) out_->exitTransitionDidStartTree();
   in_->enterTree();
 }
 
 void TransitionScene::exitHook() {
+  TouchDispatcher::shared().setEnabled(true);
   if (!finished_) {
     // Left before finishing (the Director normally finishes us first): both scenes leave too.
     if (out_) out_->exitTree();

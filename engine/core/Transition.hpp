@@ -5,7 +5,7 @@
 // Lifecycle: when the transition starts, the outgoing scene gets onExitTransitionDidStart and the
 // incoming scene enters (onEnter); when it ends, the outgoing scene exits (onExit; and is cleaned
 // up unless it was pushed over) and the incoming one gets onEnterTransitionDidFinish. The outgoing
-// scene keeps running until then.
+// scene keeps running until then. New touches are not dispatched while a transition runs.
 #pragma once
 
 #include "engine/core/Color.hpp"

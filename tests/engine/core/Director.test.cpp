@@ -127,6 +127,37 @@ TEST_F(DirectorTest, AFadePushKeepsTheSceneBelowForThePop) {
   EXPECT_EQ(d.getRunningScene(), a);
 }
 
+TEST_F(DirectorTest, NoTouchReachesEitherSceneWhileAFadeRuns) {
+  struct Counter : Layer {
+    int* count = nullptr;
+    bool onTouchBegan(Touch*) override { return ++*count, true; }
+  };
+  int count = 0;
+  auto makeScene = [&] {
+    Scene* s = Scene::create();
+    auto* l = new Counter;
+    l->init();
+    l->autorelease();
+    l->count = &count;
+    l->setTouchEnabled(true);
+    s->addChild(l);
+    return s;
+  };
+  d.runWithScene(makeScene());
+  frames(1);
+  d.replaceScene(TransitionFade::create(0.5f, makeScene()));
+  frames(2);
+  d.queueTouch(TouchPhase::Began, 1, {10, 10});
+  d.queueTouch(TouchPhase::Ended, 1, {10, 10});
+  frames(1);
+  EXPECT_EQ(count, 0);
+  frames(30);
+  d.queueTouch(TouchPhase::Began, 1, {10, 10});
+  d.queueTouch(TouchPhase::Ended, 1, {10, 10});
+  frames(1);
+  EXPECT_EQ(count, 1);  // the new scene only
+}
+
 TEST_F(DirectorTest, TheFadeDrawsTheOldSceneThenTheColourThenTheNewScene) {
   NullBackend backend;
   d.setBackend(&backend);
