@@ -26,11 +26,11 @@ ParAccumulator runSpins(const RunSettings& settings, const PlayerFactory& makePl
   std::map<uint64_t, ParAccumulator> pending;
   uint64_t mergeNext = 0;
 
-  std::vector<std::unique_ptr<SpinPlayer>> players;
-  players.reserve(threads);
-  for (unsigned t = 0; t < threads; ++t) players.push_back(makePlayer());
-
-  auto work = [&](SpinPlayer& player) {
+  auto work = [&]() {
+    // Each thread makes its own player, so that the tables are built in parallel and in the memory
+    // closest to the thread that reads them.
+    std::unique_ptr<SpinPlayer> own = makePlayer();
+    SpinPlayer& player = *own;
     ParAccumulator local = settings.empty;
     for (;;) {
       const uint64_t c = nextChunk.fetch_add(1);
@@ -61,10 +61,10 @@ ParAccumulator runSpins(const RunSettings& settings, const PlayerFactory& makePl
   };
 
   std::vector<std::thread> workers;
-  for (unsigned t = 1; t < threads; ++t) workers.emplace_back(work, std::ref(*players[t]));
+  for (unsigned t = 1; t < threads; ++t) workers.emplace_back(work);
   if (settings.progress) {
     // The calling thread reports while the workers play.
-    workers.emplace_back(work, std::ref(*players[0]));
+    workers.emplace_back(work);
     std::unique_lock<std::mutex> lock(mutex);
     while (running != 0) {
       finished.wait_for(lock, std::chrono::milliseconds(200));
@@ -74,7 +74,7 @@ ParAccumulator runSpins(const RunSettings& settings, const PlayerFactory& makePl
       lock.lock();
     }
   } else {
-    work(*players[0]);
+    work();
   }
   for (std::thread& t : workers) t.join();
   if (settings.progress) settings.progress(spinsDone.load(), plan.spins);

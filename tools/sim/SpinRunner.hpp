@@ -22,7 +22,8 @@ class SpinPlayer {
   virtual void play(Lrand48& g, uint64_t spins, ParAccumulator& acc) = 0;
 };
 
-// Makes one player per thread; called on the calling thread before the workers start.
+// Makes one player per thread; called once on each worker thread, so it must be safe to call from
+// several threads at once.
 using PlayerFactory = std::function<std::unique_ptr<SpinPlayer>()>;
 
 struct RunSettings {
