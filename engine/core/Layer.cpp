@@ -1,21 +1,9 @@
 #include "engine/core/Layer.hpp"
 
 #include "engine/core/Director.hpp"
-#include "engine/core/Scene.hpp"
 #include "engine/core/TouchDispatcher.hpp"
 
 namespace stage {
-
-// ---- Scene ----
-
-Scene* Scene::create() { return initAndAutorelease(new Scene); }
-
-bool Scene::init() {
-  setIgnoreAnchorPointForPosition(true);
-  setAnchorPoint({0.5f, 0.5f});
-  setContentSize(Director::shared().getWinSize());
-  return true;
-}
 
 // ---- Layer ----
 
