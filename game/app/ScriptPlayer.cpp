@@ -21,6 +21,13 @@ int ScriptPlayer::currentLine() const {
 
 bool ScriptPlayer::beginFrame() {
   if (finished_) return false;
+  gaveInput_ = false;
+  const bool more = playFrame();
+  if (!more && gaveInput_) return true;  // run the last frame for its input; finished_ stops the next
+  return more;
+}
+
+bool ScriptPlayer::playFrame() {
   const std::int64_t f = frame_++;
   if (active_ != nullptr) {
     const ScriptCommand& cmd = *active_;
@@ -28,15 +35,18 @@ bool ScriptPlayer::beginFrame() {
     if (cmd.kind == ScriptCommand::Kind::Drag) {
       const float t = static_cast<float>(k) / static_cast<float>(activeFrames_);
       target_.touchMove({cmd.x1 + (cmd.x2 - cmd.x1) * t, cmd.y1 + (cmd.y2 - cmd.y1) * t});
+      gaveInput_ = true;
     }
     if (k < activeFrames_) return true;
     switch (cmd.kind) {
       case ScriptCommand::Kind::Tap:
       case ScriptCommand::Kind::Hold:
         target_.touchUp({cmd.x1, cmd.y1});
+        gaveInput_ = true;
         break;
       case ScriptCommand::Kind::Drag:
         target_.touchUp({cmd.x2, cmd.y2});
+        gaveInput_ = true;
         break;
       default:
         break;
@@ -76,12 +86,14 @@ bool ScriptPlayer::startCommands() {
         return true;
       case ScriptCommand::Kind::Key:
         target_.backKey();
+        gaveInput_ = true;
         break;
       case ScriptCommand::Kind::Shot:
         target_.screenshot(cmd.text);
         break;
       case ScriptCommand::Kind::Bridge:
         target_.incomingMessage(cmd.text, cmd.params);
+        gaveInput_ = true;
         break;
       case ScriptCommand::Kind::Quit:
         quit_ = true;

@@ -47,7 +47,9 @@ class ScriptPlayer {
   ScriptPlayer& operator=(const ScriptPlayer&) = delete;
 
   // Runs what the script does at the start of this frame. Returns false once the script has ended
-  // (by "quit" or by running out of commands); the host then stops without running the frame.
+  // (by "quit" or by running out of commands); the host then stops without running the frame. When
+  // the script ends in a frame that still gave the game input (the last finger lifted, a key, a
+  // message), that frame is run first: the call returns true and the next one false.
   bool beginFrame();
 
   // True once the script has ended.
@@ -63,6 +65,8 @@ class ScriptPlayer {
   [[nodiscard]] static std::int64_t framesFor(double seconds);
 
  private:
+  // The frame's work; false when the script ends.
+  bool playFrame();
   // Starts commands until one needs frames to pass; false when the script ends.
   bool startCommands();
 
@@ -75,6 +79,7 @@ class ScriptPlayer {
   std::int64_t activeFrames_ = 0; // frames active_ lasts
   bool finished_ = false;
   bool quit_ = false;
+  bool gaveInput_ = false;        // this frame handed the game something it must still process
 };
 
 }  // namespace velmora::app

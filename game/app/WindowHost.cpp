@@ -117,7 +117,8 @@ int WindowHost::run() {
     const double dt = pacer.frameStart(now);
     director.step(static_cast<float>(dt));
     platform_.update(dt);
-    if (!backend->hasVsync()) {
+    // Pace by hand without vsync, and also when a display claims vsync but does not wait for it.
+    if (!backend->hasVsync() || dt < pacer.interval() * 0.5) {
       const double sleep = pacer.sleepFor(nowSeconds());
       if (sleep > 0) std::this_thread::sleep_for(std::chrono::duration<double>(sleep));
     }

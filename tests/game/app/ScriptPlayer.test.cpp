@@ -60,26 +60,26 @@ TEST(ScriptPlayer, RoundsWaitsToTheNearestFrameAndSkipsZeroWaits) {
   EXPECT_EQ(ScriptPlayer::framesFor(1.0 / 60), 1);
   EXPECT_EQ(ScriptPlayer::framesFor(2.5), 150);
   Recorder rec;
-  EXPECT_EQ(play("wait 0\nkey back\n", rec), 0);
+  EXPECT_EQ(play("wait 0\nkey back\n", rec), 1);  // the key needs a frame to reach the game
   EXPECT_EQ(rec.events, (std::vector<std::string>{"0 back"}));
 }
 
 TEST(ScriptPlayer, TapsWithTheFingerDownForOneFrame) {
   Recorder rec;
-  EXPECT_EQ(play("tap 100 200\ntap 5 6\n", rec), 2);
+  EXPECT_EQ(play("tap 100 200\ntap 5 6\n", rec), 3);  // the last lift gets its own frame
   EXPECT_EQ(rec.events, (std::vector<std::string>{"0 down 100 200", "1 up 100 200", "1 down 5 6",
                                                   "2 up 5 6"}));
 }
 
 TEST(ScriptPlayer, HoldsForTheGivenTime) {
   Recorder rec;
-  EXPECT_EQ(play("hold 1 2 1.5\nquit\n", rec), 90);
+  EXPECT_EQ(play("hold 1 2 1.5\nquit\n", rec), 91);
   EXPECT_EQ(rec.events, (std::vector<std::string>{"0 down 1 2", "90 up 1 2"}));
 }
 
 TEST(ScriptPlayer, DragsInEvenStepsAndLiftsAtTheEnd) {
   Recorder rec;
-  EXPECT_EQ(play("drag 0 0 40 -20 0.0667\n", rec), 4);
+  EXPECT_EQ(play("drag 0 0 40 -20 0.0667\n", rec), 5);
   EXPECT_EQ(rec.events,
             (std::vector<std::string>{"0 down 0 0", "1 move 10 -5", "2 move 20 -10", "3 move 30 -15",
                                       "4 move 40 -20", "4 up 40 -20"}));
@@ -90,6 +90,12 @@ TEST(ScriptPlayer, RunsInstantCommandsInOrderInTheSameFrame) {
   play("bridge purchase sku=x\nkey back\nshot s.png\nwait 0.05\nbridge recvUUID uuid=u\n", rec);
   EXPECT_EQ(rec.events, (std::vector<std::string>{"0 bridge purchase sku=x", "0 back", "0 shot s.png",
                                                   "3 bridge recvUUID uuid=u"}));
+}
+
+TEST(ScriptPlayer, EndsAtOnceWhenTheLastFrameGaveNoInput) {
+  Recorder rec;
+  EXPECT_EQ(play("wait 0.05\nshot end.png\n", rec), 3);
+  EXPECT_EQ(rec.events, (std::vector<std::string>{"3 shot end.png"}));
 }
 
 TEST(ScriptPlayer, StopsAtQuitAndIgnoresTheRest) {
@@ -112,8 +118,9 @@ TEST(ScriptPlayer, EndsWithoutQuitWhenTheCommandsRunOut) {
   EXPECT_TRUE(player.beginFrame());
   EXPECT_EQ(player.currentLine(), 1);
   rec.frame = player.frame();
-  EXPECT_FALSE(player.beginFrame());
+  EXPECT_TRUE(player.beginFrame()) << "the frame that lifts the finger must still run";
   EXPECT_TRUE(player.finished());
+  EXPECT_FALSE(player.beginFrame());
   EXPECT_FALSE(player.quitRequested());
   EXPECT_EQ(player.currentLine(), 0);
   EXPECT_EQ(rec.events, (std::vector<std::string>{"0 down 1 1", "1 up 1 1"}));

@@ -1,0 +1,151 @@
+#include "game/app/HeadlessHost.hpp"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "engine/core/Director.hpp"
+#include "engine/core/Layer.hpp"
+#include "engine/core/Scene.hpp"
+#include "engine/formats/Png.hpp"
+
+namespace velmora::app {
+namespace {
+
+// Records where touches land in the world and when, and ends on the back key.
+class RecordingLayer : public stage::LayerColor {
+ public:
+  static RecordingLayer* create(stage::Size size) {
+    auto* l = new RecordingLayer;
+    l->init(stage::Color4B{0, 120, 255, 255}, size.width, size.height);
+    l->setTouchEnabled(true);
+    l->setKeypadEnabled(true);
+    l->autorelease();
+    return l;
+  }
+  bool onTouchBegan(stage::Touch* t) override {
+    events.push_back({'b', t->getLocation(), stage::Director::shared().getTotalFrames()});
+    return true;
+  }
+  void onTouchMoved(stage::Touch* t) override {
+    events.push_back({'m', t->getLocation(), stage::Director::shared().getTotalFrames()});
+  }
+  void onTouchEnded(stage::Touch* t) override {
+    events.push_back({'e', t->getLocation(), stage::Director::shared().getTotalFrames()});
+  }
+  void keyBackClicked() override { stage::Director::shared().end(); }
+
+  struct Event {
+    char phase;
+    stage::Vec2 at;
+    std::uint64_t frame;
+  };
+  std::vector<Event> events;
+};
+
+// A one-screen application with the game's design resolution rule.
+class RecordingApp : public Application {
+ public:
+  bool launch() override {
+    auto& d = stage::Director::shared();
+    const DesignArea area(static_cast<int>(d.getFrameSize().width), static_cast<int>(d.getFrameSize().height));
+    d.setDesignResolutionSize({area.designWidth(), area.designHeight()});
+    auto* scene = stage::Scene::create();
+    layer = RecordingLayer::create(d.getWinSize());
+    scene->addChild(layer);
+    d.runWithScene(scene);
+    return true;
+  }
+  RecordingLayer* layer = nullptr;
+};
+
+class HeadlessHostTest : public testing::Test {
+ protected:
+  void SetUp() override { stage::Director::shared().reset(); }
+  void TearDown() override { stage::Director::shared().reset(); }
+
+  int run(const std::string& script, int w, int h, Options extra = {}) {
+    options_ = extra;
+    options_.headless = true;
+    options_.windowWidth = w;
+    options_.windowHeight = h;
+    auto parsed = parseScript(script, "test");
+    EXPECT_FALSE(parsed.error);
+    HeadlessHost host(options_, app_, platform_);
+    int code = host.run(parsed.commands);
+    shots_ = host.shots();
+    return code;
+  }
+
+  Options options_;
+  RecordingApp app_;
+  PlatformHost platform_{nullptr};
+  std::vector<std::string> shots_;
+};
+
+TEST_F(HeadlessHostTest, TapsLandOnTheLayoutAreaCentredInTheDesignResolution) {
+  struct Case {
+    int w, h;
+    float worldX, worldY;  // where the layout point (100, 50) lies in the world
+  };
+  const Case cases[] = {{1136, 640, 188, 50}, {960, 640, 100, 50}, {1024, 768, 100, 90}, {480, 320, 100, 50}};
+  for (const auto& c : cases) {
+    stage::Director::shared().reset();
+    ASSERT_EQ(run("tap 100 50\n", c.w, c.h), 0);
+    ASSERT_EQ(app_.layer->events.size(), 2u) << c.w << "x" << c.h;
+    for (const auto& e : app_.layer->events) {
+      EXPECT_NEAR(e.at.x, c.worldX, 0.6) << c.w << "x" << c.h;
+      EXPECT_NEAR(e.at.y, c.worldY, 0.6) << c.w << "x" << c.h;
+    }
+  }
+}
+
+TEST_F(HeadlessHostTest, DeliversAScriptFrameByFrameOnTheVirtualClock) {
+  ASSERT_EQ(run("wait 0.5\ndrag 0 0 90 0 0.05\n", 960, 640), 0);
+  const auto& ev = app_.layer->events;
+  ASSERT_EQ(ev.size(), 5u);  // down, three moves, up
+  EXPECT_EQ(ev[0].phase, 'b');
+  // Frame zero (no time) and 30 frames of waiting come before the finger goes down.
+  EXPECT_EQ(ev[0].frame, 31u);
+  EXPECT_NEAR(ev[1].at.x, 30, 0.6);
+  EXPECT_NEAR(ev[3].at.x, 90, 0.6);
+  EXPECT_EQ(ev[4].phase, 'e');
+  EXPECT_EQ(ev[4].frame, 34u);
+  EXPECT_NEAR(stage::Director::shared().getTotalTime(), 34.0 / 60, 1e-6);
+}
+
+TEST_F(HeadlessHostTest, SavesShotsOfTheScreenAsItIsAndStopsWhenTheGameEnds) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::path(testing::TempDir()) / ("headless-host-" + std::to_string(getpid()));
+  fs::remove_all(dir);
+  Options o;
+  o.shotDir = dir.string();
+  ASSERT_EQ(run("shot first.png\nkey back\nwait 5\nshot never.png\n", 320, 200, o), 0);
+  ASSERT_EQ(shots_.size(), 1u);
+  EXPECT_EQ(shots_[0], (dir / "first.png").string());
+  auto image = stage::readPngFile(shots_[0]);
+  ASSERT_TRUE(image.ok()) << image.error();
+  EXPECT_EQ(image->width, 320);
+  EXPECT_EQ(image->height, 200);
+  const std::uint8_t* px = image->at(160, 100);
+  EXPECT_EQ(px[2], 255) << "the first frame shows the scene's blue layer";
+  EXPECT_LT(stage::Director::shared().getTotalFrames(), 10u) << "the session went on after the game ended";
+  fs::remove_all(dir);
+}
+
+TEST_F(HeadlessHostTest, FailsWhenAScreenshotCannotBeWritten) {
+  Options o;
+  o.shotDir = "/proc/no-such-place";
+  EXPECT_EQ(run("shot x.png\n", 64, 64, o), 1);
+}
+
+TEST(HeadlessHostPaths, PutsRelativeShotsUnderTheShotFolder) {
+  EXPECT_EQ(HeadlessHost::shotPath("/tmp/s", "a.png"), "/tmp/s/a.png");
+  EXPECT_EQ(HeadlessHost::shotPath("/tmp/s", "sub/a.png"), "/tmp/s/sub/a.png");
+  EXPECT_EQ(HeadlessHost::shotPath("/tmp/s", "/abs/a.png"), "/abs/a.png");
+  EXPECT_EQ(HeadlessHost::shotPath("", "a.png"), "a.png");
+}
+
+}  // namespace
+}  // namespace velmora::app
