@@ -1195,7 +1195,9 @@ struct Painter::Impl {
     // A free-standing icon with an optional caption below it.
     std::string ic = e->get("icon", "star");
     std::string cap = e->get("label");
-    double s = std::min(static_cast<double>(w), cap.empty() ? h : h * 0.78);
+    const double room = cap.empty() ? h : h * 0.78;
+    // A sword is tall and narrow: let it use the height of a tall picture.
+    double s = ic == "sword" ? std::min(room * 0.95, w / 0.46) : std::min(static_cast<double>(w), room);
     icon(ic, w / 2.0, cap.empty() ? h / 2.0 : s / 2.0, s, param("color", "accent"));
     if (!cap.empty()) label(cap, w / 2.0, h - h * 0.11, w * 0.95, h * 0.22, h * 0.18, paletteColour("ink"));
   }
@@ -1226,7 +1228,9 @@ struct Painter::Impl {
     std::size_t n = lines.size();
     int columns = n > 9 ? 2 : 1;
     std::size_t perColumn = (n + static_cast<std::size_t>(columns) - 1) / static_cast<std::size_t>(columns);
-    double rowH = std::min(38.0, (h - y - 12) / static_cast<double>(perColumn));
+    bool prose = true;  // pages of sentences get taller rows than tables
+    for (const auto& l : lines) prose = prose && l.find('|') == std::string::npos;
+    double rowH = std::min(prose ? 52.0 : 38.0, (h - y - 12) / static_cast<double>(perColumn));
     double colW = (w - 24) / columns;
     std::size_t maxCells = 1;
     for (const auto& l : lines) maxCells = std::max(maxCells, splitList(l, '|').size());
@@ -1241,7 +1245,7 @@ struct Painter::Impl {
         cairo_fill(cr);
       }
       if (cells.size() == 1) {
-        text(cells[0], x0 + colW / 2, ry + rowH / 2, colW - 12, rowH * 0.8, rowH * 0.55, "bold",
+        text(cells[0], x0 + colW / 2, ry + rowH / 2, colW - 16, rowH * 0.8, std::min(24.0, rowH * 0.55), "bold",
              paletteColour("ink"), darker(bg, 0.5), 1.5);
         continue;
       }
