@@ -1,7 +1,9 @@
 #include "engine/core/ActionManager.hpp"
 
 #include <algorithm>
+#include <cassert>
 
+#include "engine/base/Log.hpp"
 #include "engine/core/Action.hpp"
 #include "engine/core/Node.hpp"
 
@@ -16,6 +18,16 @@ ActionManager& ActionManager::shared() {
 
 void ActionManager::addAction(Action* action, Node* target) {
   if (!action || !target) return;
+  for (const auto* list : {&entries_, &pending_}) {
+    for (const Entry& e : *list) {
+      if (!e.dead && e.action == action) {
+        log("stage: runAction: this action is already running; an action runs on one node at a time, "
+            "so create a new one for each node (the second run is ignored)");
+        assert(false && "action run twice");
+        return;
+      }
+    }
+  }
   action->retain();
   action->startWithTarget(target);
   Entry e{action, target, false};

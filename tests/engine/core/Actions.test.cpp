@@ -273,6 +273,18 @@ TEST_F(ActionsTest, ABackEaseOvershootsItsTargetOnTheWay) {
   EXPECT_FLOAT_EQ(node->getPositionX(), 100);
 }
 
+TEST_F(ActionsTest, RunningOneActionOnTwoNodesIsCaughtByTheGuard) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  Action* move = MoveBy::create(1, {10, 0});
+  node->runAction(move);
+  Node* other = Node::create();
+  scene->addChild(other);
+  EXPECT_DEBUG_DEATH(other->runAction(move), "action run twice");
+  frames(30);
+  EXPECT_NEAR(node->getPositionX(), 5, 1e-3);  // the first run is undisturbed
+  EXPECT_EQ(other->getNumberOfRunningActions(), 0u);
+}
+
 // A display frame for the animation test: just a name.
 class NamedFrame : public DisplayFrame {
  public:
