@@ -193,8 +193,13 @@ void SystemFontLabel::render() {
   const float textWidth = *std::max_element(widths.begin(), widths.end());
   const float boxW = dimensions_.width > 0 ? dimensions_.width : std::ceil(textWidth);
   const float boxH = dimensions_.height > 0 ? dimensions_.height : std::ceil(lineHeight * static_cast<float>(lines.size()));
-  const int w = std::max(1, static_cast<int>(boxW));
-  const int h = std::max(1, static_cast<int>(boxH));
+  // A picture larger than renderers take is cut (and said so once per text size).
+  constexpr int kMaxSide = 8192;
+  if ((boxW > kMaxSide || boxH > kMaxSide) && faces.reportOnce("size:" + std::to_string(boxW) + "x" + std::to_string(boxH))) {
+    log("font> a %.0fx%.0f text picture is cut to %d pixels a side", boxW, boxH, kMaxSide);
+  }
+  const int w = std::max(1, static_cast<int>(std::min(boxW, static_cast<float>(kMaxSide))));
+  const int h = std::max(1, static_cast<int>(std::min(boxH, static_cast<float>(kMaxSide))));
   std::vector<std::uint8_t> rgba(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4, 0);
   for (std::size_t i = 0; i < rgba.size(); i += 4) rgba[i] = rgba[i + 1] = rgba[i + 2] = 255;
 
