@@ -104,6 +104,37 @@ std::vector<std::pair<std::string, int>> allFiles() {
   return out;
 }
 
+// The source text with its comments blanked out (string and character literals kept), so that
+// names mentioned in comments are not taken for names the game loads.
+std::string withoutComments(const std::string& src) {
+  std::string out = src;
+  enum { Code, Line, Block, Str, Chr } state = Code;
+  for (std::size_t i = 0; i < out.size(); ++i) {
+    const char c = out[i], next = i + 1 < out.size() ? out[i + 1] : '\0';
+    switch (state) {
+      case Code:
+        if (c == '/' && next == '/') state = Line, out[i] = ' ';
+        else if (c == '/' && next == '*') state = Block, out[i] = ' ';
+        else if (c == '"') state = Str;
+        else if (c == '\'') state = Chr;
+        break;
+      case Line:
+        if (c == '\n') state = Code; else out[i] = ' ';
+        break;
+      case Block:
+        if (c == '*' && next == '/') state = Code, out[i] = out[i + 1] = ' ', ++i;
+        else if (c != '\n') out[i] = ' ';
+        break;
+      case Str:
+      case Chr:
+        if (c == '\\') ++i;
+        else if ((state == Str && c == '"') || (state == Chr && c == '\'')) state = Code;
+        break;
+    }
+  }
+  return out;
+}
+
 // An asset name as the game writes it, or "" when the literal is not a whole asset name.
 std::string assetName(const std::string& literal) {
   if (literal.find('%') != std::string::npos || literal.ends_with("/")) return "";
@@ -136,7 +167,7 @@ TEST(Content, ManifestHasEveryNameTheGameUses) {
     for (const auto& entry : fs::recursive_directory_iterator(kSource / "game")) {
       const auto ext = entry.path().extension();
       if (ext != ".cpp" && ext != ".hpp") continue;
-      const std::string text = slurp(entry.path());
+      const std::string text = withoutComments(slurp(entry.path()));
       for (std::sregex_iterator it(text.begin(), text.end(), literal), end; it != end; ++it) {
         // A piece joined to others ("wm/gfx/img_wm" + n + "_slots_bg.png") is not a whole name.
         const auto before = text.find_last_not_of(" \t\n", static_cast<std::size_t>(it->position(0)) - 1);
