@@ -9,6 +9,12 @@
 //   containers:  Sequence, Spawn, Repeat, RepeatForever
 //
 // Frame animation (Animate) is in Animation.hpp, easings in Ease.hpp.
+//
+// The same operations recur in every class below and are not repeated on each: create(...) builds
+// the action from the arguments its class comment names (durations in seconds, angles in degrees
+// clockwise, positions in the target's parent space); init(...) is the initialiser create() runs;
+// startWithTarget() captures the target's start values; update(t) applies progress t; stop() ends
+// the action (containers also end their running part).
 #pragma once
 
 #include <cstdint>

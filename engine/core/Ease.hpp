@@ -3,6 +3,8 @@
 // Each curve maps progress t in 0..1 to eased progress, with f(0) = 0 and f(1) = 1 (back curves
 // overshoot in between). An ease action wraps an inner ActionInterval of the same duration and
 // feeds it f(t) instead of t. Usage: node->runAction(EaseSineOut::create(MoveTo::create(0.8f, p))).
+// Each curve function takes t and returns the eased progress; each Ease*::create(inner) wraps an
+// inner action (autoreleased; null without one).
 #pragma once
 
 #include "engine/core/Action.hpp"
