@@ -119,6 +119,8 @@ void LayerColor::setFillColor(Color4B color) {
 }
 
 void LayerColor::draw(const RenderContext& ctx) {
+  // A fully transparent fill (the wrapper layer of every screen) changes no pixel under alpha blending.
+  if (ctx.opacity == 0 && blend_ == BlendFunc::alpha()) return;
   Size s = getContentSize();
   drawSolidRect(ctx, Rect(0, 0, s.width, s.height), {255, 255, 255, 255}, blend_);
 }

@@ -101,6 +101,16 @@ TEST_F(RenderTest, ANodeRemovingASiblingWhileDrawingDoesNotBreakTheFrame) {
   EXPECT_EQ(scene->getChildrenCount(), 2u);
 }
 
+TEST_F(RenderTest, ATransparentColourLayerDrawsNothingButItsChildren) {
+  LayerColor* wrapper = LayerColor::create({0, 0, 0, 0}, 960, 640);
+  wrapper->addChild(LayerColor::create({255, 255, 255, 255}, 10, 10));
+  scene->addChild(wrapper);
+  frames(1);
+  ASSERT_EQ(backend.calls().size(), 1u);
+  EXPECT_EQ(backend.calls()[0].vertices.size(), 4u);
+  EXPECT_EQ(backend.calls()[0].vertices[0].color.a, 255);
+}
+
 TEST_F(RenderTest, OpacityAndColourCascadeIntoVertexColours) {
   Texture* t = Texture::createFilled(4, 4, {255, 255, 255, 255});
   Node* group = Node::create();
