@@ -49,12 +49,16 @@ FastMachine::FastMachine(const MachineModel& model) : model_(model) {
     }
     auto g = std::find_if(groups_.begin(), groups_.end(), [&](const Group& x) { return x.symbol == c.symbol; });
     if (g == groups_.end()) {
-      groups_.push_back(Group{c.symbol, c.count, c.count, {}});
+      groups_.push_back(Group{c.symbol, c.count, c.count, 0, {}});
       g = groups_.end() - 1;
     }
     g->minCount = std::min(g->minCount, c.count);
     g->maxCount = std::max(g->maxCount, c.count);
-    g->combos.push_back(c);
+    if (g->comboCount == static_cast<int32_t>(g->combos.size())) {
+      byGroups_ = false;  // more combinations of one symbol than a group holds: the plain scan
+      continue;
+    }
+    g->combos[static_cast<size_t>(g->comboCount++)] = c;
   }
 
   inert_.fill(true);
@@ -214,7 +218,8 @@ void FastMachine::evaluate(const Column* const cols[5], FastSpin& out) const {
         run[c + 1] = acc;
       }
       uint64_t groupOpen = open;
-      for (const Combo& combo : g.combos) {
+      for (int i = 0; i < g.comboCount; ++i) {
+        const Combo& combo = g.combos[static_cast<size_t>(i)];
         const uint64_t m = run[combo.count] & ~allWild[combo.count] & groupOpen;
         groupOpen &= ~m;
         take(combo, m);
@@ -290,7 +295,8 @@ void FastMachine::reevaluate(const Column* const cols[5], const FastSpin& before
       run[c + 1] = acc;
     }
     uint64_t groupOpen = open;
-    for (const Combo& combo : g.combos) {
+    for (int i = 0; i < g.comboCount; ++i) {
+      const Combo& combo = g.combos[static_cast<size_t>(i)];
       const uint64_t m = run[combo.count] & ~allWild[combo.count] & groupOpen;
       groupOpen &= ~m;
       take(combo, m);
@@ -459,9 +465,11 @@ const FastSpin& FastMachine::spin(Lrand48& g, bool freeSpin) {
       countWindow(cols_, first_);
       return first_;
     }
-    reevaluate(cols_, first_, affected, second_);
-    result_ = &second_;
-    return second_;
+    if (byGroups_) {
+      reevaluate(cols_, first_, affected, second_);
+      result_ = &second_;
+      return second_;
+    }
   }
   evaluate(cols_, second_);
   result_ = &second_;

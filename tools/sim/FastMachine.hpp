@@ -106,7 +106,8 @@ class FastMachine {
     int32_t symbol;
     int32_t minCount;
     int32_t maxCount;
-    std::vector<Combo> combos;
+    int32_t comboCount;
+    std::array<Combo, 8> combos;
   };
   std::vector<Group> groups_;
   std::array<int8_t, kSyms> groupOf_{};          // symbol -> index into groups_, -1 none
