@@ -35,11 +35,14 @@ std::vector<std::uint8_t> handMade(std::uint32_t w, std::uint32_t h, const std::
   compress(z.data(), &bound, payload.data(), static_cast<uLong>(payload.size()));
   z.resize(bound);
   const std::uint32_t len = static_cast<std::uint32_t>(static_cast<int>(payload.size()) + lengthDelta);
-  std::vector<std::uint8_t> out = {'C', 'C', 'Z', '!', static_cast<std::uint8_t>(type >> 8), static_cast<std::uint8_t>(type),
+  const std::uint8_t header[16] = {'C', 'C', 'Z', '!', static_cast<std::uint8_t>(type >> 8), static_cast<std::uint8_t>(type),
                                    static_cast<std::uint8_t>(version >> 8), static_cast<std::uint8_t>(version), 0, 0, 0, 0,
                                    static_cast<std::uint8_t>(len >> 24), static_cast<std::uint8_t>(len >> 16),
                                    static_cast<std::uint8_t>(len >> 8), static_cast<std::uint8_t>(len)};
-  out.insert(out.end(), z.begin(), z.end());
+  std::vector<std::uint8_t> out;
+  out.reserve(sizeof header + z.size());
+  for (std::uint8_t b : header) out.push_back(b);
+  for (std::uint8_t b : z) out.push_back(b);
   return out;
 }
 

@@ -149,7 +149,9 @@ TEST_F(LabelTest, SystemFontLabelRendersTextThatGrowsWithItsString) {
   EXPECT_LE(small.height, 30);
   int covered = 0;
   const Texture* tex = label->getTexture();
-  for (std::size_t i = 3; i < tex->pixels().size(); i += 4) covered += tex->pixels()[i] > 128;
+  ASSERT_NE(tex, nullptr);
+  const std::vector<std::uint8_t>& px = tex->pixels();
+  for (std::size_t i = 3; i < px.size(); i += 4) covered += px[i] > 128;
   EXPECT_GT(covered, 20);
   label->setString("Hi Hi Hi");
   EXPECT_GT(label->getContentSize().width, small.width * 2);
