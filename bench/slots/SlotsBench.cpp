@@ -56,10 +56,12 @@ void fastPath(benchmark::State& state, const std::string& name) {
   Lrand48 g;
   g.seed(2);
   for (int i = 0; i < 10000; ++i) benchmark::DoNotOptimize(fast.spin(g, false).winUnits);
-  const uint64_t before = gAllocations.load();
   for (auto _ : state) benchmark::DoNotOptimize(fast.spin(g, false).winUnits);
   state.SetItemsProcessed(state.iterations());
-  state.counters["allocs/spin"] = benchmark::Counter(static_cast<double>(gAllocations.load() - before) / static_cast<double>(state.iterations()));
+  // Allocations of warmed-up spins, counted outside the timed loop (the framework allocates in it).
+  const uint64_t before = gAllocations.load();
+  for (int i = 0; i < 100000; ++i) benchmark::DoNotOptimize(fast.spin(g, false).winUnits);
+  state.counters["allocs/spin"] = benchmark::Counter(static_cast<double>(gAllocations.load() - before) / 100000.0);
 }
 
 void fullPath(benchmark::State& state, const std::string& name) {
@@ -67,13 +69,14 @@ void fullPath(benchmark::State& state, const std::string& name) {
   Random rng(2);
   slotmath::SpinResult result;
   for (int i = 0; i < 10000; ++i) m.logic->spin(1, slotmath::kLines, false, result, rng);
-  const uint64_t before = gAllocations.load();
   for (auto _ : state) {
     m.logic->spin(1, slotmath::kLines, false, result, rng);
     benchmark::DoNotOptimize(result.totalWin);
   }
   state.SetItemsProcessed(state.iterations());
-  state.counters["allocs/spin"] = benchmark::Counter(static_cast<double>(gAllocations.load() - before) / static_cast<double>(state.iterations()));
+  const uint64_t before = gAllocations.load();
+  for (int i = 0; i < 100000; ++i) m.logic->spin(1, slotmath::kLines, false, result, rng);
+  state.counters["allocs/spin"] = benchmark::Counter(static_cast<double>(gAllocations.load() - before) / 100000.0);
 }
 
 // The PAR-sheet run of one machine on `threads` threads (items/s is the aggregate rate).
