@@ -7,6 +7,7 @@
 #include <functional>
 #include <iterator>
 #include <mutex>
+#include <set>
 #include <sstream>
 #include <stdexcept>
 #include <thread>
@@ -256,6 +257,19 @@ std::vector<GeneratedFile> generate(const Manifest& m, const GeneratorOptions& o
   cfg << "}\n";
   files.push_back({"config/com.velmora.tovalo", bytesOf(cfg.str())});
   return files;
+}
+
+int removeStale(const std::vector<std::string>& earlier, const std::vector<GeneratedFile>& files,
+                const std::string& outDir) {
+  std::set<std::string> now;
+  for (const auto& f : files) now.insert(f.path);
+  int removed = 0;
+  for (const auto& path : earlier) {
+    if (path.empty() || now.count(path) || path.find("..") != std::string::npos || path[0] == '/') continue;
+    std::error_code ec;
+    if (fs::remove(fs::path(outDir) / path, ec)) ++removed;
+  }
+  return removed;
 }
 
 Report writeFiles(const std::vector<GeneratedFile>& files, const std::string& outDir) {

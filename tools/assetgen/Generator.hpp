@@ -36,6 +36,11 @@ struct Report {
 // Writes the files below options.outDir, touching only those whose bytes differ.
 [[nodiscard]] Report writeFiles(const std::vector<GeneratedFile>& files, const std::string& outDir);
 
+// Deletes the files of an earlier run (paths relative to outDir, as listed in its stamp) that this
+// run no longer produces; files the generator never wrote are left alone. Returns how many went.
+int removeStale(const std::vector<std::string>& earlier, const std::vector<GeneratedFile>& files,
+                const std::string& outDir);
+
 // The particle definition text of a style ("stars", "sweep").
 [[nodiscard]] std::string particlePlist(const Entry& entry, const std::string& textureName);
 

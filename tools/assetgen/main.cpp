@@ -8,6 +8,7 @@
 #include <iostream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "tools/assetgen/Generator.hpp"
 #include "tools/assetgen/Manifest.hpp"
@@ -62,14 +63,22 @@ int main(int argc, char** argv) {
     options.pages = payTablePages(parsed.manifest);
     auto files = generate(parsed.manifest, options);
     Report report = writeFiles(files, options.outDir);
+    // The stamp lists what this run produced, so the next run can drop what the manifest lost.
+    int removed = 0;
+    if (!stamp.empty()) {
+      std::vector<std::string> earlier;
+      std::ifstream old(stamp);
+      for (std::string line; std::getline(old, line);) earlier.push_back(line);
+      removed = removeStale(earlier, files, options.outDir);
+    }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     std::string counts;
     for (const auto& [kind, n] : report.counts) counts += " " + kind + "=" + std::to_string(n);
-    std::printf("velmora-assets: %zu files (%d changed) in %.2f s:%s\n", files.size(), report.written, seconds,
-                counts.c_str());
+    std::printf("velmora-assets: %zu files (%d changed, %d removed) in %.2f s:%s\n", files.size(), report.written,
+                removed, seconds, counts.c_str());
     if (!stamp.empty()) {
       std::ofstream s(stamp, std::ios::trunc);
-      s << "generated " << files.size() << " files\n";
+      for (const auto& f : files) s << f.path << "\n";
     }
   } catch (const std::exception& ex) {
     std::fprintf(stderr, "velmora-assets: %s\n", ex.what());

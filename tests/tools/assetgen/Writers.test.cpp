@@ -186,6 +186,19 @@ TEST(Generator, PutsPackContentIntoItsZipAndNotIntoTheResourceRoot) {
   fs::remove_all(out);
 }
 
+TEST(Generator, RemovesOnlyTheFilesAnEarlierRunMadeThatThisRunDropped) {
+  fs::path out = scratch("stale");
+  std::vector<GeneratedFile> before = {{"assets/a.png", {'1'}}, {"assets/gone.png", {'2'}}};
+  (void)writeFiles(before, out.string());
+  std::ofstream(out / "assets/artwork.png") << "dropped in by hand";
+  std::vector<GeneratedFile> now = {{"assets/a.png", {'1'}}};
+  EXPECT_EQ(removeStale({"assets/a.png", "assets/gone.png", "../outside", "/etc/passwd"}, now, out.string()), 1);
+  EXPECT_TRUE(fs::exists(out / "assets/a.png"));
+  EXPECT_FALSE(fs::exists(out / "assets/gone.png"));
+  EXPECT_TRUE(fs::exists(out / "assets/artwork.png"));
+  fs::remove_all(out);
+}
+
 TEST(ZipWriter, AddsEveryParentFolderBeforeItsFiles) {
   auto entries = withFolders({{"b/c/d.txt", {'x'}}, {"a.txt", {'y'}}});
   std::vector<std::string> names;
