@@ -320,6 +320,12 @@ const std::map<std::string, Voice>& voices() {
 
 bool knowsVoice(const std::string& voice) { return voices().count(voice) != 0; }
 
+std::vector<std::string> voiceNames() {
+  std::vector<std::string> out;
+  for (const auto& [name, voice] : voices()) out.push_back(name);
+  return out;
+}
+
 std::vector<float> synthesise(const std::string& voice, const std::map<std::string, std::string>& params,
                               std::uint32_t seed) {
   auto it = voices().find(voice);

@@ -18,6 +18,8 @@ constexpr int kSampleRate = 22050;
 
 // True when the voice is known.
 [[nodiscard]] bool knowsVoice(const std::string& voice);
+// The names of every voice, in name order.
+[[nodiscard]] std::vector<std::string> voiceNames();
 
 // Encodes mono samples at kSampleRate as MP3.
 [[nodiscard]] std::vector<std::uint8_t> encodeMp3(const std::vector<float>& samples, int kbps);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -123,6 +125,26 @@ TEST(BitmapFont, DescribesEveryPrintableCharacterInsideItsPage) {
     ++seen;
   }
   EXPECT_EQ(seen, 95);
+}
+
+TEST(Synth, EveryVoiceIsAudibleUnclippedAndShortUnlessItIsATune) {
+  for (const auto& voice : voiceNames()) {
+    auto pcm = synthesise(voice, {}, 7);
+    ASSERT_FALSE(pcm.empty()) << voice;
+    double sum = 0, peak = 0;
+    for (float v : pcm) {
+      sum += static_cast<double>(v) * v;
+      peak = std::max(peak, static_cast<double>(std::fabs(v)));
+    }
+    const double seconds = static_cast<double>(pcm.size()) / kSampleRate;
+    EXPECT_GT(std::sqrt(sum / static_cast<double>(pcm.size())), 0.01) << voice << " is nearly silent";
+    EXPECT_LE(peak, 1.0) << voice;
+    if (voice == "tune") {
+      EXPECT_GT(seconds, 10.0);
+    } else {
+      EXPECT_LT(seconds, 3.0) << voice;
+    }
+  }
 }
 
 TEST(Synth, EveryVoiceMakesADecodableMp3) {
