@@ -1,0 +1,41 @@
+#include "game/lobby/LoadingFactory.hpp"
+
+#include "engine/base/Log.hpp"
+#include "engine/core/Scene.hpp"
+#include "game/lobby/Lobby.hpp"
+#include "game/lobby/LobbyLoading.hpp"
+
+namespace velmora {
+namespace {
+
+stage::Scene* refuse(const char* what, int number) {
+  stage::log("no proper loaing scene? (%s %d; the known ones are listed in LoadingFactory.hpp)", what, number);
+  return nullptr;
+}
+
+}  // namespace
+
+stage::Scene* LoadingFactory::create(int lobby) {
+  switch (lobby) {
+    case 1: return LoadingTitan::scene();
+    case 2: return LoadingDeathEx::scene();
+    default: return refuse("lobby", lobby);
+  }
+}
+
+stage::Scene* LoadingFactory::game(int type) {
+  Lobby* lobby = nullptr;
+  switch (type) {
+    case 1: lobby = LobbyAthena::createBare(); break;
+    case 2: lobby = LobbyZeus::createBare(); break;
+    case 3: lobby = LobbyHera::createBare(); break;
+    case 4: lobby = LobbyZhanshi::createBare(); break;
+    case 5: lobby = LobbyArtemis::createBare(); break;
+    case 6: lobby = Lobby6::createBare(); break;
+    case 7: lobby = Lobby7::createBare(); break;
+    default: return refuse("machine type", type);
+  }
+  return lobby->getGame();
+}
+
+}  // namespace velmora

@@ -1,0 +1,154 @@
+#include "game/lobby/LobbyLoading.hpp"
+
+#include "engine/base/Log.hpp"
+#include "engine/core/Director.hpp"
+#include "engine/core/Scene.hpp"
+#include "engine/core/Transition.hpp"
+#include "engine/render/Sprite.hpp"
+#include "engine/render/TextureCache.hpp"
+#include "game/lobby/LobbyDeath.hpp"
+#include "game/lobby/LobbyTitan.hpp"
+#include "game/lobby/PlaceholderGame.hpp"
+#include "game/lobby/SceneFrame.hpp"
+#include "game/util/Util.hpp"
+
+namespace velmora {
+
+// ---- LobbyLoading ----
+
+bool LobbyLoading::init() {
+  if (!Layer::init()) return false;
+  setKeypadEnabled(true);
+  stage::Sprite* bg = stage::Sprite::create("gfx/img_loading_bg.png");
+  bg->setPosition(474.5f, 380.5f);
+  addChild(bg);
+  scheduleOnce(&LobbyLoading::async, 0.3f);
+  return true;
+}
+
+LobbyLoading::~LobbyLoading() { *alive_ = false; }
+
+void LobbyLoading::async(float) {
+  for (const std::string& name : sfx()) Util::preloadEffect(name);
+  pictures_ = gfx();
+  count_ = 0;
+  if (pictures_.empty()) {
+    scheduleOnce(&LobbyLoading::onComplete, 0.3f);
+    return;
+  }
+  stage::TextureCache& cache = stage::TextureCache::shared();
+  for (const std::string& name : pictures_) {
+    cache.addImageAsync(name, [this, alive = alive_](stage::Texture* texture) {
+      if (*alive) onAsyncImg(texture);
+    });
+  }
+}
+
+void LobbyLoading::onAsyncImg(stage::Texture*) {
+  ++count_;
+  if (count_ == pictures_.size()) scheduleOnce(&LobbyLoading::onComplete, 0.3f);
+}
+
+void LobbyLoading::onComplete(float) {}
+
+void LobbyLoading::keyBackClicked() { stage::Director::shared().end(); }
+
+// ---- LoadingTitan ----
+
+stage::Scene* LoadingTitan::scene() { return sceneInArea(LoadingTitan::create()); }
+
+std::vector<std::string> LoadingTitan::sfx() const { return {"sfx/bg1"}; }
+
+std::vector<std::string> LoadingTitan::gfx() const {
+  std::vector<std::string> list{"gfx/img_lobby1_1.png", "gfx/img_lobby1_2.png"};
+  for (int n = 1; n <= 7; ++n) {
+    list.push_back("gfx/btn_card" + std::to_string(n) + ".png");
+    list.push_back("gfx/img_card" + std::to_string(n) + ".png");
+  }
+  return list;
+}
+
+void LoadingTitan::onComplete(float) {
+  stage::Director::shared().replaceScene(
+      stage::TransitionFade::create(0.5f, LobbyTitan::scene(), stage::Color3B{255, 255, 255}));
+}
+
+// ---- LoadingDeath ----
+
+std::vector<std::string> LoadingDeath::sfx() const { return {"wm/sfx/bg2"}; }
+
+std::vector<std::string> LoadingDeath::gfx() const {
+  std::vector<std::string> list{"wm/gfx/img_lobby2.png"};
+  for (int n = 1; n <= 7; ++n) list.push_back("wm/gfx/img_card2_" + std::to_string(n) + ".png");
+  return list;
+}
+
+void LoadingDeath::onComplete(float) {
+  stage::Director::shared().replaceScene(
+      stage::TransitionFade::create(0.5f, LobbyDeath::scene(), stage::Color3B{0, 0, 0}));
+}
+
+// ---- LoadingDeathEx ----
+
+stage::Scene* LoadingDeathEx::scene() { return sceneInArea(LoadingDeathEx::create()); }
+
+void LoadingDeathEx::async(float dt) {
+  // STAND-IN: the extended content pack check belongs to the pack downloader, which this build does
+  // not have yet; the content present is used as it is.
+  stage::log(">> content check: no pack downloader yet, using the content present");
+  LoadingDeath::async(dt);
+}
+
+// ---- LoadingGame ----
+
+LoadingGame* LoadingGame::create(int n) {
+  if (n > 2) return stage::initAndAutorelease(static_cast<LoadingGame*>(new LoadingGameEx), n);
+  return stage::initAndAutorelease(new LoadingGame, n);
+}
+
+stage::Scene* LoadingGame::scene(int n) { return sceneInArea(LoadingGame::create(n)); }
+
+bool LoadingGame::init(int n) {
+  machine = n;
+  return LobbyLoading::init();
+}
+
+std::vector<std::string> LoadingGame::gfx() const {
+  std::vector<std::string> list{
+      "wm/gfx/img_game_panel.png",   "wm/gfx/btn_addbet.png",       "wm/gfx/btn_subbet.png",
+      "wm/gfx/btn_boost.png",        "wm/gfx/btn_paytable.png",     "wm/gfx/btn_spin_nor.png",
+      "wm/gfx/btn_spin_auto.png",    "wm/gfx/btn_spin_free.png",    "wm/gfx/btn_double.png",
+      "wm/gfx/img_megawin.png",      "wm/gfx/img_levelup.png",      "wm/gfx/img_doublegame_bg.png",
+      "wm/gfx/img_doubletimes.png",  "wm/gfx/img_doubletips.png",   "wm/gfx/img_doublewin_bg.png",
+      "wm/gfx/img_doubletitle.png",  "wm/gfx/btn_takewin.png",      "wm/gfx/btn_tapblack.png",
+      "wm/gfx/btn_tapred.png",       "wm/gfx/img_congrat_bg.png"};
+  const std::string n = std::to_string(machine);
+  list.push_back("wm/gfx/img_wm" + n + "_slots_bg.png");
+  list.push_back("wm/gfx/img_wm" + n + "_game_bg.png");
+  if (machine == 3) {
+    list.push_back("wm/gfx/wm3_migame_bg.png");
+    list.push_back("wm/gfx/wm3-migame_blade.png");
+  }
+  return list;
+}
+
+void LoadingGame::onComplete(float) {
+  stage::Scene* next = machine >= 1 && machine <= 4 ? PlaceholderGame::scene(PlaceholderGame::kExtended, machine)
+                                                    : nullptr;
+  if (next == nullptr) {
+    stage::log("no avaliable game");
+    return;
+  }
+  stage::Director::shared().replaceScene(stage::TransitionFade::create(0.5f, next, stage::Color3B{0, 0, 0}));
+}
+
+// ---- LoadingGameEx ----
+
+void LoadingGameEx::async(float dt) {
+  // STAND-IN: the machine's pack download belongs to the pack downloader, which this build does not
+  // have yet; the content present is used as it is.
+  stage::log(">> content check: no pack downloader yet, using the content present");
+  LoadingGame::async(dt);
+}
+
+}  // namespace velmora
