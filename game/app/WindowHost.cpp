@@ -44,6 +44,9 @@ int WindowHost::run() {
     return 1;
   }
 
+  // Frame zero takes no time: the first scene enters and is drawn before any input arrives.
+  director.step(0);
+
   // The platform layer's notices and message boxes are drawn over every scene.
   HostOverlay* overlay = HostOverlay::create();
   director.setNotificationNode(overlay);

@@ -52,12 +52,12 @@ class RecordingApp : public Application {
     const DesignArea area(static_cast<int>(d.getFrameSize().width), static_cast<int>(d.getFrameSize().height));
     d.setDesignResolutionSize({area.designWidth(), area.designHeight()});
     auto* scene = stage::Scene::create();
-    layer = RecordingLayer::create(d.getWinSize());
-    scene->addChild(layer);
+    layer = RecordingLayer::create(d.getWinSize());  // kept alive for the checks after the run
+    scene->addChild(layer.get());
     d.runWithScene(scene);
     return true;
   }
-  RecordingLayer* layer = nullptr;
+  stage::RefPtr<RecordingLayer> layer;
 };
 
 class HeadlessHostTest : public testing::Test {
