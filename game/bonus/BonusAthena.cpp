@@ -1,0 +1,194 @@
+#include "game/bonus/BonusAthena.hpp"
+
+#include <cstdlib>
+
+#include "engine/base/Log.hpp"
+#include "engine/core/Actions.hpp"
+#include "engine/render/SpriteBatchNode.hpp"
+#include "engine/render/SpriteFrameCache.hpp"
+#include "game/account/DataCenter.hpp"
+#include "game/util/Util.hpp"
+
+namespace velmora {
+
+using namespace stage;
+
+// ---- Egg ----
+
+std::string Egg::texture() const {
+  if (kind == kCoins) return "img_egg_" + std::to_string(value) + ".png";
+  if (kind == kFreeSpins) return "img_egg_fs" + std::to_string(value) + ".png";
+  return "img_egg_unkown.png";
+}
+
+std::vector<int32_t> Egg::allowedValues(int32_t kind) {
+  const int level = DataCenter::sharedCenter()->getLevel();
+  if (kind == kCoins) {
+    std::vector<int32_t> values;
+    if (level >= 20) {
+      values = {25000, 22500, 20000, 17500, 15000, 12500, 10000};
+    } else if (level >= 10) {
+      values = {9000, 8000, 7500, 7000, 6000, 5000};
+    } else if (level >= 5) {
+      values = {4000, 3500, 3000, 2500, 2000, 1800, 1600, 1500, 1400, 1200, 1000};
+    }
+    for (int32_t v : {900, 800, 700, 600, 500, 450, 400, 350, 300, 250, 200, 150, 100, 50}) values.push_back(v);
+    return values;
+  }
+  if (kind == kFreeSpins) {
+    if (level >= 10) return {25, 20, 15, 12, 10, 7};
+    return {10, 7};
+  }
+  if (kind == kMystery) return {0};
+  return {};
+}
+
+std::vector<int32_t> Egg::allTypes() {
+  std::vector<int32_t> types(10, kMystery);
+  auto insert = [&types](int32_t kind) {
+    const auto at = static_cast<std::size_t>(::lrand48()) % types.size();
+    types.insert(types.begin() + static_cast<std::ptrdiff_t>(at), kind);
+  };
+  for (std::size_t n = allowedValues(kFreeSpins).size(); n > 0; --n) insert(kFreeSpins);
+  for (std::size_t n = allowedValues(kCoins).size(); n > 0; --n) insert(kCoins);
+  return types;
+}
+
+// ---- BonusAthena ----
+
+Vec2 BonusAthena::slotPoint(int slot) {
+  if (slot < 0) return {67.5f, 640};
+  if (slot <= 3) return {67.5f, 513.0f - 128.0f * static_cast<float>(slot)};
+  if (slot == 4) return {67.5f, -64};
+  return {67.5f, -256};
+}
+
+BonusAthena* BonusAthena::create() { return initAndAutorelease(new BonusAthena); }
+
+bool BonusAthena::init() {
+  if (!Layer::init()) return false;
+  SpriteFrameCache::shared().addSpriteFramesWithFile("gfx/athera_mis.plist");
+  eggBatch = SpriteBatchNode::create("gfx/athera_mis.pvr.ccz");
+  addChild(eggBatch);
+  for (int i = 0; i < 4; ++i) {
+    Sprite* bg = Util::create("img_egg_bg.png", true);
+    if (bg == nullptr) continue;
+    bg->setPosition(67.5f, 513.0f - 128.0f * static_cast<float>(i));
+    eggBatch->addChild(bg);
+  }
+  return true;
+}
+
+void BonusAthena::updateBonus() {
+  // 1. The eggs move one slot down; those already below the column go.
+  for (auto it = eggs.begin(); it != eggs.end();) {
+    if (it->slot < 4) {
+      it->from = it->slot;
+      it->slot += 1;
+      ++it;
+    } else {
+      it = eggs.erase(it);
+    }
+  }
+
+  // 2. Perhaps a new egg at the top.
+  DataCenter* center = DataCenter::sharedCenter();
+  const bool drop = ::lrand48() % 6 == 1;
+  if (drop || !center->newInstallerBonusTypes.empty()) {
+    const std::vector<int32_t> types = Egg::allTypes();
+    int32_t kind = types[static_cast<std::size_t>(::lrand48()) % types.size()];
+    if (!center->newInstallerBonusTypes.empty()) {
+      const int scripted = center->newInstallerBonusTypes.front();
+      center->newInstallerBonusTypes.erase(center->newInstallerBonusTypes.begin());
+      if (scripted != -1) {
+        log(">> bonus type from new installer:%d", scripted);
+        kind = scripted;
+      }
+    }
+    const std::vector<int32_t> values = Egg::allowedValues(kind);
+    if (values.empty()) {
+      log(">> no values for egg kind %d; no egg dropped", kind);
+    } else {
+      const int32_t value = values[static_cast<std::size_t>(::lrand48()) % values.size()];
+      eggs.push_back(Egg{kind, -1, 0, value});
+    }
+  }
+
+  // 3. Every egg jumps from where it stood to its slot.
+  for (int tag = kEggTag; tag <= kEggTag + 3; ++tag) {
+    while (Node* old = eggBatch->getChildByTag(tag)) eggBatch->removeChild(old);
+  }
+  for (const Egg& egg : eggs) {
+    Sprite* sprite = Util::create(egg.texture(), true);
+    if (sprite == nullptr) continue;
+    sprite->setPosition(slotPoint(egg.from));
+    eggBatch->addChild(sprite, 1, kEggTag + egg.slot);
+    const Vec2 to = slotPoint(egg.slot);
+    FiniteTimeAction* last = egg.slot <= 3 ? static_cast<FiniteTimeAction*>(act::call([] { Util::playEffect("sfx/ci_drop"); }))
+                                           : static_cast<FiniteTimeAction*>(RemoveSelf::create());
+    sprite->runAction(act::seq(JumpTo::create(0.3f, to, 40, 1), JumpTo::create(0.15f, to, 20, 1),
+                               JumpTo::create(0.075f, to, 10, 1), last));
+  }
+}
+
+void BonusAthena::onBonus(std::vector<slotmath::SlotCell> cells) {
+  log("++++on bonus++++");
+  coinsWon = 0;
+  spinsWon = 0;
+  for (const slotmath::SlotCell& cell : cells) {
+    log("bonus cell, row:%d, col:%d", cell.row, cell.column);
+    for (auto it = eggs.begin(); it != eggs.end();) {
+      if (it->slot != cell.row) {
+        ++it;
+        continue;
+      }
+      const Egg egg = *it;
+      it = eggs.erase(it);
+      if (auto* sprite = dynamic_cast<Sprite*>(eggBatch->getChildByTag(kEggTag + egg.slot))) {
+        sprite->setBlendFunc(BlendFunc::additive());
+        sprite->runAction(act::seq(act::spawn(ScaleTo::create(0.3f, 3), FadeTo::create(0.3f, 0)),
+                                   act::call([] { Util::playEffect("sfx/egg_dimiss"); }), RemoveSelf::create()));
+      }
+      log("bonus:%s", egg.texture().c_str());
+      if (egg.kind == Egg::kCoins) {
+        coinsWon += egg.value;
+      } else if (egg.kind == Egg::kFreeSpins) {
+        spinsWon += egg.value;
+      } else if (egg.kind == Egg::kMystery) {
+        if (::lrand48() % 10 == 1) {
+          const std::vector<int32_t> spins = Egg::allowedValues(Egg::kFreeSpins);
+          spinsWon += spins[static_cast<std::size_t>(::lrand48()) % spins.size()];
+        } else {
+          const std::vector<int32_t> coins = Egg::allowedValues(Egg::kCoins);
+          coinsWon += coins[static_cast<std::size_t>(::lrand48()) % coins.size()];
+        }
+      }
+    }
+  }
+
+  DataCenter::sharedCenter()->addChips(coinsWon);
+
+  if (delegate != nullptr) {
+    float t = 0;
+    if (coinsWon != 0) {
+      Util::playEffect("sfx/coins_drop");
+      scheduleOnce(&BonusAthena::_bonusCoins, 0);
+      t = 4;
+    }
+    if (spinsWon != 0) scheduleOnce(&BonusAthena::_bonusFS, t);
+  }
+}
+
+void BonusAthena::_bonusCoins(float) {
+  if (delegate != nullptr) delegate->bonusAddCoins(coinsWon);
+}
+
+void BonusAthena::_bonusFS(float) {
+  if (delegate != nullptr) delegate->bonusFreeSpin(spinsWon);
+}
+
+void BonusAthena::_playLuckSound(float) { Util::playEffect("sfx/lucky"); }
+
+void BonusAthena::_playDropSound(float) { Util::playEffect("sfx/ci_drop"); }
+
+}  // namespace velmora

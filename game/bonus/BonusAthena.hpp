@@ -1,0 +1,103 @@
+// BonusAthena: the egg column of the Athena machine, four egg slots at the left of the reels, one
+// beside each reel row. Every paid spin moves the eggs one slot down and sometimes drops a new egg
+// in at the top (on a fresh install the scripted kinds first). A bonus symbol in a row breaks the
+// egg standing in that row's slot: chips are credited at once and reported, free spins reported,
+// and a mystery egg pays one of the two, drawn on the spot.
+//
+// The game scene creates the layer, adds it and sets delegate; the eggs live as long as the layer
+// and are not saved. Main thread only.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/core/Layer.hpp"
+#include "engine/core/Geometry.hpp"
+#include "game/slots/common/SlotTypes.hpp"
+
+namespace stage {
+class SpriteBatchNode;
+}
+
+namespace velmora {
+
+// One egg of the column.
+struct Egg {
+  static constexpr int32_t kMystery = 0;
+  static constexpr int32_t kCoins = 1;
+  static constexpr int32_t kFreeSpins = 2;
+
+  int32_t kind = kMystery;
+  int32_t from = -1;  // the slot before the last move; -1 above the column
+  int32_t slot = 0;   // 0 to 3 top to bottom; 4 or more: left the column
+  int32_t value = 0;  // chips (kind 1), free spins (kind 2), 0 (kind 0)
+
+  // The sheet frame of the egg: "img_egg_<value>.png", "img_egg_fs<value>.png" or "img_egg_unkown.png".
+  [[nodiscard]] std::string texture() const;
+  // The values an egg of a kind may hold at the player's level (empty for an unknown kind).
+  [[nodiscard]] static std::vector<int32_t> allowedValues(int32_t kind);
+  // The kinds a new egg is drawn from: ten mystery entries, then one entry per free-spin value and
+  // one per chip value, each inserted at a random place.
+  [[nodiscard]] static std::vector<int32_t> allTypes();
+};
+
+// Hears the prize of a broken egg (chips already credited).
+class BonusAthenaDelegate {
+ public:
+  virtual ~BonusAthenaDelegate() = default;
+  virtual void bonusFreeSpin(int32_t count) = 0;
+  virtual void bonusAddCoins(int64_t coins) = 0;
+  virtual void bonusWild(std::vector<slotmath::SlotCell> cells) = 0;
+};
+
+// The extended machine's twin of the delegate.
+class MiGameDelegate1 {
+ public:
+  virtual ~MiGameDelegate1() = default;
+  virtual void migameFreeSpin(int32_t count) = 0;
+  virtual void migameAddCoins(int64_t coins) = 0;
+  virtual void migameWild(std::vector<slotmath::SlotCell> cells) = 0;
+};
+
+class BonusAthena : public stage::Layer {
+ public:
+  // Tag of the sprite of the egg in slot s: kEggTag + s.
+  static constexpr int kEggTag = 100;
+
+  static BonusAthena* create();
+  bool init() override;
+
+  // One paid spin: the eggs move down, a new one may drop in.
+  void updateBonus();
+  // The bonus symbols of a result: breaks the eggs in the rows of the cells and pays them.
+  void onBonus(std::vector<slotmath::SlotCell> cells);
+
+  // The point of a slot (-1 to 5).
+  [[nodiscard]] static stage::Vec2 slotPoint(int slot);
+
+  [[nodiscard]] const std::vector<Egg>& getEggs() const { return eggs; }
+  [[nodiscard]] int64_t getCoinsWon() const { return coinsWon; }
+  [[nodiscard]] int32_t getSpinsWon() const { return spinsWon; }
+  [[nodiscard]] stage::SpriteBatchNode* getEggBatch() const { return eggBatch; }
+
+  // Set by the scene; may be null.
+  BonusAthenaDelegate* delegate = nullptr;
+
+ protected:
+  BonusAthena() = default;
+
+ private:
+  void _bonusCoins(float dt);
+  void _bonusFS(float dt);
+  void _playLuckSound(float dt);
+  void _playDropSound(float dt);
+
+  std::vector<Egg> eggs;
+  stage::SpriteBatchNode* eggBatch = nullptr;  // a child
+  int64_t coinsWon = 0;
+  int32_t spinsWon = 0;
+};
+
+}  // namespace velmora

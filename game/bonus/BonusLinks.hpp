@@ -1,0 +1,38 @@
+// BonusLinks: the screens of the shell that the bonus rounds open, reached through factories that
+// the application installs at start (the store pages, the congratulation panels). Until a factory is
+// installed a built-in stand-in is used: the store is logged and not shown, the congratulation is a
+// plain panel with the amount. Tests install their own factories to see what a round opened.
+//
+// One process-wide instance (shared()), never destroyed. Main thread only.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+namespace stage {
+class Node;
+}
+
+namespace velmora {
+
+struct BonusLinks {
+  // Adds the store at a page (1 chips, 2 boosters) to parent and shows it.
+  std::function<void(stage::Node* parent, int page)> openStore;
+  // Adds the congratulation dialog for an amount to parent at a drawing order.
+  std::function<void(stage::Node* parent, int64_t amount, int zOrder)> congratDialog;
+  // The same in the extended look.
+  std::function<void(stage::Node* parent, int64_t amount, int zOrder)> congratDialogEx;
+
+  // The process-wide links.
+  static BonusLinks& shared();
+
+  // Calls the installed factory or the stand-in.
+  void showStore(stage::Node* parent, int page) const;
+  void showCongrat(stage::Node* parent, int64_t amount, int zOrder = 0) const;
+  void showCongratEx(stage::Node* parent, int64_t amount, int zOrder = 0) const;
+};
+
+// The top of the tree a node is in (its scene when it is in one); the node itself when it has no parent.
+stage::Node* rootOf(stage::Node* node);
+
+}  // namespace velmora

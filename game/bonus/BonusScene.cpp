@@ -1,0 +1,238 @@
+#include "game/bonus/BonusScene.hpp"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "engine/base/Log.hpp"
+#include "engine/core/Actions.hpp"
+#include "engine/core/Director.hpp"
+#include "engine/core/Ease.hpp"
+#include "engine/core/Menu.hpp"
+#include "engine/core/Scene.hpp"
+#include "engine/render/BitmapFontLabel.hpp"
+#include "engine/render/SpriteBatchNode.hpp"
+#include "engine/render/SpriteFrameCache.hpp"
+#include "game/account/DataCenter.hpp"
+#include "game/bonus/BonusSprite.hpp"
+#include "game/bonus/BusterBurst.hpp"
+#include "game/ui/LayerDialog.hpp"
+#include "game/util/Util.hpp"
+
+namespace velmora {
+
+using namespace stage;
+
+namespace {
+
+std::string jackpotText(int64_t pool) {
+  char text[48];
+  std::snprintf(text, sizeof text, "%.1f", static_cast<double>(pool) / 10.0);
+  return text;
+}
+
+}  // namespace
+
+Scene* BonusScene::scene(int64_t bet) {
+  Scene* scene = Scene::create();
+  LayerColor* area = LayerColor::create({0, 0, 0, 0}, 960, 640);
+  area->setPosition(Util::offsetX(), Util::offsetY());
+  scene->addChild(area);
+  BonusScene* layer = BonusScene::create();
+  layer->setBet(bet);
+  area->addChild(layer);
+  return scene;
+}
+
+BonusScene* BonusScene::create() { return initAndAutorelease(new BonusScene); }
+
+bool BonusScene::init() {
+  if (!Layer::init()) return false;
+  Sprite* bg = Util::create("gfx/img_bonus_bg.png");
+  bg->setPosition(480, 320);
+  bg->setScale(Util::scale());
+  addChild(bg);
+
+  SpriteFrameCache::shared().addSpriteFramesWithFile("gfx/zeus_mis.plist");
+  Sprite* frame = Util::create("img_jackpot_bg.png", true);
+  if (frame == nullptr) frame = Sprite::create();
+  frame->setPosition(57.5f, 358);
+  addChild(frame);
+  DataCenter* center = DataCenter::sharedCenter();
+  const int64_t pools[3] = {center->getJackpotMega(), center->getJackpotMidi(), center->getJackpotMini()};
+  const float ys[3] = {437, 367, 297};
+  for (int k = 0; k < 3; ++k) {
+    BitmapFontLabel* label = BitmapFontLabel::create(jackpotText(pools[k]), "gfx/zeusfont.fnt");
+    label->setScale(0.4f);
+    label->setPosition(56.5f, ys[k]);
+    addChild(label);
+  }
+
+  Menu* menu = Menu::create();
+  menu->setPosition(0, 0);
+  addChild(menu);
+  tileBatch = SpriteBatchNode::create("gfx/img_puzzle.png");
+  addChild(tileBatch);
+  for (int i = 0; i < kColumns; ++i) {
+    for (int j = 0; j < kRows; ++j) {
+      const Vec2 at{178.0f + 152.0f * static_cast<float>(i), 456.0f - 142.0f * static_cast<float>(j)};
+      Sprite* tile = Sprite::createWithTexture(tileBatch->getTexture());
+      tile->setPosition(at);
+      tileBatch->addChild(tile);
+      MenuItem* item = MenuItem::create(menuCallback(this, &BonusScene::menuPuzzle));
+      item->setContentSize(tile->getContentSize());
+      item->setPosition(at);
+      item->setUserObject(tile);
+      menu->addChild(item);
+      tiles.push_back(item);
+    }
+  }
+  busterBatch = SpriteBatchNode::create("gfx/bust-new.png");
+  addChild(busterBatch);
+  return true;
+}
+
+int BonusScene::classFor(long draw1000) {
+  if (draw1000 < 400) return 1;
+  if (draw1000 < 750) return 2;
+  if (draw1000 < 900) return 3;
+  if (draw1000 < 980) return 4;
+  return 5;
+}
+
+const char* BonusScene::className(int cls) {
+  static const char* const names[kClasses] = {"chips40", "chips35", "chips15", "chips8", "chips2"};
+  return cls >= 1 && cls <= kClasses ? names[cls - 1] : "";
+}
+
+void BonusScene::setBet(int64_t bet) {
+  lineBet = bet;
+  const int32_t codes[kClasses - 1] = {
+      static_cast<int32_t>(2 + ::lrand48() % 9), static_cast<int32_t>(10 + ::lrand48() % 11),
+      static_cast<int32_t>(20 + ::lrand48() % 21), static_cast<int32_t>(40 + ::lrand48() % 21)};
+  const long jackpot = ::lrand48() % 1000;
+  const int32_t jackpotCode = jackpot < 600 ? 300 : (jackpot < 950 ? 200 : 100);
+  for (int cls = 1; cls <= kClasses; ++cls) {
+    std::vector<int32_t>& list = lists[cls - 1];
+    list.clear();
+    for (int n = 0; n < 3; ++n) {
+      list.push_back(cls == kClasses ? jackpotCode : codes[cls - 1]);
+      log("%s", className(cls));
+    }
+  }
+}
+
+void BonusScene::menuPuzzle(Ref* sender) {
+  auto* item = dynamic_cast<MenuItem*>(sender);
+  if (item == nullptr) return;
+  Util::playEffect("sfx/button");
+  const Vec2 at = item->getPosition();
+  Sprite* hammer = Util::create("gfx/img_hammer.png");
+  hammer->setPosition(at.x + 80, at.y);
+  addChild(hammer, 10);
+  hammer->runAction(act::seq(EaseExponentialIn::create(RotateBy::create(0.3f, -20)), RotateBy::create(0.2f, 16),
+                             act::spawn(act::wait(2), FadeTo::create(2, 0)), RemoveSelf::create()));
+  puzzleAtMenuItem(item, 0.5f);
+}
+
+void BonusScene::puzzleAtMenuItem(MenuItem* item, float delay) {
+  const int cls = classFor(::lrand48() % 1000);
+  std::vector<int32_t>& list = lists[cls - 1];
+  if (list.empty()) return;  // cannot happen: the bonus ends when a class runs out
+  const int64_t code = list.front();
+  list.erase(list.begin());
+  puzzleAtMenuItem(item, code, delay);
+  if (list.empty()) {
+    ended = true;
+    log("%s, open all puzzles", className(cls));
+    _openRestPuzzles(delay + 2);
+    _pay(code);
+    _showPaper(delay);
+  }
+}
+
+void BonusScene::puzzleAtMenuItem(MenuItem* item, int64_t code, float delay) {
+  item->setEnabled(false);
+  LayerDialog* barrier = LayerDialog::create();
+  addChild(barrier);
+  const Vec2 at = item->getPosition();
+  BonusSprite* prize = BonusSprite::create(code, static_cast<int32_t>(lineBet));
+  prize->setPosition(at);
+  prize->setScale(0);
+  prize->setOpacity(0);
+  addChild(prize);
+  auto* buster = bonusdetail::BusterSprite::create();
+  buster->setPosition(at);
+  buster->setVisible(false);
+  buster->withSound = true;
+  addChild(buster);
+  Node* tile = dynamic_cast<Node*>(item->getUserObject());
+  buster->runAction(act::seq(
+      act::wait(delay), act::call([buster, tile] {
+        buster->setVisible(true);
+        if (tile != nullptr) tile->setVisible(false);
+      }),
+      act::spawn(act::call([buster, prize] {
+                   buster->start();
+                   prize->runAction(FadeTo::create(0.2f, 255));
+                   prize->runAction(act::seq(ScaleTo::create(0.2f, 1.1f), ScaleTo::create(0.05f, 1)));
+                 }),
+                 act::wait(0.25f)),
+      act::call([barrier] { barrier->removeFromParent(); }), RemoveSelf::create()));
+}
+
+void BonusScene::_openRestPuzzles(float delay) {
+  std::vector<int32_t> pool;
+  for (const auto& list : lists) pool.insert(pool.end(), list.begin(), list.end());
+  log("tmp size:%ld", static_cast<long>(pool.size()));
+  for (std::size_t l = 0; l < tiles.size() && !pool.empty(); ++l) {
+    MenuItem* tile = tiles[l];
+    if (!tile->isEnabled()) continue;
+    const std::size_t at = static_cast<std::size_t>(::lrand48()) % pool.size();
+    const int64_t code = pool[at];
+    pool.erase(pool.begin() + static_cast<std::ptrdiff_t>(at));
+    puzzleAtMenuItem(tile, code, delay + 0.1f * static_cast<float>(l));
+  }
+}
+
+void BonusScene::_pay(int64_t code) {
+  DataCenter* center = DataCenter::sharedCenter();
+  if (code == BonusSprite::kMegaCode) {
+    paid = center->getJackpotMega() / 10;
+    center->addChips(paid);
+    center->resetJackpotMega();
+  } else if (code == BonusSprite::kMidiCode) {
+    paid = center->getJackpotMidi() / 10;
+    center->addChips(paid);
+    center->resetJackpotMidi();
+  } else if (code == BonusSprite::kMiniCode) {
+    paid = center->getJackpotMini() / 10;
+    center->addChips(paid);
+    center->resetJackpotMini();
+  } else {
+    paid = code * lineBet;
+    center->addChips(paid);
+  }
+}
+
+void BonusScene::_showPaper(float delay) {
+  Util::playEffect("sfx/congrats");
+  Sprite* sheet = Util::create("gfx/img_paper_large.png");
+  sheet->setPosition(480, 320);
+  sheet->setScale(0);
+  const Size size = sheet->getContentSize();
+  BitmapFontLabel* label = BitmapFontLabel::create("$" + Util::int2Str(paid), "gfx/zeusfont.fnt");
+  label->setColor({0, 0, 0});
+  label->setPosition(size.width / 2, size.height / 2);
+  sheet->addChild(label);
+  addChild(sheet, 100);
+  paper = sheet;
+  sheet->runAction(act::seq(act::wait(delay + 3), ScaleTo::create(0.3f, 1), act::wait(3),
+                            act::call([this] { menuBack(); })));
+}
+
+void BonusScene::menuBack() {
+  Util::playEffect("sfx/button");
+  Director::shared().popScene();
+}
+
+}  // namespace velmora

@@ -1,0 +1,171 @@
+#include "game/bonus/DoubleScene.hpp"
+
+#include <cstdlib>
+
+#include "engine/base/Log.hpp"
+#include "engine/core/Actions.hpp"
+#include "engine/core/Director.hpp"
+#include "engine/core/Menu.hpp"
+#include "engine/core/Scene.hpp"
+#include "engine/render/BitmapFontLabel.hpp"
+#include "game/account/DataCenter.hpp"
+#include "game/bonus/BonusLinks.hpp"
+#include "game/bonus/CardSprite.hpp"
+#include "game/bonus/FlipAction.hpp"
+#include "game/ui/LayerDialog.hpp"
+#include "game/util/Util.hpp"
+
+namespace velmora {
+
+using namespace stage;
+
+Scene* DoubleScene::scene(int64_t initialWin, int64_t totalBet) {
+  Scene* scene = Scene::create();
+  LayerColor* area = LayerColor::create({0, 0, 0, 0}, 960, 640);
+  area->setPosition(Util::offsetX(), Util::offsetY());
+  scene->addChild(area);
+  DoubleScene* layer = DoubleScene::create();
+  layer->setInitialWin(initialWin);
+  layer->setTotalBet(totalBet);
+  area->addChild(layer);
+  return scene;
+}
+
+DoubleScene* DoubleScene::create() { return initAndAutorelease(new DoubleScene); }
+
+bool DoubleScene::init() {
+  if (!Layer::init()) return false;
+  for (const char* name : {"gfx/img_double_bg1.png", "gfx/img_double_bg2.png"}) {
+    Sprite* bg = Util::create(name);
+    bg->setPosition(480, 320);
+    addChild(bg);
+  }
+  MenuItemSprite* red = Util::cretaeMenuItem(this, "gfx/btn_red.png", &DoubleScene::menuRed);
+  red->setPosition(832.5f, 280);
+  MenuItemSprite* black = Util::cretaeMenuItem(this, "gfx/btn_black.png", &DoubleScene::menuBlack);
+  black->setPosition(831.5f, 374);
+  MenuItemSprite* take = Util::cretaeMenuItem(this, "gfx/btn_take.png", &DoubleScene::menuTake);
+  take->setPosition(206.5f, 222);
+  menu = Menu::create(red, black, take);
+  menu->setPosition(0, 0);
+  addChild(menu);
+  prizeLabel = BitmapFontLabel::create("0", "gfx/zeusfont.fnt");
+  prizeLabel->setColor({255, 192, 0});
+  prizeLabel->setPosition(520, 126.5f);
+  addChild(prizeLabel);
+  return true;
+}
+
+int64_t DoubleScene::divisorFor(int64_t ratio) {
+  if (ratio <= 20) return 3;
+  if (ratio <= 100) return 10;
+  return 30;
+}
+
+void DoubleScene::menuRed(Ref*) {
+  Util::playEffect("sfx/button");
+  _start(true);
+}
+
+void DoubleScene::menuBlack(Ref*) {
+  Util::playEffect("sfx/button");
+  _start(false);
+}
+
+void DoubleScene::menuTake(Ref*) {
+  Util::playEffect("sfx/button");
+  DataCenter::sharedCenter()->addChips(prize);
+  Director::shared().popScene();
+}
+
+void DoubleScene::_start(bool red) {
+  menu->setEnabled(false);
+
+  float wait = 0;
+  if (currentCard != nullptr) {
+    currentCard->runAction(
+        act::spawn(ScaleTo::create(0.5f, kNewCardScale), MoveTo::create(0.5f, {kOldCardX, kOldCardY})));
+    wait = 0.5f;
+  }
+
+  const int64_t ratio = totalBet > 0 ? initialWin / totalBet : 0;
+  const bool right = ::lrand48() % divisorFor(ratio) == 1;
+  if (right) {
+    prize = prize != 0 ? prize * 2 : initialWin;
+  } else {
+    prize = 0;
+  }
+  log("your win:%lld", static_cast<long long>(prize));
+
+  const bool showRed = right ? red : !red;
+  const bool second = ::lrand48() % 2 == 1;
+  Card card{showRed ? (second ? 4 : 2) : (second ? 3 : 1), 14};
+  CardSprite* sprite = CardSprite::create(card, 0, 0, false);
+  sprite->setScale(kNewCardScale);
+  sprite->setPosition(kNewCardX, kNewCardY);
+  addChild(sprite);
+  currentCard = sprite;
+
+  std::vector<FiniteTimeAction*> steps{
+      DelayTime::create(wait),
+      act::spawn(ScaleTo::create(0.5f, 1), MoveTo::create(0.5f, {kShownCardX, kShownCardY})),
+      act::call([this] {
+        Util::playEffect("sfx/card_flip");
+        Util::playEffect(prize != 0 ? "sfx/lucky" : "sfx/lose");
+      }),
+      FlipAction::create(0.3f),
+      act::call([this] { prizeLabel->setString(Util::int2Str(prize)); }),
+  };
+  if (!right) {
+    steps.push_back(DelayTime::create(1));
+    steps.push_back(act::call([this] { _showFailDialog(); }));
+  }
+  steps.push_back(act::call([this] { menu->setEnabled(true); }));
+  sprite->runAction(Sequence::create(std::move(steps)));
+}
+
+void DoubleScene::_showFailDialog() {
+  Layer* content = Layer::create();
+  Sprite* bg = Util::create("gfx/img_dialog_bg.png");
+  bg->setPosition(471.5f, 334);
+  content->addChild(bg);
+  Sprite* text = Util::create("gfx/img_double_context.png");
+  text->setPosition(478.5f, 420.5f);
+  content->addChild(text);
+  MenuItemSprite* close = Util::cretaeMenuItem(this, "gfx/btn_close_dialog.png", &DoubleScene::menuClose);
+  close->setPosition(774.5f, 532.5f);
+  MenuItemSprite* cancel = Util::cretaeMenuItem(this, "gfx/btn_cancel.png", &DoubleScene::menuCancelDouble);
+  cancel->setPosition(308.5f, 203);
+  MenuItemSprite* ok = Util::cretaeMenuItem(this, "gfx/btn_ok.png", &DoubleScene::menuContinueDouble);
+  ok->setPosition(651.5f, 203);
+  Menu* dialogMenu = Menu::create(close, cancel, ok);
+  dialogMenu->setPosition(0, 0);
+  content->addChild(dialogMenu);
+
+  failDialog = LayerDialog::create();
+  failDialog->addAllow(dialogMenu);
+  addChild(failDialog, 100);
+  failDialog->show(content);
+}
+
+void DoubleScene::menuClose(Ref*) {
+  Util::playEffect("sfx/button");
+  if (failDialog != nullptr) failDialog->dimiss();
+  failDialog = nullptr;
+  Director::shared().popScene();
+}
+
+void DoubleScene::menuCancelDouble(Ref* sender) { menuClose(sender); }
+
+void DoubleScene::menuContinueDouble(Ref*) {
+  Util::playEffect("sfx/button");
+  if (DataCenter::sharedCenter()->subBoosters(5)) {
+    if (failDialog != nullptr) failDialog->dimiss();
+    failDialog = nullptr;
+    prize = 0;
+    return;
+  }
+  BonusLinks::shared().showStore(rootOf(this), 2);
+}
+
+}  // namespace velmora

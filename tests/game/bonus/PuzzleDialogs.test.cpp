@@ -1,0 +1,134 @@
+// The Ares puzzle dialogs: the reward show reports its reward once at its end and removes itself;
+// the leave confirmation's buttons.
+#include <cstdint>
+#include <vector>
+
+#include "BonusTestSupport.hpp"
+#include "engine/core/Menu.hpp"
+#include "engine/render/Sprite.hpp"
+#include "game/bonus/PuzzleCompDialog.hpp"
+#include "game/bonus/PuzzleConfirmDialog.hpp"
+
+namespace velmora::bonustest {
+namespace {
+
+using namespace stage;
+
+struct Rewards : PuzzleCompDialogDelegate {
+  void onDismiss(int64_t reward) override { paid.push_back(reward); }
+  std::vector<int64_t> paid;
+};
+
+struct Choices : PuzzleConfirmDialogDelegate {
+  void onQuit() override { ++quits; }
+  void onCancel() override { ++cancels; }
+  int quits = 0;
+  int cancels = 0;
+};
+
+// A button under the dialogs that must not be reached.
+struct Below {
+  explicit Below(Node* parent) {
+    item = MenuItem::create([this](Ref*) { ++taps; });
+    item->setContentSize({960, 640});
+    item->setPosition(480, 320);
+    parent->addChild(Menu::create(item));
+  }
+  MenuItem* item;
+  int taps = 0;
+};
+
+TEST_F(BonusTest, TheRewardShowPaysItsDelegateOnceAtTheEndAndRemovesItself) {
+  Rewards rewards;
+  Below below(game_);
+  PuzzleCompDialog* dialog = PuzzleCompDialog::create();
+  dialog->delegate = &rewards;
+  dialog->reward = 15100;
+  game_->addChild(dialog);
+  dialog->show();
+  EXPECT_EQ(played("sfx/sword"), 1);
+  tap(480, 320);
+  EXPECT_EQ(below.taps, 0);  // swallowed
+  advance(0.5);
+  EXPECT_NEAR(dialog->getBlade()->getPositionX(), 480, 0.5);
+  EXPECT_NEAR(dialog->getBlade()->getScale(), 1.1f, 0.01);
+  advance(1.55);  // three spins of 0.5 s
+  EXPECT_EQ(played("sfx/egg_dimiss"), 1);
+  EXPECT_EQ(dialog->getOverlay()->getOpacity(), 100);
+  advance(0.35);
+  EXPECT_FALSE(dialog->getBlade()->isVisible());
+  EXPECT_TRUE(rewards.paid.empty());
+  advance(1.8);
+  EXPECT_TRUE(rewards.paid.empty());
+  advance(0.3);  // 0.5 + 1.5 + 0.3 + 1 + 1 = 4.3 s
+  EXPECT_EQ(rewards.paid, std::vector<int64_t>{15100});
+  EXPECT_EQ(played("sfx/congrats"), 1);
+  EXPECT_TRUE(findAll<PuzzleCompDialog>(game_).empty());
+  tap(480, 320);
+  EXPECT_EQ(below.taps, 1);
+}
+
+TEST_F(BonusTest, TheRewardShowWithoutADelegateStillEnds) {
+  PuzzleCompDialog* dialog = PuzzleCompDialog::create();
+  dialog->reward = 100;
+  game_->addChild(dialog);
+  dialog->show();
+  advance(4.5);
+  EXPECT_TRUE(findAll<PuzzleCompDialog>(game_).empty());
+}
+
+class ConfirmTest : public BonusTest {
+ protected:
+  PuzzleConfirmDialog* open(PuzzleConfirmDialogDelegate* delegate) {
+    PuzzleConfirmDialog* dialog = PuzzleConfirmDialog::create();
+    dialog->delegate = delegate;
+    game_->addChild(dialog);
+    dialog->show();
+    EXPECT_FLOAT_EQ(dialog->getScale(), 0);
+    advance(0.3);
+    EXPECT_FLOAT_EQ(dialog->getScale(), 1);
+    return dialog;
+  }
+};
+
+TEST_F(ConfirmTest, CancelAndCloseTellTheDelegateAndCloseTheDialog) {
+  struct Case {
+    float x, y;
+  } buttons[] = {{384.5f, 211}, {779.5f, 532.5f}};
+  for (const Case& b : buttons) {
+    Choices choices;
+    Below below(game_);
+    open(&choices);
+    tap(b.x, b.y);
+    EXPECT_EQ(choices.cancels, 1);
+    EXPECT_EQ(choices.quits, 0);
+    EXPECT_EQ(below.taps, 0);
+    advance(0.3);
+    EXPECT_TRUE(findAll<PuzzleConfirmDialog>(game_).empty());
+    game_->removeAllChildren();
+  }
+}
+
+TEST_F(ConfirmTest, QuitTellsTheDelegateAndLeavesTheDialogInPlace) {
+  Choices choices;
+  PuzzleConfirmDialog* dialog = open(&choices);
+  tap(595.5f, 210.5f);
+  EXPECT_EQ(choices.quits, 1);
+  EXPECT_EQ(choices.cancels, 0);
+  advance(0.5);
+  EXPECT_TRUE(shown(dialog));
+  EXPECT_EQ(played("sfx/button"), 1);
+}
+
+TEST_F(ConfirmTest, WithoutADelegateQuitDoesNothingAndCancelCloses) {
+  PuzzleConfirmDialog* dialog = open(nullptr);
+  tap(595.5f, 210.5f);
+  advance(0.5);
+  EXPECT_TRUE(shown(dialog));
+  tap(384.5f, 211);
+  advance(0.3);
+  EXPECT_TRUE(findAll<PuzzleConfirmDialog>(game_).empty());
+}
+
+}  // namespace
+}  // namespace velmora::bonustest
