@@ -3,8 +3,11 @@
 // pictures are kept in the build folder (content-shots/) for a look by eye.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #include "engine/base/FileUtils.hpp"
@@ -168,4 +171,39 @@ TEST_F(Screens, EveryBitmapFontDrawsDigitsAndLetters) {
     ++i;
   }
   shoot("fonts.png");
+}
+
+TEST_F(Screens, DownloadedPacksLoadThroughTheSearchPathsTheGameAdds) {
+  // Extract the packs as the downloader does: below the writable folder, entries with their paths;
+  // then the pack folders go on the search path.
+  const fs::path writable = fs::temp_directory_path() / ("velmora-packs-" + std::to_string(::getpid()));
+  fs::remove_all(writable);
+  fs::create_directories(writable);
+  for (const char* zip : {"ass-tql-2.zip", "ass-wm-3.zip", "ass-wm-4.zip"}) {
+    const std::string command = "unzip -q -o '" + (kBuild / "packserver" / zip).string() + "' -d '" + writable.string() + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+  }
+  for (const char* folder : {"ass-bkq-2", "ass-wm-3", "ass-wm-4"}) {
+    stage::FileUtils::shared().addSearchPath((writable / folder).string());
+  }
+  ASSERT_TRUE(stage::SpriteFrameCache::shared().addSpriteFramesWithFile("wm/gfx/wm3.plist"));
+  ASSERT_TRUE(stage::SpriteFrameCache::shared().addSpriteFramesWithFile("wm/gfx/wm4.plist"));
+  ASSERT_TRUE(stage::SpriteFrameCache::shared().addSpriteFramesWithFile("wm/gfx/wm3-mis.plist"));
+  stage::Sprite* bg = picture("wm/gfx/img_lobby2.png", 0, 320, -2);
+  bg->setAnchorPoint({0, 0.5f});
+  for (int i = 0; i < 2; ++i) {
+    stage::Sprite* card = picture("wm/gfx/img_card2_" + std::to_string(i + 3) + ".png", 250 + 460 * i, 339);
+    card->setScale(0.75f);
+  }
+  picture("wm/gfx/btn_card_status0.png", 250, 339 - 0.75f * 130);
+  stage::Sprite* tip = picture("wm/gfx/img_tips_level_bg.png", 710, 339 - 0.75f * 130, 2);
+  stage::Sprite* locker = stage::Sprite::create("wm/gfx/img_tips_level_locker.png");
+  locker->setPosition(88.5f, 82.5f);
+  tip->addChild(locker);
+  picture("wm/gfx/img_bar_lobby.png", 480, 593.5f, 3);
+  frame("wm3-wild.png", 480, 120);
+  frame("wm4-bonus.png", 620, 120);
+  frame("wm3-blade-1.png", 340, 120);
+  shoot("extended-lobby-from-packs.png");
+  fs::remove_all(writable);
 }
