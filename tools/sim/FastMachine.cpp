@@ -240,7 +240,8 @@ void FastMachine::evaluate(const Column* const cols[5], FastSpin& out) const {
   countWindow(cols, out);
 }
 
-void FastMachine::reevaluate(const Column* const cols[5], const FastSpin& before, uint64_t affected, FastSpin& out) const {
+void FastMachine::reevaluate(const Column* const cols[5], const uint64_t removed[5], const FastSpin& before, uint64_t affected,
+                             FastSpin& out, const std::array<int32_t, kSyms>* delta) const {
   // Lines outside `affected` keep what they paid; those inside can only have lost cells of their
   // run, so only their own symbols need evaluating again, over those lines alone.
   out.winUnits = 0;
@@ -274,8 +275,8 @@ void FastMachine::reevaluate(const Column* const cols[5], const FastSpin& before
       uint64_t all = kAllLines;
       uint64_t some = 0;
       for (int c = 0; c < combo.count; ++c) {
-        all &= cols[c]->num[combo.symbol];
-        some |= cols[c]->num[combo.symbol] & cols[c]->wild;
+        all &= cols[c]->num[combo.symbol] & ~removed[c];
+        some |= cols[c]->num[combo.symbol] & cols[c]->wild & ~removed[c];
       }
       const uint64_t m = all & some & open;
       open &= ~m;
@@ -284,14 +285,14 @@ void FastMachine::reevaluate(const Column* const cols[5], const FastSpin& before
   }
   uint64_t allWild[6];
   allWild[0] = kAllLines;
-  for (int c = 0; c < 5; ++c) allWild[c + 1] = allWild[c] & cols[c]->wild;
+  for (int c = 0; c < 5; ++c) allWild[c + 1] = allWild[c] & cols[c]->wild & ~removed[c];
   for (; symbols != 0; symbols &= symbols - 1) {
     const Group& g = groups_[static_cast<size_t>(groupOf_[std::countr_zero(symbols)])];
     uint64_t run[6];
     uint64_t acc = open;
     run[0] = acc;
     for (int c = 0; c < g.maxCount; ++c) {
-      acc &= cols[c]->num[g.symbol] | cols[c]->wild;
+      acc &= (cols[c]->num[g.symbol] | cols[c]->wild) & ~removed[c];
       run[c + 1] = acc;
     }
     uint64_t groupOpen = open;
@@ -303,7 +304,7 @@ void FastMachine::reevaluate(const Column* const cols[5], const FastSpin& before
     }
   }
   out.hitCount = hitCount;
-  countWindow(cols, out);
+  countWindow(cols, out, delta);
 }
 
 void FastMachine::countWindow(const Column* const cols[5], FastSpin& out, const std::array<int32_t, kSyms>* delta) const {
@@ -395,18 +396,29 @@ const FastSpin& FastMachine::spin(Lrand48& g, bool freeSpin) {
     for (int i = 0; i < placed; ++i) changedLines |= cellLines_[placedReel[i]][placedRow[i]];
     uint64_t paying = 0;
     for (int h = 0; h < first_.hitCount; ++h) paying |= first_.hits[static_cast<size_t>(h)].lines;
-    if ((paying & changedLines) == 0) {
-      std::array<int32_t, kSyms> delta{};
-      for (int i = 0; i < placed; ++i) {
-        --delta[static_cast<size_t>(cols_[placedReel[i]]->cells[placedRow[i]].id)];
-        ++delta[static_cast<size_t>(put.id)];
-        overlay_[i] = Overlay{placedReel[i], placedRow[i]};
-      }
-      overlayCount_ = placed;
-      overlayCell_ = put;
+    std::array<int32_t, kSyms> delta{};
+    for (int i = 0; i < placed; ++i) {
+      --delta[static_cast<size_t>(cols_[placedReel[i]]->cells[placedRow[i]].id)];
+      ++delta[static_cast<size_t>(put.id)];
+      overlay_[i] = Overlay{placedReel[i], placedRow[i]};
+    }
+    overlayCount_ = placed;
+    overlayCell_ = put;
+    const uint64_t affected = paying & changedLines;
+    if (affected == 0) {
       countWindow(cols_, first_, &delta);
       return first_;
     }
+    if (byGroups_) {
+      // The paying lines through placed cells lose those cells: the columns as drawn minus the
+      // lines of the placed cells give their runs.
+      uint64_t removed[5] = {0, 0, 0, 0, 0};
+      for (int i = 0; i < placed; ++i) removed[placedReel[i]] |= cellLines_[placedReel[i]][placedRow[i]];
+      reevaluate(cols_, removed, first_, affected, second_, &delta);
+      result_ = &second_;
+      return second_;
+    }
+    overlayCount_ = 0;
   }
   bool touched[5] = {false, false, false, false, false};
   for (int i = 0; i < placed; ++i) {
@@ -466,7 +478,8 @@ const FastSpin& FastMachine::spin(Lrand48& g, bool freeSpin) {
       return first_;
     }
     if (byGroups_) {
-      reevaluate(cols_, first_, affected, second_);
+      const uint64_t none[5] = {0, 0, 0, 0, 0};
+      reevaluate(cols_, none, first_, affected, second_);
       result_ = &second_;
       return second_;
     }
