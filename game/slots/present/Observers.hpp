@@ -1,0 +1,103 @@
+// The events through which a reel machine reports a spin to its scene, in the four forms the
+// machines use. The operations, their spellings and their order are the interface the scenes
+// implement. They are pure interfaces: the scene that implements one outlives its machine, and
+// nothing is ever deleted through them (hence the protected, non-virtual destructors).
+//
+// Points are in scene (design) coordinates; amounts are chips; `delay` is how long the scene
+// should wait before it shows the win.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/core/Geometry.hpp"
+#include "game/slots/common/SlotTypes.hpp"
+
+namespace velmora::present {
+
+// The classic spinning-reel machines slotsaethra and slotsares (11 events).
+class ClassicReelObserver {
+ public:
+  virtual void onSpinOver() = 0;
+  virtual void onGetDiamond(stage::Vec2 from, stage::Vec2 to) = 0;
+  virtual void onGetXP(stage::Vec2 from, stage::Vec2 to) = 0;
+  virtual void onGetPuzzle(stage::Vec2 from, stage::Vec2 to) = 0;
+  virtual void onBonus(std::vector<slotmath::SlotCell> cells) = 0;
+  virtual void onFreeSpin(int count) = 0;
+  virtual void onGetChest() = 0;
+  virtual void onWin(int64_t amount, float delay) = 0;
+  virtual void onEachWin(int64_t amount) = 0;
+  virtual void onUpdatMultiple(int count) = 0;
+  virtual void onFireSpin() = 0;
+
+ protected:
+  ~ClassicReelObserver() = default;
+};
+
+// The classic spinning-reel machines slots6 and slots7 (12 events: a bonus without cells too).
+class ClassicReelObserver2 {
+ public:
+  virtual void onSpinOver() = 0;
+  virtual void onGetDiamond(stage::Vec2 from, stage::Vec2 to) = 0;
+  virtual void onGetXP(stage::Vec2 from, stage::Vec2 to) = 0;
+  virtual void onGetPuzzle(stage::Vec2 from, stage::Vec2 to) = 0;
+  virtual void onBonus(std::vector<slotmath::SlotCell> cells) = 0;
+  virtual void onBonus() = 0;
+  virtual void onFreeSpin(int count) = 0;
+  virtual void onGetChest() = 0;
+  virtual void onWin(int64_t amount, float delay) = 0;
+  virtual void onEachWin(int64_t amount) = 0;
+  virtual void onUpdatMultiple(int count) = 0;
+  virtual void onFireSpin() = 0;
+
+ protected:
+  ~ClassicReelObserver2() = default;
+};
+
+// The classic falling-symbol machines slotshera, slotszeus and slots5 (10 events).
+class FallingSymbolObserver {
+ public:
+  virtual void onSpinOver() = 0;
+  virtual void onGetDiamond(stage::Vec2 from, stage::Vec2 to) = 0;
+  virtual void onGetXP(stage::Vec2 from, stage::Vec2 to) = 0;
+  virtual void onGetPuzzle(stage::Vec2 from, stage::Vec2 to) = 0;
+  virtual void onBonus() = 0;
+  virtual void onFreeSpin(int count) = 0;
+  virtual void onGetChest() = 0;
+  virtual void onWin(int64_t amount) = 0;
+  virtual void onEachWin(int64_t amount) = 0;
+  virtual void onUpdatMultiple(int count) = 0;
+
+ protected:
+  ~FallingSymbolObserver() = default;
+};
+
+}  // namespace velmora::present
+
+namespace velmora {
+
+// The extended machines slots1 .. slots4 share one interface (15 events). The over-event follows
+// the spin type: 0 onSpinOver, 1 onAutoSpinOver, 2 onFreeSpinOver, 3 onFireSpinOver.
+class SlotMachineObserver {
+ public:
+  virtual void onFive() = 0;
+  virtual void onSpinOver() = 0;
+  virtual void onFreeSpinOver() = 0;
+  virtual void onAutoSpinOver() = 0;
+  virtual void onFireSpinOver() = 0;
+  virtual void onGetDiamond(stage::Vec2 from, stage::Vec2 to) = 0;
+  virtual void onGetXP(stage::Vec2 from, stage::Vec2 to) = 0;
+  virtual void onGetPuzzle(stage::Vec2 from, stage::Vec2 to) = 0;
+  virtual void onBonus(std::vector<slotmath::SlotCell> cells) = 0;
+  virtual void onFreeSpin(int count) = 0;
+  virtual void onGetChest() = 0;
+  virtual void onWin(int64_t amount, float delay) = 0;
+  virtual void onEachWin(int64_t amount) = 0;
+  virtual void onUpdatMultiple(int count) = 0;
+  virtual void onFireSpin() = 0;
+
+ protected:
+  ~SlotMachineObserver() = default;
+};
+
+}  // namespace velmora
