@@ -388,7 +388,18 @@ const FastSpin& FastMachine::spin(Lrand48& g, bool freeSpin) {
 
   const Cell put{symbol, chosen.type};
   const bool inert = inert_[symbol] && put.type != 2;
-  if (inert && !hasDoubleNodes_) {
+  // With two-cell symbols a placed cell changes only itself when it is no part of one: neither its
+  // own drawn cell nor the one below is a two-cell symbol, and the placed symbol is none either.
+  bool cellsAlone = !hasDoubleNodes_;
+  if (hasDoubleNodes_ && !doubleNode_[symbol]) {
+    cellsAlone = true;
+    for (int i = 0; i < placed && cellsAlone; ++i) {
+      const Cell* raw = cols_[placedReel[i]]->raw;
+      const int row = placedRow[i];
+      cellsAlone = !doubleNode_[raw[row].id] && (row == 3 || !doubleNode_[raw[row + 1].id]);
+    }
+  }
+  if (inert && cellsAlone) {
     // The common case: the cells change only themselves and can only end runs. When no paying line
     // passes a changed cell, the lines stand and only the counters move; the columns stay as drawn
     // and the placed cells are laid over them when the window is read.
