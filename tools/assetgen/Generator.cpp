@@ -147,6 +147,18 @@ std::string particlePlist(const Entry& e, const std::string& textureName) {
   return o.str();
 }
 
+std::vector<std::string> validate(const Manifest& m, const std::string& name) {
+  std::vector<std::string> errors;
+  for (const auto& e : m.entries) {
+    std::string what;
+    if ((e.kind == "image" || e.kind == "frame") && !Painter::knowsLook(e.look)) what = "unknown look";
+    if ((e.kind == "sound" || e.kind == "music") && !knowsVoice(e.look)) what = "unknown sound voice";
+    if (e.kind == "particle" && e.look != "stars" && e.look != "sweep") what = "unknown particle style";
+    if (!what.empty()) errors.push_back(name + ":" + std::to_string(e.line) + ": " + what + " \"" + e.look + "\"");
+  }
+  return errors;
+}
+
 std::vector<GeneratedFile> generate(const Manifest& m, const GeneratorOptions& options) {
   std::vector<Job> jobs;
   const PageText& pages = options.pages;

@@ -30,6 +30,10 @@ struct Report {
   int written = 0;                    // files whose bytes changed on disk
 };
 
+// Checks what parsing cannot: every look, voice and particle style is one the generator knows.
+// Messages name the manifest line ("name:12: unknown look \"buton\"").
+[[nodiscard]] std::vector<std::string> validate(const Manifest& manifest, const std::string& name);
+
 // Produces every file in memory, in a fixed order.
 [[nodiscard]] std::vector<GeneratedFile> generate(const Manifest& manifest, const GeneratorOptions& options);
 

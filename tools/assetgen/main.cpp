@@ -49,6 +49,7 @@ int main(int argc, char** argv) {
   std::stringstream text;
   text << in.rdbuf();
   ParseResult parsed = parseManifest(text.str(), manifestPath);
+  for (auto& e : validate(parsed.manifest, manifestPath)) parsed.errors.push_back(std::move(e));
   if (!parsed.errors.empty()) {
     for (const auto& e : parsed.errors) std::fprintf(stderr, "%s\n", e.c_str());
     return 1;

@@ -221,6 +221,15 @@ TEST(Generator, RemovesOnlyTheFilesAnEarlierRunMadeThatThisRunDropped) {
   fs::remove_all(out);
 }
 
+TEST(Generator, NamesTheLineOfAnUnknownLookVoiceOrParticleStyle) {
+  auto parsed = parseManifest(
+      "image a.png 10x10 buton\nsound sfx/a kazoo\nparticle p.plist smoke texture=p.png\nimage b.png 4x4 coin\n", "m");
+  ASSERT_TRUE(parsed.errors.empty());
+  EXPECT_EQ(validate(parsed.manifest, "m"),
+            (std::vector<std::string>{"m:1: unknown look \"buton\"", "m:2: unknown sound voice \"kazoo\"",
+                                      "m:3: unknown particle style \"smoke\""}));
+}
+
 TEST(ZipWriter, AddsEveryParentFolderBeforeItsFiles) {
   auto entries = withFolders({{"b/c/d.txt", {'x'}}, {"a.txt", {'y'}}});
   std::vector<std::string> names;
