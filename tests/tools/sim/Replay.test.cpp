@@ -117,3 +117,33 @@ TEST(Replay, RefusesAnUnknownMachineWithUsage) {
 
 }  // namespace
 }  // namespace velmora::sim
+
+namespace velmora::sim {
+namespace {
+
+std::string joined(const std::vector<std::string>& lines) {
+  std::string out;
+  for (const std::string& l : lines) out += l + "\n";
+  return out;
+}
+
+TEST(RtpProgram, PrintsTheSameSheetForOneAndManyThreads) {
+  // 300,000 spins are two chunks, so several threads really share the run.
+  for (const char* format : {"md", "json"}) {
+    const std::string args = std::string("rtp --machine slots4 --spins 300000 --seed 3 --no-progress --format ") + format;
+    const ProgramRun one = runSim(args + " --threads 1");
+    const ProgramRun many = runSim(args + " --threads 2");
+    ASSERT_EQ(one.status, 0);
+    ASSERT_FALSE(one.lines.empty());
+    EXPECT_EQ(joined(one.lines), joined(many.lines)) << format;
+  }
+  const ProgramRun md = runSim("rtp --machine slots4 --spins 300000 --seed 3 --no-progress");
+  const std::string sheet = joined(md.lines);
+  EXPECT_NE(sheet.find("## slots4"), std::string::npos);
+  EXPECT_NE(sheet.find("| spins | 300,000 |"), std::string::npos);
+  EXPECT_NE(sheet.find("| scatter | 3 |"), std::string::npos) << sheet;
+  EXPECT_NE(runSim("rtp --machine slots4 --spins 300000 --seed 4 --no-progress").lines, md.lines);
+}
+
+}  // namespace
+}  // namespace velmora::sim
