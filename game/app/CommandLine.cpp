@@ -161,7 +161,8 @@ std::string usageText(const std::string& programName) {
          "  --store accept|decline  how the sandbox store answers purchases (default accept)\n"
          "  --quit-after SECONDS  end a window run after SECONDS (smoke tests)\n"
          "  --demo              show the engine demo scene (what runs until the game's screens exist)\n"
-         "  --demo-session      with --headless: run the demo, write screenshots, print their paths\n"
+         "  --demo-session      with --headless: a few seconds of the game (of the engine demo with\n"
+         "                      --demo) with three screenshots, whose paths are printed\n"
          "  --help              this text\n";
 }
 

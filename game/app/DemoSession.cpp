@@ -4,6 +4,18 @@
 
 namespace velmora::app {
 
+std::vector<ScriptCommand> gameSessionScript() {
+  static const char* const kSession =
+      "wait 0.5\n"
+      "shot velmora-loading.png\n"
+      "wait 3.0\n"
+      "shot velmora-lobby.png\n"
+      "drag 800 320 200 320 0.5\n"
+      "wait 1.5\n"
+      "shot velmora-lobby-scrolled.png\n";
+  return parseScript(kSession, "game-session").commands;
+}
+
 std::vector<ScriptCommand> demoSessionScript() {
   // The buttons of the demo menu sit at (380, 70) (buy) and (580, 70) (advertisement).
   static const char* const kSession =

@@ -21,6 +21,7 @@
 #include "game/app/Script.hpp"
 #include "game/app/Startup.hpp"
 #include "game/app/WindowHost.hpp"
+#include "game/app/start/GameApp.hpp"
 
 namespace {
 
@@ -50,7 +51,7 @@ int main(int argc, char** argv) {
   std::vector<ScriptCommand> script;
   if (options.demoSession) {
     if (options.shotDir.empty()) options.shotDir = defaultDemoShotDir();
-    script = demoSessionScript();
+    script = options.demo ? demoSessionScript() : gameSessionScript();
   } else if (!options.scriptFile.empty()) {
     ParsedScript loaded = loadScript(options.scriptFile);
     if (loaded.error) {
@@ -69,7 +70,8 @@ int main(int argc, char** argv) {
   files.setResourceRoot(resourceRoot(options));
   files.setWritablePath(writableFolder(options));
   stage::log("resources in %s, writable folder %s", files.resourceRoot().c_str(), files.writablePath().c_str());
-  seedRandom(chooseSeed(options));
+  const long seed = chooseSeed(options);
+  seedRandom(seed);
 
   // Headless runs make no sound (every sound is still logged).
   if (options.headless) stage::Audio::shared().setBackend(std::make_unique<stage::RecordingSoundBackend>());
@@ -83,7 +85,17 @@ int main(int argc, char** argv) {
   platform.setStoreDeclines(options.storeDeclines);
   bridge.setHostHandler([&platform](const stage::BridgeMessage& m) { platform.onOutgoing(m.name, m.params); });
 
-  DemoApp app;
+  // The game, or the engine demo with --demo.
+  std::unique_ptr<Application> application;
+  if (options.demo) {
+    application = std::make_unique<DemoApp>();
+  } else {
+    auto game = std::make_unique<velmora::GameApp>();
+    game->setSeed(seed);
+    game->setVirtualClock(options.headless);
+    application = std::move(game);
+  }
+  Application& app = *application;
   platform.sendDeviceId(deviceUserId(files.writablePath()));
 
   int code = 0;

@@ -36,11 +36,13 @@ class Session : public testing::Test {
     return path("session.txt");
   }
 
-  // Runs the game headless on a script with a fresh data folder and a log file.
-  ProcessResult play(const std::string& scriptText, std::vector<std::string> extra = {}) const {
+  // Runs the program headless on a script with a fresh data folder and a log file: the engine demo
+  // (whose buttons send bridge messages), or the game with demo = false.
+  ProcessResult play(const std::string& scriptText, std::vector<std::string> extra = {}, bool demo = true) const {
     std::vector<std::string> args = {"--headless", "--seed", "7", "--data-dir", path("data"),
                                      "--script", writeScript(scriptText), "--log", path("log.txt"),
                                      "--shot-dir", path("shots")};
+    if (demo) args.push_back("--demo");
     args.insert(args.end(), extra.begin(), extra.end());
     return runProgram(kGame, args);
   }
@@ -135,22 +137,41 @@ TEST_F(Session, RefusesABadScriptWithItsLineAndABadOptionWithUsage) {
   EXPECT_NE(option.err.find("usage:"), std::string::npos);
 }
 
-TEST_F(Session, RunsTheDemoSessionAndPrintsItsScreenshots) {
-  ProcessResult r = runProgram(kGame, {"--headless", "--demo-session", "--shot-dir", path("demo"),
-                                       "--data-dir", path("data")});
-  EXPECT_EQ(r.exitCode, 0) << r.err;
+// Checks the "screenshot: PATH" lines of a demo session; returns how many there were.
+int checkPrintedShots(const ProcessResult& r) {
   int printed = 0;
   std::size_t at = 0;
   while ((at = r.out.find("screenshot: ", at)) != std::string::npos) {
     at += 12;
     const std::string file = r.out.substr(at, r.out.find('\n', at) - at);
     auto image = stage::readPngFile(file);
-    ASSERT_TRUE(image.ok()) << image.error();
+    EXPECT_TRUE(image.ok()) << image.error();
+    if (!image.ok()) continue;
     EXPECT_EQ(image->width, 1136);
-    EXPECT_GT(distinctColours(*image), 8u) << file;
+    EXPECT_EQ(image->height, 640);
+    EXPECT_GT(distinctColours(*image), 8u) << file << " looks blank";
     ++printed;
   }
-  EXPECT_EQ(printed, 3) << r.out;
+  return printed;
+}
+
+TEST_F(Session, RunsTheEngineDemoSessionAndPrintsItsScreenshots) {
+  ProcessResult r = runProgram(kGame, {"--headless", "--demo", "--demo-session", "--shot-dir", path("demo"),
+                                       "--data-dir", path("data")});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(checkPrintedShots(r), 3) << r.out;
+  EXPECT_NE(r.err.find("bridge< purchase sku=com.velmora.demo.chips"), std::string::npos) << r.err;
+}
+
+TEST_F(Session, RunsTheGameSessionFromAFreshInstallIntoTheLobby) {
+  ProcessResult r = runProgram(kGame, {"--headless", "--demo-session", "--shot-dir", path("demo"), "--data-dir",
+                                       path("data"), "--log", path("log.txt")});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(checkPrintedShots(r), 3) << r.out;
+  const std::string text = log();
+  EXPECT_NE(text.find(">> HandleMessage:recvUUID"), std::string::npos) << "the game did not get the device id";
+  EXPECT_NE(text.find("design resolution 1136.00 x 640.00"), std::string::npos) << text;
+  EXPECT_TRUE(fs::exists(path("data/velmora.sqlite"))) << "the key-value store is not in the writable folder";
 }
 
 TEST_F(Session, RunsTheWindowLoopUntilTheGivenTimeIsUp) {
