@@ -5,6 +5,7 @@
 #include <cctype>
 #include <memory>
 #include <sstream>
+#include <thread>
 
 #include "engine/base/Log.hpp"
 #include "engine/net/HttpClient.hpp"
@@ -89,11 +90,27 @@ void LostQuery::query() {
   request.connectTimeoutSeconds = kConnectTimeoutSeconds;
   request.timeoutSeconds = timeoutSeconds_;
   request.maxBodyBytes = kMaxDocumentBytes;
-  retain();  // kept until the answer has been handled
+  // The query keeps itself alive until its answer has been handled. Should the answer be dropped
+  // (the game ends first), the hold goes when the dropped callback is destroyed on this thread.
+  struct Hold {
+    explicit Hold(LostQuery* q) : query(q) {}
+    Hold(const Hold&) = delete;
+    Hold& operator=(const Hold&) = delete;
+    LostQuery* query;
+    std::thread::id owner = std::this_thread::get_id();
+    bool handled = false;
+    ~Hold() {
+      if (!handled && std::this_thread::get_id() == owner) query->release();
+    }
+  };
+  retain();
+  auto hold = std::make_shared<Hold>(this);
   stage::HttpClient& client = client_ ? *client_ : stage::HttpClient::shared();
-  client.send(std::move(request), [this](const stage::HttpResponse& response) {
-    onReqComplete(&response);
-    release();
+  client.send(std::move(request), [hold](const stage::HttpResponse& response) {
+    if (hold->handled) return;
+    hold->handled = true;
+    hold->query->onReqComplete(&response);
+    hold->query->release();
   });
 }
 

@@ -20,6 +20,7 @@
 #include "AccountTestSupport.hpp"
 #include "engine/base/MainQueue.hpp"
 #include "engine/core/Ref.hpp"
+#include "engine/net/HttpClient.hpp"
 #include "engine/store/KeyValueStore.hpp"
 
 namespace velmora {
@@ -293,6 +294,25 @@ TEST_F(LostQueryTest, AnswerWithoutObserverOrResponseIsHandled) {
   nil->onReqComplete(nullptr);
   EXPECT_TRUE(log.contains(">> query error: response is nil"));
   EXPECT_EQ(recorder.failReason, "");
+}
+
+TEST_F(LostQueryTest, QueryWhoseAnswerIsDroppedGoesWithIt) {
+  struct Probe : LostQuery {
+    explicit Probe(bool& g) : gone(g) {}
+    ~Probe() override { gone = true; }
+    bool& gone;
+  };
+  bool gone = false;
+  LostQuery* q = stage::initAndAutorelease(new Probe(gone), serve("drop.json", "{}"), std::string("p"));
+  q->query();
+  stage::ReleasePool::shared().drain();
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (stage::HttpClient::shared().inFlight() > 0 && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  EXPECT_FALSE(gone);
+  stage::MainQueue::shared().clear();  // the game ended before the answer was handled
+  EXPECT_TRUE(gone);
 }
 
 }  // namespace
