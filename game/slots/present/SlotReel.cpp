@@ -89,14 +89,16 @@ void SlotReel::update(float) { moveTo(static_cast<float>(speed)); }
 void SlotReel::moveTo(float dy) {
   const Presentation& p = *presentation_;
   const float h = p.cellHeight;
-  const float b = p.reelY;
+  // An item has left the window once its top edge is below the clip, which stays at the rest
+  // height while the reel itself is raised or lowered.
+  const float clipFloor = p.reelY - getPositionY();
   fresh_.clear();
   for (std::size_t i = 0; i < inQueue.size();) {
     SlotItem* item = inQueue[i];
     const Vec2 pos = item->getPosition();
     const float y = pos.y - dy;
     item->setPosition(pos.x, y);
-    if (y + h >= b) {
+    if (y + h / 2 >= clipFloor) {
       ++i;
       continue;
     }
