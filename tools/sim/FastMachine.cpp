@@ -204,19 +204,18 @@ void FastMachine::evaluate(const Column* const cols[5], FastSpin& out) const {
       const int gi = groupOf_[std::countr_zero(candidates)];
       if (gi < 0) continue;
       const Group& g = groups_[static_cast<size_t>(gi)];
+      // The first three reels always (no loop to mispredict), the last two only for a symbol that
+      // already has its shortest combination somewhere.
+      const int32_t x = g.symbol;
       uint64_t run[6];
-      uint64_t acc = kAllLines;
-      run[0] = acc;
-      int c = 0;
-      for (; c < g.minCount; ++c) {
-        acc &= cols[c]->num[g.symbol] | cols[c]->wild;
-        run[c + 1] = acc;
-      }
-      if (acc == 0) continue;  // not even the shortest combination: the usual case
-      for (; c < g.maxCount; ++c) {
-        acc &= cols[c]->num[g.symbol] | cols[c]->wild;
-        run[c + 1] = acc;
-      }
+      run[0] = kAllLines;
+      run[1] = cols[0]->num[x] | cols[0]->wild;
+      run[2] = run[1] & (cols[1]->num[x] | cols[1]->wild);
+      run[3] = run[2] & (cols[2]->num[x] | cols[2]->wild);
+      if (run[g.minCount < 3 ? g.minCount : 3] == 0) continue;  // the usual case
+      run[4] = run[3] & (cols[3]->num[x] | cols[3]->wild);
+      run[5] = run[4] & (cols[4]->num[x] | cols[4]->wild);
+      if (run[g.minCount] == 0) continue;
       uint64_t groupOpen = open;
       for (int i = 0; i < g.comboCount; ++i) {
         const Combo& combo = g.combos[static_cast<size_t>(i)];
