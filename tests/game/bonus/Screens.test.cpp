@@ -11,6 +11,8 @@
 #include "engine/core/Scene.hpp"
 #include "engine/render/OffscreenBackend.hpp"
 #include "game/bonus/Bonus0.hpp"
+#include "game/bonus/Bonus2.hpp"
+#include "game/bonus/Bonus3.hpp"
 #include "game/bonus/BonusAthena.hpp"
 #include "game/bonus/BonusLinks.hpp"
 #include "game/bonus/BonusScene.hpp"
@@ -126,6 +128,29 @@ TEST_F(Screens, RiskBonus) {
   tap(230, 107);
   advance(0.8);
   shot("risk_congrat");
+}
+
+TEST_F(Screens, BagsAndLadder) {
+  BonusLinks::shared().congratDialogEx = nullptr;
+  ::srand48(21);
+  pushRound(Bonus2::scene(2));
+  Bonus2* bags = findAll<Bonus2>(running()).front();
+  tap(bags->getBags()[2]);
+  tap(bags->getBags()[6]);
+  advance(0.6);
+  shot("bags_two_opened");
+  tap(bags->getBags()[13]);
+  advance(1.0);
+  shot("bags_congrat");
+  advance(3.0);
+  ::srand48(22);
+  pushRound(Bonus3::scene(2));
+  Bonus3* ladder = findAll<Bonus3>(running()).front();
+  shot("ladder_start");
+  tap(797, 140);
+  advance(3.2);
+  shot("ladder_after_guess");
+  EXPECT_TRUE(ladder->getRungs()[0]->isVisible());
 }
 
 }  // namespace
