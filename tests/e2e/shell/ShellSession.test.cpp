@@ -2,6 +2,8 @@
 // lobby with its hourly bonus, a locked and an open machine, the way back home, the arrow to the
 // extended lobby; then what the key-value store file holds, and the rating counter over later starts.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <array>
@@ -29,14 +31,14 @@ class ShellSession : public ::testing::Test {
   void TearDown() override { fs::remove_all(root); }
 
   // Plays a script; returns the log.
-  std::string play(const std::string& script, const std::string& name) {
+  std::string play(const std::string& script, const std::string& name, const std::vector<std::string>& env = {}) {
     fs::path file = root / (name + ".txt");
     std::ofstream(file) << script;
     fs::path log = root / (name + ".log");
     e2e::ProcessResult r = e2e::runProgram(
         VELMORA_GAME_BINARY, {"--headless", "--data-dir", (root / "data").string(), "--seed", "11", "--script",
                               file.string(), "--shot-dir", (root / "shots").string(), "--log", log.string()},
-        60);
+        60, env);
     EXPECT_FALSE(r.timedOut);
     EXPECT_EQ(r.exitCode, 0) << r.err;
     return e2e::readText(log.string());
@@ -70,7 +72,7 @@ class ShellSession : public ::testing::Test {
 TEST_F(ShellSession, FreshInstallReachesTheLobbiesAndKeepsItsRecord) {
   const std::string log = play(
       "shot shell_config.png\n"
-      "wait 3\n"
+      "wait 5\n"  // the document and the pictures load in real time while the frames run
       "shot shell_lobby_left.png\n"
       "tap 937.5 30.5\n"   // the hourly bonus (ready on a fresh install)
       "wait 1\n"
@@ -85,11 +87,10 @@ TEST_F(ShellSession, FreshInstallReachesTheLobbiesAndKeepsItsRecord) {
       "shot shell_game1.png\n"
       "tap 809 604\n"      // home
       "wait 1\n"
-      "drag 1000 400 100 400 0.3\nwait 1\n"
-      "drag 1000 400 100 400 0.3\nwait 1\n"
-      "drag 1000 400 100 400 0.3\nwait 1\n"
-      "drag 1000 400 100 400 0.3\nwait 1\n"
-      "drag 1000 400 100 400 0.3\nwait 2\n"
+      "drag 1040 400 -80 400 0.2\nwait 0.7\n"
+      "drag 1040 400 -80 400 0.2\nwait 0.7\n"
+      "drag 1040 400 -80 400 0.2\nwait 0.7\n"
+      "drag 1040 400 -80 400 0.2\nwait 1.5\n"
       "shot shell_lobby_right.png\n"
       "tap 980 320\n"      // the right arrow
       "wait 3\n"
@@ -126,6 +127,48 @@ TEST_F(ShellSession, FreshInstallReachesTheLobbiesAndKeepsItsRecord) {
   EXPECT_GE(chips, 3000 + 200);  // the level-1 hourly bonus: 200 to 299
   EXPECT_LT(chips, 3000 + 300);
   EXPECT_FALSE(has(record, "\"DBTIME\":\"0\""));
+}
+
+TEST_F(ShellSession, OperatorsRestoreLostCoinsFromALoopbackServerOnce) {
+  play("wait 0.5\nquit\n", "first");  // the first start learns the device id
+  const std::string uuid = stored("uuid").substr(std::string("text|").size());
+  ASSERT_FALSE(uuid.empty());
+
+  fs::create_directories(root / "www");
+  std::ofstream(root / "www" / "com.velmora.tovalo")
+      << R"({"ver":2,"httpsrv":"http://127.0.0.1:9/packs/",")" << uuid << R"(":{"cp":"500","bt":"0","xp":"100"}})";
+  int out[2];
+  ASSERT_EQ(::pipe(out), 0);
+  pid_t server = ::fork();
+  if (server == 0) {
+    ::dup2(out[1], 1);
+    ::close(out[0]);
+    ::close(out[1]);
+    std::string script = std::string(VELMORA_SOURCE_DIR) + "/tests/game/account/loopback_server.py";
+    std::string docs = (root / "www").string();
+    ::execlp("python3", "python3", script.c_str(), docs.c_str(), static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  ::close(out[1]);
+  FILE* in = ::fdopen(out[0], "r");
+  int port = 0;
+  ASSERT_EQ(std::fscanf(in, "%d", &port), 1);
+  std::fclose(in);
+  const std::string env = "VELMORA_CONFIG_BASE=http://127.0.0.1:" + std::to_string(port) + "/doc/";
+
+  const std::string log = play("wait 5\nquit\n", "restore", {env});
+  const std::string again = play("wait 2\nquit\n", "again", {env});
+  ::kill(server, SIGTERM);
+  ::waitpid(server, nullptr, 0);
+
+  EXPECT_TRUE(has(log, "messagebox> Missing Coins added!: Coins:500\\nBoosters:0\\nExp:100\\n")) << log;
+  EXPECT_TRUE(has(log, "bg factor:"));  // then the lobby
+  EXPECT_FALSE(has(again, "messagebox>"));
+  EXPECT_TRUE(has(again, "no need to parser cfg, as parsered before"));
+  EXPECT_EQ(stored("httpsrv"), "text|http://127.0.0.1:9/packs/");
+  EXPECT_EQ(stored("cfg_ver"), "int|2");
+  EXPECT_TRUE(has(stored("USER_INFO"), "\"CHIPS\":\"3500\""));
+  EXPECT_TRUE(has(stored("USER_INFO"), "\"XP\":\"100\""));
 }
 
 TEST_F(ShellSession, RatingCounterCountsStartsUpToSeven) {
