@@ -64,7 +64,10 @@ FastMachine::FastMachine(const MachineModel& model) : model_(model) {
   inert_.fill(true);
   for (const LineCombo& lc : model_.lineCombos) inert_[lc.symbol] = false;
   groupOf_.fill(-1);
-  for (size_t i = 0; i < groups_.size(); ++i) groupOf_[groups_[i].symbol] = static_cast<int8_t>(i);
+  for (size_t i = 0; i < groups_.size(); ++i) {
+    groupOf_[groups_[i].symbol] = static_cast<int8_t>(i);
+    groupSymbols_ |= uint32_t{1} << groups_[i].symbol;
+  }
 
   for (auto& row : windowValue_) row.fill(0);
   for (const WindowCombo& w : model_.windowCombos) {
@@ -157,11 +160,13 @@ void FastMachine::evaluate(const Column* const cols[5], FastSpin& out) const {
 
   out.winUnits = 0;
   int hitCount = 0;
+  uint64_t paid = 0;
   // Records the lines m that a combination pays, without a branch on whether it paid at all.
   auto take = [&](const Combo& combo, uint64_t m) {
     out.winUnits += static_cast<int64_t>(combo.pay) * std::popcount(m);
     out.hits[hitCount] = FastSpin::Hit{combo.index, m};
     hitCount += m != 0;
+    paid |= m;
   };
   // Every one of the first k cells shows the number itself, and at least one is of kind 2.
   auto ownNumber = [&](const Combo& combo) -> uint64_t {
@@ -200,9 +205,8 @@ void FastMachine::evaluate(const Column* const cols[5], FastSpin& out) const {
       candidates |= cols[c]->present;
       if (cols[c]->wild == 0) break;
     }
-    for (; candidates != 0; candidates &= candidates - 1) {
+    for (candidates &= groupSymbols_; candidates != 0; candidates &= candidates - 1) {
       const int gi = groupOf_[std::countr_zero(candidates)];
-      if (gi < 0) continue;
       const Group& g = groups_[static_cast<size_t>(gi)];
       // The first three reels always (no loop to mispredict), the last two only for a symbol that
       // already has its shortest combination somewhere.
@@ -235,6 +239,7 @@ void FastMachine::evaluate(const Column* const cols[5], FastSpin& out) const {
     }
   }
   out.hitCount = hitCount;
+  out.paidLines = paid;
 
   countWindow(cols, out);
 }
@@ -245,6 +250,7 @@ void FastMachine::reevaluate(const Column* const cols[5], const uint64_t removed
   // run, so only their own symbols need evaluating again, over those lines alone.
   out.winUnits = 0;
   int hitCount = 0;
+  uint64_t paid = 0;
   uint32_t symbols = 0;
   bool ownNumberHit = false;
   for (int h = 0; h < before.hitCount; ++h) {
@@ -261,11 +267,13 @@ void FastMachine::reevaluate(const Column* const cols[5], const uint64_t removed
     out.winUnits += static_cast<int64_t>(lc.pay) * std::popcount(kept);
     out.hits[static_cast<size_t>(hitCount)] = FastSpin::Hit{hit.combo, kept};
     hitCount += kept != 0;
+    paid |= kept;
   }
   auto take = [&](const Combo& combo, uint64_t m) {
     out.winUnits += static_cast<int64_t>(combo.pay) * std::popcount(m);
     out.hits[static_cast<size_t>(hitCount)] = FastSpin::Hit{combo.index, m};
     hitCount += m != 0;
+    paid |= m;
   };
   uint64_t open = affected;
   if (ownNumberHit) {
@@ -287,13 +295,14 @@ void FastMachine::reevaluate(const Column* const cols[5], const uint64_t removed
   for (int c = 0; c < 5; ++c) allWild[c + 1] = allWild[c] & cols[c]->wild & ~removed[c];
   for (; symbols != 0; symbols &= symbols - 1) {
     const Group& g = groups_[static_cast<size_t>(groupOf_[std::countr_zero(symbols)])];
+    const int32_t x = g.symbol;
     uint64_t run[6];
-    uint64_t acc = open;
-    run[0] = acc;
-    for (int c = 0; c < g.maxCount; ++c) {
-      acc &= (cols[c]->num[g.symbol] | cols[c]->wild) & ~removed[c];
-      run[c + 1] = acc;
-    }
+    run[0] = open;
+    run[1] = open & (cols[0]->num[x] | cols[0]->wild) & ~removed[0];
+    run[2] = run[1] & (cols[1]->num[x] | cols[1]->wild) & ~removed[1];
+    run[3] = run[2] & (cols[2]->num[x] | cols[2]->wild) & ~removed[2];
+    run[4] = run[3] & (cols[3]->num[x] | cols[3]->wild) & ~removed[3];
+    run[5] = run[4] & (cols[4]->num[x] | cols[4]->wild) & ~removed[4];
     uint64_t groupOpen = open;
     for (int i = 0; i < g.comboCount; ++i) {
       const Combo& combo = g.combos[static_cast<size_t>(i)];
@@ -303,6 +312,7 @@ void FastMachine::reevaluate(const Column* const cols[5], const uint64_t removed
     }
   }
   out.hitCount = hitCount;
+  out.paidLines = paid;
   countWindow(cols, out, delta);
 }
 
@@ -404,8 +414,7 @@ const FastSpin& FastMachine::spin(Lrand48& g, bool freeSpin) {
     // and the placed cells are laid over them when the window is read.
     uint64_t changedLines = 0;
     for (int i = 0; i < placed; ++i) changedLines |= cellLines_[placedReel[i]][placedRow[i]];
-    uint64_t paying = 0;
-    for (int h = 0; h < first_.hitCount; ++h) paying |= first_.hits[static_cast<size_t>(h)].lines;
+    const uint64_t paying = first_.paidLines;
     std::array<int32_t, kSyms> delta{};
     for (int i = 0; i < placed; ++i) {
       --delta[static_cast<size_t>(cols_[placedReel[i]]->cells[placedRow[i]].id)];
@@ -479,8 +488,7 @@ const FastSpin& FastMachine::spin(Lrand48& g, bool freeSpin) {
   }
   // A symbol without line combinations that is no wild can only end runs, so lines that did not pay
   // still do not, and paying lines through no changed cell keep their win: only the counters move.
-  uint64_t paying = 0;
-  for (int h = 0; h < first_.hitCount; ++h) paying |= first_.hits[static_cast<size_t>(h)].lines;
+  const uint64_t paying = first_.paidLines;
   if (onlyInert) {
     const uint64_t affected = paying & changedLines;
     if (affected == 0) {

@@ -19,6 +19,7 @@ struct FastSpin {
   int64_t winUnits = 0;                        // total win in line bets (pays summed)
   std::array<int32_t, kCounterCount> counters{};
   int32_t hitCount = 0;                        // entries used in hits
+  uint64_t paidLines = 0;                      // bit i: line i paid
   struct Hit {
     int32_t combo;                             // index into MachineModel::lineCombos
     uint64_t lines;                            // bit i: line i paid this combination
@@ -114,6 +115,7 @@ class FastMachine {
   };
   std::vector<Group> groups_;
   std::array<int8_t, kSyms> groupOf_{};          // symbol -> index into groups_, -1 none
+  uint32_t groupSymbols_ = 0;                    // bit n: symbol n has a group
   std::array<bool, kSyms> windowSymbol_{};
   std::array<bool, kSyms> inert_{};              // no line combination names the symbol
   bool countsWithoutSymbols_ = false;           // some counter has a value for zero cells

@@ -171,7 +171,7 @@ void writeMarkdown(std::ostream& out, const MachineModel& model, const RunInfo& 
     if (!used[static_cast<size_t>(c)]) continue;
     const int top = highestValue(acc.counterValues[static_cast<size_t>(c)]);
     for (int v = 0; v <= top; ++v) {
-      const uint64_t n = acc.counterValues[static_cast<size_t>(c)][static_cast<size_t>(v)];
+      const uint64_t n = acc.counterSpins(c, v);
       out << "| " << counterName(c) << " | " << v << " | " << grouped(n) << " | "
           << fixed(acc.spins ? static_cast<double>(n) / static_cast<double>(acc.spins) : 0.0, 8) << " | " << oneIn(n, acc.spins)
           << " | " << (c == static_cast<int>(Counter::Scatter) ? std::to_string(freeSpinsFor(model, v)) : std::string("-"))
@@ -224,7 +224,7 @@ void writeJson(std::ostream& out, const MachineModel& model, const RunInfo& run,
     first = false;
     const int top = highestValue(acc.counterValues[static_cast<size_t>(c)]);
     for (int v = 0; v <= top; ++v) {
-      const uint64_t n = acc.counterValues[static_cast<size_t>(c)][static_cast<size_t>(v)];
+      const uint64_t n = acc.counterSpins(c, v);
       out << (v ? "," : "") << "{\"value\":" << v << ",\"spins\":" << n
           << ",\"probability\":" << jsonNumber(acc.spins ? static_cast<double>(n) / static_cast<double>(acc.spins) : 0.0);
       if (c == static_cast<int>(Counter::Scatter)) out << ",\"freeSpins\":" << freeSpinsFor(model, v);

@@ -36,9 +36,10 @@ class ParAccumulator {
     if (w > winMax) winMax = w;
     ++buckets[bucketOf(w)];
     if (w != 0) ++hitSpins;
+    // Only values other than 0 are counted; spins with 0 are the rest (counterSpins()).
     for (int i = 0; i < kCounterCount; ++i) {
-      int32_t v = counters[i];
-      ++counterValues[i][v < 0 ? 0 : (v > kMaxCounterValue ? kMaxCounterValue : v)];
+      const int32_t v = counters[i];
+      if (v > 0) ++counterValues[i][v > kMaxCounterValue ? kMaxCounterValue : v];
     }
   }
   // Adds n line hits of combination `combo`.
@@ -68,6 +69,15 @@ class ParAccumulator {
   }
   [[nodiscard]] int lines() const { return static_cast<int>(lines_); }
 
+  // Spins after which counter c held value v (0 for a value of 0 or less).
+  [[nodiscard]] uint64_t counterSpins(int c, int v) const {
+    const auto& values = counterValues[static_cast<size_t>(c)];
+    if (v != 0) return values[static_cast<size_t>(v)];
+    uint64_t others = 0;
+    for (size_t i = 1; i < values.size(); ++i) others += values[i];
+    return spins - others;
+  }
+
   uint64_t spins = 0;
   uint64_t hitSpins = 0;
   uint64_t winSum = 0;
@@ -75,7 +85,7 @@ class ParAccumulator {
   uint64_t winMax = 0;
   std::array<uint64_t, kWinBuckets> buckets{};
   std::vector<uint64_t> comboHits;
-  std::array<std::array<uint64_t, kMaxCounterValue + 1>, kCounterCount> counterValues{};
+  std::array<std::array<uint64_t, kMaxCounterValue + 1>, kCounterCount> counterValues{};  // [c][v], v >= 1
 
   friend bool operator==(const ParAccumulator&, const ParAccumulator&) = default;
 
