@@ -5,9 +5,11 @@
 
 #include "BonusTestSupport.hpp"
 #include "engine/core/Menu.hpp"
+#include "engine/platform/NativeBridge.hpp"
 #include "engine/render/Sprite.hpp"
 #include "game/bonus/PuzzleCompDialog.hpp"
 #include "game/bonus/PuzzleConfirmDialog.hpp"
+#include "game/ui/DollerLayer.hpp"
 
 namespace velmora::bonustest {
 namespace {
@@ -75,6 +77,33 @@ TEST_F(BonusTest, TheRewardShowWithoutADelegateStillEnds) {
   dialog->show();
   advance(4.5);
   EXPECT_TRUE(findAll<PuzzleCompDialog>(game_).empty());
+}
+
+TEST_F(BonusTest, TheExtendedRewardShowAsksForAnAdvertThenPaysAndRainsCoins) {
+  std::vector<std::string> events;
+  NativeBridge::shared().setHostHandler([&events](const BridgeMessage& m) {
+    events.push_back(m.name + " cb=" + (m.params.count("cb") ? m.params.at("cb") : ""));
+  });
+  struct Pay : PuzzleCompDialogDelegateEx {
+    explicit Pay(std::vector<std::string>& e) : events(e) {}
+    void onDismiss(int64_t reward) override { events.push_back("paid " + std::to_string(reward)); }
+    std::vector<std::string>& events;
+  } pay(events);
+  PuzzleCompDialogEx* dialog = PuzzleCompDialogEx::create();
+  dialog->delegate = &pay;
+  dialog->reward = 30100;
+  game_->addChild(dialog);
+  EXPECT_FALSE(findAll<DollerLayer>(dialog).empty());  // the coin rain starts with the dialog
+  dialog->show();
+  EXPECT_EQ(played("wm/sfx/sword"), 1);
+  advance(4.2);
+  EXPECT_TRUE(events.empty());
+  advance(0.2);
+  EXPECT_EQ(events, (std::vector<std::string>{"showCBADs cb=lobby", "paid 30100"}));
+  EXPECT_EQ(played("wm/sfx/egg_dimiss"), 1);
+  EXPECT_EQ(played("wm/sfx/congrats"), 1);
+  EXPECT_TRUE(findAll<PuzzleCompDialogEx>(game_).empty());
+  NativeBridge::shared().setHostHandler({});
 }
 
 class ConfirmTest : public BonusTest {
