@@ -1,0 +1,66 @@
+#include "game/dialogs/OptionDialogEx.hpp"
+
+#include "engine/core/Actions.hpp"
+#include "engine/core/Director.hpp"
+#include "engine/platform/NativeBridge.hpp"
+#include "engine/store/KeyValueStore.hpp"
+#include "game/dialogs/DialogActions.hpp"
+#include "game/util/Util.hpp"
+
+namespace velmora {
+namespace {
+
+const OptionDialogBase::Look& extendedLook() {
+  static const OptionDialogBase::Look look{
+      "wm/gfx/img_dialog_bg.png",  {477.5f, 324.5f},  "wm/gfx/img_option_title.png",
+      {466.5f, 518.5f},            "wm/gfx/img_option_context.png",
+      {327, 309},                  "wm/gfx/toggle_on.png",
+      "wm/gfx/toggle_off.png",     {620.5f, 302},     {620.5f, 361},
+      {620.5f, 418},               "wm/gfx/btn_rate.png",
+      {621.5f, 240},               "wm/gfx/btn_email.png",
+      {621.5f, 189},               "wm/gfx/btn_close.png",
+      {781.5f, 550.5f},            "wm/sfx/button",   "UID:",
+      40,
+  };
+  return look;
+}
+
+}  // namespace
+
+OptionDialogEx* OptionDialogEx::create() { return stage::initAndAutorelease(new OptionDialogEx); }
+
+bool OptionDialogEx::init() {
+  using namespace stage;
+  if (!Layer::init()) return false;
+  const Size win = Director::shared().getWinSize();
+  overlay = LayerColor::create({0, 0, 0, 0}, win.width, win.height);
+  overlay->setPosition(-Util::offsetX(), -Util::offsetY());
+  addChild(overlay);
+  panel = Layer::create();
+  addChild(panel);
+  if (!build(extendedLook(), panel)) return false;
+
+  overlay->runAction(FadeTo::create(0.3f, 150));
+  panel->setPosition(0, 640);
+  panel->runAction(dialogs::dropIn());
+  return true;
+}
+
+void OptionDialogEx::dismiss() {
+  using namespace stage;
+  if (closing_) return;
+  closing_ = true;
+  panel->stopAllActions();
+  overlay->stopAllActions();
+  overlay->runAction(FadeTo::create(0.1f, 0));
+  panel->runAction(Sequence::create(MoveTo::create(0.1f, Vec2{0, 640}), CallFunc::create([this] { removeFromParent(); })));
+}
+
+void OptionDialogEx::_rate() {
+  stage::NativeBridge::shared().send("goAppStore");
+  stage::KeyValueStore& store = stage::KeyValueStore::shared();
+  store.setBool("rate_bool", true);
+  store.flush();
+}
+
+}  // namespace velmora

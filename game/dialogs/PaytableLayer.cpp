@@ -1,0 +1,193 @@
+#include "game/dialogs/PaytableLayer.hpp"
+
+#include "engine/base/Log.hpp"
+#include "engine/core/Actions.hpp"
+#include "engine/core/Director.hpp"
+#include "engine/core/Menu.hpp"
+#include "engine/render/Sprite.hpp"
+#include "game/dialogs/DialogActions.hpp"
+#include "game/ui/LayerDialog.hpp"
+#include "game/util/Util.hpp"
+
+namespace velmora {
+
+std::vector<std::string> PaytableLayer::pagesFor(int type) {
+  const char* first = nullptr;
+  const char* second = nullptr;
+  switch (type) {
+    case 1: first = "gfx/img_pt1_athena.png", second = "gfx/img_pt2_athena.png"; break;
+    case 2: first = "gfx/img_pt1_zeus.png", second = "gfx/img_pt2_zeus.png"; break;
+    case 3: first = "gfx/img_pt1_hena.png", second = "gfx/img_pt2_hena.png"; break;
+    case 4: first = "gfx/img_pt1_ares.png", second = "gfx/img_pt2_ares.png"; break;
+    case 5: first = "gfx/img_pt1_5.png", second = "gfx/img_pt2_5.png"; break;
+    case 6: first = "gfx/img_pt1_6.png", second = "gfx/img_pt2_6.png"; break;
+    case 7: first = "gfx/img_pt1_7.png", second = "gfx/img_pt2_7.png"; break;
+    default: return {};
+  }
+  return {first, second, "gfx/img_pt3.png"};
+}
+
+PaytableLayer* PaytableLayer::create(int type) { return stage::initAndAutorelease(new PaytableLayer, type); }
+
+bool PaytableLayer::init(int type) {
+  if (!Layer::init()) return false;
+  setContentSize({960, 640});  // pops about the middle of the 960 x 640 area
+  static const Look look{"gfx/img_dialog_bg.png",   {480.5f, 320}, "gfx/img_paytable_title.png", {479, 506.5f},
+                         "gfx/btn_close_dialog.png", {779.5f, 532.5f}, "gfx/btn_back2game.png", {486, 138},
+                         "gfx/btn_prev.png",         {288, 138},   "gfx/btn_next1.png",          {670, 138},
+                         "sfx/button"};
+  if (!build(type, pagesFor(type), {{487, 328.5f}, {484.5f, 347}, {480.5f, 328}}, look, this,
+             &PaytableLayer::menuCancel)) {
+    return false;
+  }
+  setScale(0);
+  return true;
+}
+
+bool PaytableLayer::build(int type, std::vector<std::string> pagePictures, std::vector<stage::Vec2> positions,
+                          const Look& look, stage::Node* holder, void (PaytableLayer::*closeHandler)(stage::Ref*)) {
+  using namespace stage;
+  machineType = type;
+  pages = std::move(pagePictures);
+  pagePositions = std::move(positions);
+  sound_ = look.sound;
+  holder_ = holder;
+  if (pages.empty()) {
+    stage::log(">> no pay table for machine %d", type);
+    return false;
+  }
+
+  Sprite* bg = Sprite::create(look.background);
+  bg->setPosition(look.backgroundAt);
+  holder->addChild(bg);
+  Sprite* title = Sprite::create(look.title);
+  title->setPosition(look.titleAt);
+  holder->addChild(title);
+
+  Menu* menu = Menu::create();
+  menu->setPosition(0, 0);
+  LayerDialog* barrier = LayerDialog::create();
+  barrier->addAllow(menu);
+  holder->addChild(barrier);
+  holder->addChild(menu);
+  MenuItemSprite* back = Util::cretaeMenuItem(this, look.back, &PaytableLayer::menuCancel);
+  back->setPosition(look.backAt);
+  menu->addChild(back);
+  MenuItemSprite* close = Util::cretaeMenuItem(this, look.close, closeHandler);
+  close->setPosition(look.closeAt);
+  menu->addChild(close);
+  prevButton = Util::cretaeMenuItem(this, look.prev, &PaytableLayer::menuPrev);
+  prevButton->setPosition(look.prevAt);
+  prevButton->setVisible(false);
+  menu->addChild(prevButton);
+  nextButton = Util::cretaeMenuItem(this, look.next, &PaytableLayer::menuNext);
+  nextButton->setPosition(look.nextAt);
+  nextButton->setVisible(pages.size() > 1);
+  menu->addChild(nextButton);
+
+  page = 0;
+  _showPage();
+  return true;
+}
+
+void PaytableLayer::_showPage() {
+  using namespace stage;
+  holder_->removeChildByTag(kPageTag);
+  pageSprite = Sprite::create(pages[static_cast<std::size_t>(page)]);
+  pageSprite->setPosition(pagePositions[static_cast<std::size_t>(page)]);
+  holder_->addChild(pageSprite, 0, kPageTag);
+}
+
+void PaytableLayer::menuNext(stage::Ref*) {
+  Util::playEffect(sound_);
+  const int last = static_cast<int>(pages.size()) - 1;
+  if (page >= last) return;
+  if (page + 1 == last) nextButton->setVisible(false);
+  prevButton->setVisible(true);
+  ++page;
+  _showPage();
+}
+
+void PaytableLayer::menuPrev(stage::Ref*) {
+  Util::playEffect(sound_);
+  if (page <= 0) return;
+  if (page <= 1) prevButton->setVisible(false);
+  nextButton->setVisible(true);
+  --page;
+  _showPage();
+}
+
+void PaytableLayer::menuCancel(stage::Ref*) {
+  dismiss();
+  Util::playEffect(sound_);
+}
+
+void PaytableLayer::show() {
+  if (closing_) return;
+  stopAllActions();
+  runAction(dialogs::popIn());
+}
+
+void PaytableLayer::dismiss() {
+  using namespace stage;
+  if (closing_) return;
+  closing_ = true;
+  stopAllActions();
+  runAction(Sequence::create(dialogs::popOut(), RemoveSelf::create()));
+}
+
+std::vector<std::string> PaytableLayerEx::pagesFor(int machine) {
+  if (machine < 1 || machine > 4) return {};
+  const std::string n = Util::int2Str(machine);
+  std::vector<std::string> out{"wm/gfx/img_pt1_" + n + ".png", "wm/gfx/img_pt2_" + n + ".png"};
+  if (machine != 4) out.push_back("wm/gfx/img_pt3_" + n + ".png");
+  out.emplace_back("wm/gfx/img_pt4.png");
+  return out;
+}
+
+PaytableLayerEx* PaytableLayerEx::create(int machine) { return stage::initAndAutorelease(new PaytableLayerEx, machine); }
+
+bool PaytableLayerEx::init(int machine) {
+  using namespace stage;
+  if (!Layer::init()) return false;
+  const Size win = Director::shared().getWinSize();
+  overlay = LayerColor::create({0, 0, 0, 0}, win.width, win.height);
+  overlay->setPosition(-Util::offsetX(), -Util::offsetY());
+  addChild(overlay);
+  panel = Layer::create();
+  addChild(panel);
+  std::vector<Vec2> positions{{482.5f, 331}, {470.5f, 360.5f}};
+  if (machine != 4) positions.push_back({491.5f, 327.5f});
+  positions.push_back({477, 329.5f});
+  static const Look look{"wm/gfx/img_dialog_bg.png", {477.5f, 324.5f}, "wm/gfx/img_paytable_title.png",
+                         {466.5f, 518.5f},           "wm/gfx/btn_close.png", {781.5f, 550.5f},
+                         "wm/gfx/btn_back2game.png", {481.5f, 135},  "wm/gfx/btn_prev.png",
+                         {278.5f, 135},              "wm/gfx/btn_next1.png", {682.5f, 135},
+                         "wm/sfx/button"};
+  if (!build(machine, pagesFor(machine), std::move(positions), look, panel,
+             static_cast<void (PaytableLayer::*)(stage::Ref*)>(&PaytableLayerEx::menuClose))) {
+    return false;
+  }
+  panel->setPosition(0, 640);
+  panel->runAction(dialogs::dropIn());
+  overlay->runAction(FadeTo::create(0.3f, 150));
+  return true;
+}
+
+void PaytableLayerEx::menuClose(stage::Ref*) {
+  using namespace stage;
+  Util::playEffect(buttonSound());
+  if (closing_) return;
+  closing_ = true;
+  panel->stopAllActions();
+  overlay->stopAllActions();
+  overlay->runAction(FadeTo::create(0.1f, 0));
+  panel->runAction(Sequence::create(MoveTo::create(0.1f, Vec2{0, 640}), CallFunc::create([this] { removeFromParent(); })));
+}
+
+void PaytableLayerEx::menuCancel(stage::Ref* sender) {
+  menuClose(sender);
+  Util::playEffect(buttonSound());
+}
+
+}  // namespace velmora
