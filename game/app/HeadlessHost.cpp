@@ -3,16 +3,23 @@
 #include <chrono>
 #include <filesystem>
 #include <system_error>
+#include <thread>
 
 #include "engine/base/Log.hpp"
+#include "engine/base/MainQueue.hpp"
 #include "engine/core/Director.hpp"
+#include "engine/net/HttpClient.hpp"
 #include "engine/render/OffscreenBackend.hpp"
+#include "engine/render/TextureCache.hpp"
 
 namespace velmora::app {
 
 namespace {
+
 constexpr int kTouchId = 1;
-}
+constexpr double kSettleLimitSeconds = 10;
+
+}  // namespace
 
 HeadlessHost::HeadlessHost(const Options& options, Application& app, PlatformHost& platform)
     : options_(options), app_(app), platform_(platform), area_(options.windowWidth, options.windowHeight) {}
@@ -45,6 +52,7 @@ int HeadlessHost::run(std::vector<ScriptCommand> script) {
   // Frame zero takes no time: the first scene enters and is drawn, so that the script starts on a
   // screen that is there (a first "tap" reaches it, a first "shot" shows it).
   director.step(0);
+  settleBackgroundWork();
 
   const auto started = std::chrono::steady_clock::now();
   ScriptPlayer player(std::move(script), *this);
@@ -52,6 +60,7 @@ int HeadlessHost::run(std::vector<ScriptCommand> script) {
   double drawSeconds = 0;
   while (player.beginFrame()) {
     director.step(kFrameSeconds);
+    settleBackgroundWork();
     updateSeconds += director.getLastUpdateSeconds();
     drawSeconds += director.getLastDrawSeconds();
     platform_.update(kFrameSeconds);
@@ -72,6 +81,35 @@ int HeadlessHost::run(std::vector<ScriptCommand> script) {
              frames, seconds, seconds > 0 ? frames / seconds : 0.0, frames > 0 ? updateSeconds * 1000 / frames : 0.0,
              frames > 0 ? drawSeconds * 1000 / frames : 0.0);
   return failed_ ? 1 : 0;
+}
+
+void HeadlessHost::settleBackgroundWork() {
+  // On the virtual clock a frame takes no real time, so work on other threads would finish after a
+  // number of frames that depends on the machine. Instead, what was started in a frame is complete
+  // before the next frame: an HTTP answer has been handed to the main queue (the client counts the
+  // answers not yet handed over), which the next frame drains as usual; picture decodes are
+  // reported as they finish, by draining the main queue here, between the frames, until none is
+  // waiting (the cache counts pictures not yet reported, but not which of them have finished). A
+  // piece of work that takes longer than the limit arrives when it does, with a log line.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(kSettleLimitSeconds);
+  stage::HttpClient& http = stage::HttpClient::shared();
+  stage::TextureCache& textures = stage::TextureCache::shared();
+  stage::MainQueue& queue = stage::MainQueue::shared();
+  while (http.inFlight() > 0 || textures.pendingAsync() > 0) {
+    if (textures.pendingAsync() > 0 && queue.pending() > 0) {
+      queue.drain();
+      continue;
+    }
+    if (std::chrono::steady_clock::now() > deadline) {
+      if (!settleWarned_) {
+        stage::log("headless: background work still running after %.0f s; the session goes on without it",
+                   kSettleLimitSeconds);
+        settleWarned_ = true;
+      }
+      return;
+    }
+    std::this_thread::sleep_for(std::chrono::microseconds(200));
+  }
 }
 
 void HeadlessHost::touchDown(AreaPoint p) {

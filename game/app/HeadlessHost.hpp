@@ -2,7 +2,10 @@
 // of the window's size, time advances in virtual frames of exactly 1/60 s as fast as the CPU
 // allows, and a session script supplies touches, keys, incoming bridge messages and screenshots.
 // Before the script's first frame the host runs a frame of no time, so the first scene is on screen
-// when the script begins; a screenshot saves the last frame drawn (the screen as it is now).
+// when the script begins; a screenshot saves the last frame drawn (the screen as it is now). Work
+// on other threads started in a frame is waited for before the next frame (HTTP answers arrive in
+// the next frame, decoded pictures between the two), so a session takes the same course on a fast
+// or a slow machine.
 // The session ends with the script, at "quit", or when the game ends (the back key). Owned by
 // main() for one run.
 #pragma once
@@ -51,6 +54,7 @@ class HeadlessHost : public ScriptTarget {
 
  private:
   void saveShot(const std::string& path);
+  void settleBackgroundWork();
 
   const Options& options_;
   Application& app_;
@@ -59,6 +63,7 @@ class HeadlessHost : public ScriptTarget {
   std::unique_ptr<stage::OffscreenBackend> backend_;
   std::vector<std::string> shotsWritten_;
   bool failed_ = false;
+  bool settleWarned_ = false;
 };
 
 }  // namespace velmora::app

@@ -9,6 +9,8 @@
 #include "engine/core/Layer.hpp"
 #include "engine/core/Scene.hpp"
 #include "engine/formats/Png.hpp"
+#include "engine/net/HttpClient.hpp"
+#include "engine/render/TextureCache.hpp"
 
 namespace velmora::app {
 namespace {
@@ -138,6 +140,54 @@ TEST_F(HeadlessHostTest, FailsWhenAScreenshotCannotBeWritten) {
   Options o;
   o.shotDir = "/proc/no-such-place";
   EXPECT_EQ(run("shot x.png\n", 64, 64, o), 1);
+}
+
+// Starts a picture decode and a file request as its scene enters, and notes the frame each answer
+// arrives in.
+class BackgroundApp : public Application {
+ public:
+  explicit BackgroundApp(std::string file) : file_(std::move(file)) {}
+  bool launch() override {
+    auto* scene = stage::Scene::create();
+    stage::Director::shared().runWithScene(scene);
+    stage::TextureCache::shared().addImageAsync(file_, [this](stage::Texture*) {
+      pictureFrame = static_cast<long>(stage::Director::shared().getTotalFrames());
+    });
+    stage::HttpClient::shared().get("file://" + file_, [this](const stage::HttpResponse& r) {
+      httpOk = r.succeeded();
+      httpFrame = static_cast<long>(stage::Director::shared().getTotalFrames());
+    });
+    return true;
+  }
+  long pictureFrame = -1;
+  long httpFrame = -1;
+  bool httpOk = false;
+
+ private:
+  std::string file_;
+};
+
+TEST(HeadlessHostClock, DeliversBackgroundWorkInTheNextFrameHoweverLongItTakes) {
+  namespace fs = std::filesystem;
+  stage::Director::shared().reset();
+  const fs::path file = fs::path(testing::TempDir()) / ("headless-bg-" + std::to_string(getpid()) + ".png");
+  stage::Image big(1500, 1500);  // large enough that decoding takes several fast frames
+  for (std::size_t i = 0; i < big.pixels.size(); ++i) big.pixels[i] = static_cast<std::uint8_t>(i * 7919 >> 3);
+  ASSERT_TRUE(stage::writePngFile(big, file.string()).ok());
+
+  Options o;
+  o.windowWidth = 64;
+  o.windowHeight = 64;
+  BackgroundApp app(file.string());
+  PlatformHost platform(nullptr);
+  HeadlessHost host(o, app, platform);
+  ASSERT_EQ(host.run(parseScript("wait 0.1\n", "t").commands), 0);
+  // Started before frame zero: the picture arrives right after it, the answer in the next frame.
+  EXPECT_EQ(app.pictureFrame, 1);
+  EXPECT_EQ(app.httpFrame, 1);
+  EXPECT_TRUE(app.httpOk);
+  fs::remove(file);
+  stage::Director::shared().reset();
 }
 
 TEST(HeadlessHostPaths, PutsRelativeShotsUnderTheShotFolder) {
