@@ -1,0 +1,332 @@
+#include "game/scenes/Game.hpp"
+
+#include <cstdlib>
+#include <string>
+
+#include "engine/audio/Audio.hpp"
+#include "engine/base/Log.hpp"
+#include "engine/core/Actions.hpp"
+#include "engine/core/Director.hpp"
+#include "engine/core/Menu.hpp"
+#include "engine/core/MenuItem.hpp"
+#include "engine/core/Scene.hpp"
+#include "engine/core/Transition.hpp"
+#include "engine/platform/NativeBridge.hpp"
+#include "engine/render/BitmapFontLabel.hpp"
+#include "engine/render/Sprite.hpp"
+#include "engine/render/SpriteBatchNode.hpp"
+#include "game/account/DataCenter.hpp"
+#include "game/bonus/DoubleScene.hpp"
+#include "game/scenes/GameLinks.hpp"
+#include "game/ui/LayerDialog.hpp"
+#include "game/util/Util.hpp"
+
+namespace velmora {
+
+using stage::Vec2;
+
+namespace {
+
+constexpr const char* kFont = "gfx/zeusfont.fnt";
+const stage::Color3B kLabelColour{192, 255, 0};
+
+// A fresh draw of the process-wide generator in [0, 1).
+float unit() { return static_cast<float>(::lrand48()) / 2147483648.0f; }
+
+}  // namespace
+
+void Game::play(const char* name) { Util::playEffect(name); }
+
+bool Game::init() {
+  if (!stage::Layer::init()) return false;
+  freeSpins = 0;
+  return true;
+}
+
+void Game::onEnter() {
+  stage::Layer::onEnter();
+  if (titleBar != nullptr) titleBar->updateUserInfo();
+}
+
+stage::Layer* Game::panel() {
+  const float offY = Util::offsetY();
+  panelLayer = stage::Layer::create();
+  if (auto* bg1 = Util::create("gfx/img_panel_bg1.png")) {
+    bg1->setPosition(479, 323);
+    panelLayer->addChild(bg1);
+  }
+  if (auto* bg2 = Util::create("gfx/img_panel_bg2.png")) {
+    bg2->setPosition(552.5f, 33 - offY);
+    panelLayer->addChild(bg2);
+  }
+
+  boostLayer = stage::Layer::create();
+  panelLayer->addChild(boostLayer);
+  stage::Menu* menu = stage::Menu::create();
+  menu->setPosition(0, 0);
+  panelLayer->addChild(menu);
+
+  // The picture named "addbet" lowers the bet and "subbet" raises it.
+  decBetButton = Util::cretaeMenuItem(this, "gfx/btn_addbet.png", &Game::menuSubBet);
+  boostButton = Util::cretaeMenuItem(this, "gfx/btn_boost.png", &Game::menuBoost);
+  incBetButton = Util::cretaeMenuItem(this, "gfx/btn_subbet.png", &Game::menuAddBet);
+  doubleButton = Util::cretaeMenuItem(this, "gfx/btn_double.png", &Game::menuDouble);
+  spinButton = stage::MenuItemSprite::create(Util::create("gfx/btn_spin.png"), Util::create("gfx/btn_spin_sel.png"),
+                                             Util::create("gfx/btn_spin_dis.png"),
+                                             stage::menuCallback<Game>(this, &Game::menuSpin));
+  struct Placed {
+    stage::MenuItemSprite* item;
+    Vec2 at;
+  };
+  for (const Placed& p : {Placed{decBetButton, {317.5f, 31.5f - offY}}, Placed{boostButton, {171, 28 - offY}},
+                          Placed{incBetButton, {511.5f, 31.5f - offY}}, Placed{doubleButton, {926, 195.5f}},
+                          Placed{spinButton, {869, 76.5f - offY}}}) {
+    if (p.item == nullptr) continue;
+    p.item->setPosition(p.at);
+    menu->addChild(p.item);
+  }
+  if (doubleButton != nullptr) {
+    doubleButton->setVisible(false);
+    doubleButton->runAction(stage::act::forever(
+        stage::act::seq(stage::OrbitCamera::create(1, 1, 0, 0, 360, 0, 0), stage::act::wait(3))));
+  }
+
+  titleBar = TitleBar::create(TitleBar::kGame);
+  titleBar->delegate = this;
+  titleBar->setPositionY(offY);
+  panelLayer->addChild(titleBar);
+
+  winLabel = stage::BitmapFontLabel::create("$0", kFont);
+  winLabel->setPosition(693.5f, 16.5f - offY);
+  winLabel->setScale(0.6f);
+  winLabel->setColor(kLabelColour);
+  panelLayer->addChild(winLabel);
+  expBatch = stage::SpriteBatchNode::create("gfx/img_exp1.png");
+  panelLayer->addChild(expBatch);
+  betLabel = stage::BitmapFontLabel::create("0", kFont);
+  betLabel->setPosition(417.5f, 16.5f - offY);
+  betLabel->setScale(0.6f);
+  betLabel->setColor(kLabelColour);
+  panelLayer->addChild(betLabel);
+
+  lastWin = 0;
+  dataCenter = DataCenter::sharedCenter();
+  shownLevel = dataCenter->getLevel();
+  betIndex = shownLevel == 1 ? dataCenter->getMaxBetIndex() - 1 : dataCenter->getMaxBetIndex();
+  if (betIndex < 0) betIndex = 0;
+  updateGameInfo();
+  return panelLayer;
+}
+
+int64_t Game::lineBet() const {
+  return dataCenter != nullptr ? dataCenter->getBet(betIndex) : DataCenter::sharedCenter()->getBet(betIndex);
+}
+
+void Game::_onGameWin(float) { onGameWin(0); }
+
+void Game::menuAddBet(stage::Ref*) {
+  play("sfx/button");
+  if (freeSpins != 0) return;
+  // Pressing the button ends the level-up hint.
+  incBetButton->stopAllActions();
+  incBetButton->setScale(1);
+  if (betIndex < dataCenter->getMaxBetIndex()) {
+    ++betIndex;
+    updateGameInfo();
+    GameLinks::shared().tips(this, true);
+  }
+}
+
+void Game::menuSubBet(stage::Ref*) {
+  play("sfx/button");
+  if (freeSpins != 0) return;
+  if (betIndex > 0) {
+    --betIndex;
+    updateGameInfo();
+    GameLinks::shared().tips(this, false);
+  }
+}
+
+void Game::menuBoost(stage::Ref*) {
+  play("sfx/button");
+  GameLinks::shared().boosterChooser(boostLayer, dataCenter->boosterMultiple, this);
+}
+
+void Game::menuDouble(stage::Ref*) {
+  play("sfx/button");
+  const int64_t totalBet = 50 * lineBet();
+  stage::log("u total win:%lld", static_cast<long long>(lastWin));
+  stage::log("u total bet:%lld", static_cast<long long>(totalBet));
+  doubleButton->setVisible(false);
+  stage::Scene* round = DoubleScene::scene(lastWin, totalBet);
+  if (round == nullptr) return;
+  stage::Director::shared().pushScene(stage::TransitionFade::create(0.5f, round, stage::Color3B{255, 255, 255}));
+}
+
+void Game::menuSpin(stage::Ref*) {}
+void Game::menuPaytable() {}
+void Game::menuHome() {}
+
+void Game::onTapHome() { menuHome(); }
+
+void Game::onTapPaytable() { GameLinks::shared().paytable(this, machineType); }
+
+void Game::onCancelBoost() { removeChildByTag(kBoostBadgeTag); }
+
+void Game::onUseBoost(int multiple) {
+  removeChildByTag(kBoostBadgeTag);
+  stage::Sprite* badge = Util::create("gfx/img_" + std::to_string(multiple) + "x.png");
+  if (badge == nullptr) return;
+  badge->setPosition(943.5f, 120.5f);
+  badge->setScale(0);
+  addChild(badge, 0, kBoostBadgeTag);
+  badge->runAction(stage::act::seq(stage::ScaleTo::create(0.3f, 1.1f), stage::ScaleTo::create(0.1f, 1.0f)));
+}
+
+void Game::updateGameInfo() {
+  if (dataCenter == nullptr) return;
+  const int64_t bet = lineBet();
+  dataCenter->setExpBonus(bet);
+  betLabel->setString(Util::int2Str(50 * bet));
+  winLabel->setString("$" + Util::formatMoney2(lastWin));
+}
+
+void Game::updateSpinBtn(int count) {
+  spinButton->removeChildByTag(kFreeSpinCountTag);
+  spinButton->setEnabled(true);
+  spinButton->setDisabledImage(Util::create("gfx/btn_spin_dis.png"));
+  if (count != 0) {
+    spinButton->setEnabled(false);
+    spinButton->setDisabledImage(Util::create("gfx/btn_spin_fs.png"));
+    auto* label = stage::BitmapFontLabel::create(std::to_string(count), kFont);
+    label->setPosition(118, 49);
+    label->setColor({190, 250, 0});
+    label->setScale(0.8f);
+    spinButton->addChild(label, 1, kFreeSpinCountTag);
+  }
+}
+
+void Game::blockInput() {
+  removeChildByTag(kInputLockTag);
+  addChild(LayerDialog::create(), 0, kInputLockTag);
+}
+
+void Game::unblockInput() { removeChildByTag(kInputLockTag); }
+
+bool Game::isInputBlocked() const { return getChildByTag(kInputLockTag) != nullptr; }
+
+void Game::onGameSpin(int code) {
+  removeChildByTag(kExpTipsTag);
+  switch (code) {
+    case 0:
+      doubleButton->setVisible(false);
+      blockInput();
+      spinButton->setEnabled(false);
+      belizerExp(spinButton->getPosition(), true);
+      break;
+    case 2:
+      play("sfx/no_money");
+      GameLinks::shared().store(this, 1);
+      break;
+    case 3:
+      dataCenter->boosterMultiple = 1;
+      removeChildByTag(kBoostBadgeTag);
+      GameLinks::shared().store(this, 2);
+      break;
+    default:  // 1: already spinning
+      break;
+  }
+}
+
+void Game::checkBigWinAndLevel(int64_t amount) {
+  const int64_t bet = lineBet();
+  if (bet > 0 && amount / bet > 299) {
+    play("sfx/bigwin");
+    showBigWinDialog();
+  }
+  const int level = dataCenter->getLevel();
+  if (level > shownLevel) {
+    play("sfx/levelup");
+    shownLevel = level;
+    showLevelupDialog();
+    titleBar->updateUserInfo();
+  }
+}
+
+void Game::onGameWin(int64_t amount) {
+  unblockInput();
+  if (freeSpins == 0) spinButton->setEnabled(true);
+  titleBar->updateUserInfo();
+  lastWin = amount;
+  updateGameInfo();
+  doubleButton->setVisible(amount != 0 && freeSpins == 0);
+  checkBigWinAndLevel(amount);
+}
+
+void Game::delayedWin(int64_t win, float delay) {
+  lastWin = win;
+  titleBar->updateUserInfo();
+  updateGameInfo();
+  doubleButton->setVisible(win != 0 && freeSpins == 0);
+  scheduleOnce(&Game::_onGameWin, delay);
+}
+
+void Game::finishDelayedWin() {
+  unblockInput();
+  if (freeSpins == 0) spinButton->setEnabled(true);
+  checkBigWinAndLevel(lastWin);
+  const int64_t bet = lineBet();
+  if (bet > 0 && lastWin / bet > 49) play("sfx/reel_win");
+}
+
+void Game::showBigWinDialog() { GameLinks::shared().bigWin(this); }
+
+void Game::showLevelupDialog() {
+  GameLinks::shared().levelup(this);
+  incBetButton->stopAllActions();
+  incBetButton->setScale(1);
+  stage::log("bet index:%d", betIndex);
+  stage::log("max bet index:%d", dataCenter->getMaxBetIndex());
+  if (betIndex < dataCenter->getMaxBetIndex()) incBetButton->runAction(Util::waveForEver(0.1f, 0.2f, 0.2f, 1));
+  const int level = dataCenter->getLevel();
+  if (level > 2 && level % 2 == 1 && freeSpins == 0) {
+    stage::NativeBridge::shared().send("showCBADs", {{"cb", "pause"}});
+  }
+}
+
+void Game::belizerExp(Vec2 from, bool silent) {
+  const int n = silent ? 3 : 4;
+  if (!silent) play("sfx/exp");
+  const Vec2 target{kExpTargetX, kExpTargetY + Util::offsetY()};
+  for (int i = 0; i < n; ++i) {
+    const float u = unit();
+    const float u1 = unit();
+    const float u2 = unit();
+    const float sign = i % 2 == 0 ? -1.0f : 1.0f;
+    stage::BezierConfig path1{from, {target.x - 60 + sign * 120 * u, target.y - 120}, {target.x - 60, target.y}};
+    stage::BezierConfig path2{{target.x - 60, target.y}, {target.x - 60, target.y + 120}, {target.x, target.y + 60}};
+    stage::BezierConfig path3{{target.x, target.y + 60}, {target.x + 60, target.y + 30}, target};
+    stage::Sprite* particle = stage::Sprite::createWithTexture(expBatch->getTexture());
+    particle->setScale(0.9f + 0.1f * u1);
+    particle->setPosition(from);
+    particle->setVisible(false);
+    expBatch->addChild(particle);
+    particle->runAction(stage::act::seq(
+        stage::act::wait(static_cast<float>(i) * (0.05f + 0.05f * u2)), stage::Show::create(),
+        stage::BezierTo::create(0.6f, path1), stage::BezierTo::create(0.2f, path2),
+        stage::act::spawn(stage::BezierTo::create(0.2f, path3), stage::ScaleTo::create(0.2f, 0.1f)),
+        stage::RemoveSelf::create()));
+  }
+}
+
+stage::Scene* Game::wrapInScene(Game* game) {
+  if (game == nullptr) return nullptr;
+  stage::Scene* scene = stage::Scene::create();
+  stage::LayerColor* frame = stage::LayerColor::create(stage::Color4B{0, 0, 0, 0}, 960, 640);
+  frame->setPosition(Util::offsetX(), Util::offsetY());
+  frame->addChild(game);
+  scene->addChild(frame);
+  return scene;
+}
+
+}  // namespace velmora

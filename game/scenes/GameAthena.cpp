@@ -1,0 +1,213 @@
+#include "game/scenes/GameAthena.hpp"
+
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
+#include "engine/core/Actions.hpp"
+#include "engine/core/Scene.hpp"
+#include "engine/render/Sprite.hpp"
+#include "engine/render/SpriteBatchNode.hpp"
+#include "engine/render/SpriteFrameCache.hpp"
+#include "game/ui/LayerDialog.hpp"
+
+namespace velmora::slotsaethra {
+
+using stage::Vec2;
+
+GameAthena* GameAthena::create() { return stage::initAndAutorelease(new GameAthena); }
+
+stage::Scene* GameAthena::scene() { return wrapInScene(create()); }
+
+bool GameAthena::init() {
+  if (!Game::init()) return false;
+  machineType = 1;
+  stage::SpriteFrameCache::shared().addSpriteFramesWithFile("gfx/fly_coins.plist");
+  background = scenes::makeBackground(machineType);
+  if (background != nullptr) addChild(background);
+  effectLayer = stage::Layer::create();
+  addChild(effectLayer);
+  addMachine(static_cast<SlotMachineObserver*>(this));
+  eggBonus = BonusAthena::create();
+  eggBonus->delegate = this;
+  addChild(eggBonus);
+  addChild(panel());
+  coinBatch = scenes::makeBatch("gfx/fly_coins.png");
+  addChild(coinBatch);
+  machine->updateExp();
+  updateSpinBtn(freeSpins);
+  return true;
+}
+
+void GameAthena::menuSpin(stage::Ref*) {
+  const int code = spinPaid();
+  if (code == 0 || code == 3) {
+    Util::playEffect("sfx/spin1");
+    eggBonus->updateBonus();
+    titleBar->updateUserInfo();
+  }
+  onGameSpin(code);
+}
+
+void GameAthena::showLevelupDialog() {
+  Game::showLevelupDialog();
+  machine->updatePayouts();
+}
+
+void GameAthena::onGameWin(int64_t) { finishDelayedWin(); }
+
+void GameAthena::_onGameWin(float) { onGameWin(0); }
+
+void GameAthena::onSpinOver() { continueFreeSpins(); }
+
+void GameAthena::onGetXP(Vec2 from, Vec2) { belizerExp(from, false); }
+
+void GameAthena::onBonus(std::vector<slotmath::SlotCell> cells) { eggBonus->onBonus(std::move(cells)); }
+
+void GameAthena::onFreeSpin(int count) { startFreeSpins(count); }
+
+void GameAthena::onWin(int64_t amount, float delay) { delayedWin(amount, delay); }
+
+void GameAthena::onFireSpin() { scenes::fireSpinEffect(this, effectLayer, background); }
+
+GameAthena::EggShow GameAthena::buildEggShow(const char* egg, const char* left, const char* right) {
+  EggShow show;
+  show.layer = stage::Layer::create();
+  show.layer->addChild(LayerDialog::create());
+  show.shade = scenes::makeShade(0, 0, 0);
+  show.layer->addChild(show.shade);
+  show.shade->runAction(stage::FadeTo::create(0.3f, 150));
+  show.coins = scenes::makeBatch("gfx/fly_coins.png");
+  show.coins->setBlendFunc(stage::BlendFunc::additive());
+  show.layer->addChild(show.coins);
+  show.egg = Util::create(egg);
+  show.left = Util::create(left);
+  show.right = Util::create(right);
+  if (show.egg != nullptr) {
+    show.egg->setPosition(470, 640 + show.egg->getContentSize().height / 2);
+    show.layer->addChild(show.egg);
+  }
+  if (show.left != nullptr) {
+    show.left->setPosition(495, 208);
+    show.left->setAnchorPoint({1, 0});
+    show.left->setVisible(false);
+    show.layer->addChild(show.left);
+  }
+  if (show.right != nullptr) {
+    show.right->setPosition(455, 208);
+    show.right->setAnchorPoint({0, 0});
+    show.right->setVisible(false);
+    show.layer->addChild(show.right);
+  }
+  addChild(show.layer, 20);
+  return show;
+}
+
+namespace {
+
+// The egg's three bounces into the middle, then it gives way to its halves, which open.
+std::vector<stage::FiniteTimeAction*> breakEgg(stage::Sprite* left, stage::Sprite* right) {
+  const Vec2 middle{470, 320};
+  return {stage::JumpTo::create(0.3f, middle, 40, 1), stage::JumpTo::create(0.15f, middle, 20, 1),
+          stage::JumpTo::create(0.075f, middle, 10, 1), stage::Hide::create(), stage::act::call([left, right] {
+            if (left != nullptr) left->setVisible(true);
+            if (right != nullptr) right->setVisible(true);
+          }),
+          stage::act::call([left, right] {
+            if (left != nullptr) left->runAction(stage::RotateTo::create(0.1f, -20));
+            if (right != nullptr) right->runAction(stage::RotateTo::create(0.1f, 20));
+          }),
+          stage::act::wait(0.1f)};
+}
+
+// The halves and then the shade fade out, and the layer goes.
+std::vector<stage::FiniteTimeAction*> closeEgg(stage::Sprite* left, stage::Sprite* right, stage::Layer* shade,
+                                               stage::Layer* layer) {
+  return {stage::act::call([left, right] {
+            if (left != nullptr) left->runAction(stage::FadeTo::create(0.3f, 0));
+            if (right != nullptr) right->runAction(stage::FadeTo::create(0.3f, 0));
+          }),
+          stage::act::wait(0.3f), stage::act::call([shade] { shade->runAction(stage::FadeTo::create(0.3f, 0)); }),
+          stage::act::wait(0.3f), stage::act::call([layer] { layer->removeFromParent(); })};
+}
+
+}  // namespace
+
+void GameAthena::bonusAddCoins(int64_t) {
+  Util::playEffect("sfx/egg_break");
+  EggShow show = buildEggShow("gfx/img_egg_coins_l.png", "gfx/img_egg_coins_l1.png", "gfx/img_egg_coins_l2.png");
+  if (show.egg == nullptr) {
+    show.layer->removeFromParent();
+    return;
+  }
+  std::vector<stage::FiniteTimeAction*> steps = breakEgg(show.left, show.right);
+  stage::SpriteBatchNode* coins = show.coins;
+  steps.push_back(stage::act::call([this, coins] { _flyCoins(coins); }));
+  steps.push_back(stage::act::wait(2));
+  for (stage::FiniteTimeAction* a : closeEgg(show.left, show.right, show.shade, show.layer)) steps.push_back(a);
+  show.egg->runAction(stage::Sequence::create(steps));
+}
+
+void GameAthena::bonusFreeSpin(int32_t count) {
+  Util::playEffect("sfx/egg_break");
+  freeSpins = count;
+  EggShow show = buildEggShow("gfx/img_egg_fs_l.png", "gfx/img_egg_fs_l1.png", "gfx/img_egg_fs_l2.png");
+  stage::Sprite* title = Util::create("gfx/img_fs.png");
+  if (show.egg == nullptr || title == nullptr) {
+    show.layer->removeFromParent();
+    _doFS();
+    return;
+  }
+  title->setPosition(480, 220);
+  title->setScaleX(0);
+  show.layer->addChild(title);
+  std::vector<stage::FiniteTimeAction*> steps = breakEgg(show.left, show.right);
+  steps.push_back(stage::act::call([this, title] {
+    title->runAction(stage::act::spawn(
+        stage::act::seq(stage::ScaleTo::create(0.3f, 1), stage::ScaleTo::create(0.1f, 1.1f),
+                        stage::ScaleTo::create(0.1f, 1)),
+        stage::MoveTo::create(0.3f, Vec2{480, 420})));
+    _doFS();
+  }));
+  steps.push_back(stage::act::wait(0.5f));
+  steps.push_back(stage::act::call([] { Util::playEffect("sfx/free_spin"); }));
+  steps.push_back(stage::act::wait(2));
+  for (stage::FiniteTimeAction* a : closeEgg(show.left, show.right, show.shade, show.layer)) steps.push_back(a);
+  show.egg->runAction(stage::Sequence::create(steps));
+}
+
+void GameAthena::_doFS() {
+  if (freeSpins > 0) {
+    --freeSpins;
+    machine->spin(lineBet(), true);
+    blockInput();
+  }
+  updateSpinBtn(freeSpins);
+}
+
+void GameAthena::_flyCoins(stage::SpriteBatchNode* batch) {
+  if (batch == nullptr) return;
+  const long n = 40 + ::lrand48() % 10;
+  for (long k = 0; k < n; ++k) {
+    const std::string frame = "fly_coin" + std::to_string(::lrand48() % 3) + ".png";
+    const float rho = static_cast<float>(::lrand48() % 50);
+    const float a = static_cast<float>(::lrand48() % 360) / static_cast<float>(M_PI);
+    const Vec2 start{480 + rho * std::cos(a), 300 + rho * std::sin(a)};
+    const float sigma = ::lrand48() % 2 == 1 ? 1.0f : -1.0f;
+    const float d = static_cast<float>(::lrand48() % 300);
+    const float e = static_cast<float>(::lrand48() % 10);
+    const Vec2 control{start.x + sigma * d, start.y + 800 + static_cast<float>(::lrand48() % 50)};
+    const Vec2 end{start.x + sigma * (d + e), start.y - 1000 - static_cast<float>(::lrand48() % 50)};
+    const float t = 0.5f + 0.3f * static_cast<float>(::lrand48()) / 2147483648.0f;
+    stage::Sprite* coin = stage::Sprite::createWithSpriteFrameName(frame);
+    if (coin == nullptr) continue;
+    coin->setBlendFunc(stage::BlendFunc::additive());
+    coin->setPosition(start);
+    batch->addChild(coin);
+    coin->runAction(stage::act::seq(stage::act::wait(0.03f * static_cast<float>(k)),
+                                    stage::BezierTo::create(t, stage::BezierConfig{control, control, end}),
+                                    stage::FadeTo::create(t, 0), stage::RemoveSelf::create()));
+  }
+}
+
+}  // namespace velmora::slotsaethra

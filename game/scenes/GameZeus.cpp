@@ -1,0 +1,102 @@
+#include "game/scenes/GameZeus.hpp"
+
+#include <cstdio>
+
+#include "engine/core/Scene.hpp"
+#include "engine/render/BitmapFontLabel.hpp"
+#include "engine/render/Sprite.hpp"
+#include "engine/render/SpriteBatchNode.hpp"
+#include "engine/render/SpriteFrameCache.hpp"
+#include "game/account/DataCenter.hpp"
+#include "game/bonus/BonusScene.hpp"
+
+namespace velmora::slotszeus {
+
+using stage::Vec2;
+
+GameZeus* GameZeus::create() { return stage::initAndAutorelease(new GameZeus); }
+
+stage::Scene* GameZeus::scene() { return wrapInScene(create()); }
+
+bool GameZeus::init() {
+  if (!Game::init()) return false;
+  machineType = 2;
+  stage::SpriteFrameCache::shared().addSpriteFramesWithFile("gfx/zeus_mis.plist", "gfx/zeus_mis.pvr.ccz");
+  if (stage::Sprite* background = scenes::makeBackground(machineType)) addChild(background);
+
+  stage::SpriteBatchNode* side = scenes::makeBatch("gfx/zeus_mis.pvr.ccz");
+  addChild(side);
+  if (stage::Sprite* frame = Util::create("img_jackpot_bg.png", true)) {
+    frame->setPosition(57.5f, 358);
+    side->addChild(frame);
+  }
+  auto label = [this](float y) {
+    auto* l = stage::BitmapFontLabel::create("0.0", "gfx/zeusfont.fnt");
+    l->setScale(0.4f);
+    l->setPosition(56.5f, y);
+    addChild(l);
+    return l;
+  };
+  megaLabel = label(437);
+  midiLabel = label(367);
+  miniLabel = label(297);
+
+  addMachine(static_cast<SlotMachineObserver*>(this));
+  addChild(panel());
+  coinBatch = scenes::makeBatch("gfx/img_coin.png");
+  addChild(coinBatch);
+
+  _updateJackpotInfo();
+  schedule(&GameZeus::_updateMegaJackpot, 0.3f);
+  schedule(&GameZeus::_updateMidiJackpot, 30.0f);
+  schedule(&GameZeus::_updateMiniJackpot, 3000.0f);
+  return true;
+}
+
+void GameZeus::menuSpin(stage::Ref*) {
+  Util::playEffect("sfx/button");
+  const int code = spinPaid();
+  if (code == 0 || code == 3) titleBar->updateUserInfo();
+  onGameSpin(code);
+}
+
+void GameZeus::onSpinOver() { continueFreeSpins(); }
+
+void GameZeus::onGetXP(Vec2 from, Vec2) { belizerExp(from, false); }
+
+void GameZeus::onBonus() { scenes::pushBonusRound(BonusScene::scene(lineBet())); }
+
+void GameZeus::onFreeSpin(int count) { startFreeSpins(count); }
+
+void GameZeus::onWin(int64_t amount) { Game::onGameWin(amount); }
+
+void GameZeus::onEachWin(int64_t amount) { scenes::dropCoins(this, coinBatch, amount, lineBet(), 3); }
+
+void GameZeus::_updateMegaJackpot(float) {
+  dataCenter->addJackpotMega(1);
+  _updateJackpotInfo();
+}
+
+void GameZeus::_updateMidiJackpot(float) {
+  dataCenter->addJackpotMidi(1);
+  _updateJackpotInfo();
+}
+
+void GameZeus::_updateMiniJackpot(float) {
+  dataCenter->addJackpotMini(1);
+  _updateJackpotInfo();
+}
+
+void GameZeus::_updateJackpotInfo() {
+  DataCenter* center = dataCenter != nullptr ? dataCenter : DataCenter::sharedCenter();
+  auto show = [](stage::BitmapFontLabel* label, int64_t value) {
+    char text[48];
+    std::snprintf(text, sizeof text, "%.1f", static_cast<double>(value) / 10.0);
+    label->setString(text);
+  };
+  show(megaLabel, center->getJackpotMega());
+  show(midiLabel, center->getJackpotMidi());
+  show(miniLabel, center->getJackpotMini());
+}
+
+}  // namespace velmora::slotszeus
