@@ -7,6 +7,7 @@
 #include "engine/render/SpriteBatchNode.hpp"
 #include "engine/render/SpriteFrameCache.hpp"
 #include "game/account/DataCenter.hpp"
+#include "game/ui/BMFontEx.hpp"
 #include "game/util/Util.hpp"
 
 namespace velmora {
@@ -54,7 +55,126 @@ std::vector<int32_t> Egg::allTypes() {
   return types;
 }
 
+// ---- the column ----
+
+void EggColumn::updateBonus() {
+  // 1. The eggs move one slot down; those already below the column go.
+  for (auto it = eggs.begin(); it != eggs.end();) {
+    if (it->slot < 4) {
+      it->from = it->slot;
+      it->slot += 1;
+      ++it;
+    } else {
+      it = eggs.erase(it);
+    }
+  }
+
+  // 2. Perhaps a new egg at the top (on a fresh install, the scripted kinds first).
+  DataCenter* center = DataCenter::sharedCenter();
+  const bool drop = ::lrand48() % 6 == 1;
+  const bool scripted = takesScriptedKinds() && !center->newInstallerBonusTypes.empty();
+  if (drop || scripted) {
+    const std::vector<int32_t> types = kindPool();
+    int32_t kind = types[static_cast<std::size_t>(::lrand48()) % types.size()];
+    if (scripted) {
+      const int next = center->newInstallerBonusTypes.front();
+      center->newInstallerBonusTypes.erase(center->newInstallerBonusTypes.begin());
+      if (next != -1) {
+        log(">> bonus type from new installer:%d", next);
+        kind = next;
+      }
+    }
+    const std::vector<int32_t> values = Egg::allowedValues(kind);
+    if (values.empty()) {
+      log(">> no values for egg kind %d; no egg dropped", kind);
+    } else {
+      const int32_t value = values[static_cast<std::size_t>(::lrand48()) % values.size()];
+      eggs.push_back(Egg{kind, -1, 0, value});
+    }
+  }
+
+  // 3. Every egg jumps from where it stood to its slot.
+  Node* parent = eggParent();
+  for (int tag = kEggTag; tag <= kEggTag + 3; ++tag) {
+    while (Node* old = parent->getChildByTag(tag)) parent->removeChild(old);
+  }
+  for (const Egg& egg : eggs) {
+    Sprite* sprite = eggSprite(egg);
+    if (sprite == nullptr) continue;
+    sprite->setPosition(pointOf(egg.from));
+    parent->addChild(sprite, 1, kEggTag + egg.slot);
+    const Vec2 to = pointOf(egg.slot);
+    const char* dropSound = sounds_.drop;
+    FiniteTimeAction* last = egg.slot <= 3
+                                 ? static_cast<FiniteTimeAction*>(act::call([dropSound] { Util::playEffect(dropSound); }))
+                                 : static_cast<FiniteTimeAction*>(RemoveSelf::create());
+    sprite->runAction(act::seq(JumpTo::create(0.3f, to, 40, 1), JumpTo::create(0.15f, to, 20, 1),
+                               JumpTo::create(0.075f, to, 10, 1), last));
+  }
+}
+
+void EggColumn::onBonus(std::vector<slotmath::SlotCell> cells) {
+  log("++++on bonus++++");
+  coinsWon = 0;
+  spinsWon = 0;
+  Node* parent = eggParent();
+  for (const slotmath::SlotCell& cell : cells) {
+    log("bonus cell, row:%d, col:%d", cell.row, cell.column);
+    for (auto it = eggs.begin(); it != eggs.end();) {
+      if (it->slot != cell.row) {
+        ++it;
+        continue;
+      }
+      const Egg egg = *it;
+      it = eggs.erase(it);
+      if (auto* sprite = dynamic_cast<Sprite*>(parent->getChildByTag(kEggTag + egg.slot))) {
+        const char* dismissSound = sounds_.dismiss;
+        sprite->setBlendFunc(BlendFunc::additive());
+        sprite->runAction(act::seq(act::spawn(ScaleTo::create(0.3f, 3), FadeTo::create(0.3f, 0)),
+                                   act::call([dismissSound] { Util::playEffect(dismissSound); }),
+                                   RemoveSelf::create()));
+      }
+      log("bonus:%s", egg.texture().c_str());
+      if (egg.kind == Egg::kCoins) {
+        coinsWon += egg.value;
+      } else if (egg.kind == Egg::kFreeSpins) {
+        spinsWon += egg.value;
+      } else if (egg.kind == Egg::kMystery) {
+        if (::lrand48() % 10 == 1) {
+          const std::vector<int32_t> spins = Egg::allowedValues(Egg::kFreeSpins);
+          spinsWon += spins[static_cast<std::size_t>(::lrand48()) % spins.size()];
+        } else {
+          const std::vector<int32_t> coins = Egg::allowedValues(Egg::kCoins);
+          coinsWon += coins[static_cast<std::size_t>(::lrand48()) % coins.size()];
+        }
+      }
+    }
+  }
+
+  DataCenter::sharedCenter()->addChips(coinsWon);
+
+  if (hasDelegate()) {
+    float t = 0;
+    if (coinsWon != 0) {
+      Util::playEffect(sounds_.coins);
+      scheduleOnce(&EggColumn::_bonusCoins, 0);
+      t = 4;
+    }
+    if (spinsWon != 0) scheduleOnce(&EggColumn::_bonusFS, t);
+  }
+}
+
+void EggColumn::_bonusCoins(float) {
+  if (hasDelegate()) reportCoins(coinsWon);
+}
+
+void EggColumn::_bonusFS(float) {
+  if (hasDelegate()) reportSpins(spinsWon);
+}
+
 // ---- BonusAthena ----
+
+BonusAthena::BonusAthena() : EggColumn({"sfx/ci_drop", "sfx/egg_dimiss", "sfx/coins_drop"}) {}
 
 Vec2 BonusAthena::slotPoint(int slot) {
   if (slot < 0) return {67.5f, 640};
@@ -79,116 +199,65 @@ bool BonusAthena::init() {
   return true;
 }
 
-void BonusAthena::updateBonus() {
-  // 1. The eggs move one slot down; those already below the column go.
-  for (auto it = eggs.begin(); it != eggs.end();) {
-    if (it->slot < 4) {
-      it->from = it->slot;
-      it->slot += 1;
-      ++it;
-    } else {
-      it = eggs.erase(it);
-    }
-  }
+Node* BonusAthena::eggParent() { return eggBatch; }
 
-  // 2. Perhaps a new egg at the top.
-  DataCenter* center = DataCenter::sharedCenter();
-  const bool drop = ::lrand48() % 6 == 1;
-  if (drop || !center->newInstallerBonusTypes.empty()) {
-    const std::vector<int32_t> types = Egg::allTypes();
-    int32_t kind = types[static_cast<std::size_t>(::lrand48()) % types.size()];
-    if (!center->newInstallerBonusTypes.empty()) {
-      const int scripted = center->newInstallerBonusTypes.front();
-      center->newInstallerBonusTypes.erase(center->newInstallerBonusTypes.begin());
-      if (scripted != -1) {
-        log(">> bonus type from new installer:%d", scripted);
-        kind = scripted;
-      }
-    }
-    const std::vector<int32_t> values = Egg::allowedValues(kind);
-    if (values.empty()) {
-      log(">> no values for egg kind %d; no egg dropped", kind);
-    } else {
-      const int32_t value = values[static_cast<std::size_t>(::lrand48()) % values.size()];
-      eggs.push_back(Egg{kind, -1, 0, value});
-    }
-  }
+Sprite* BonusAthena::eggSprite(const Egg& egg) const { return Util::create(egg.texture(), true); }
 
-  // 3. Every egg jumps from where it stood to its slot.
-  for (int tag = kEggTag; tag <= kEggTag + 3; ++tag) {
-    while (Node* old = eggBatch->getChildByTag(tag)) eggBatch->removeChild(old);
-  }
-  for (const Egg& egg : eggs) {
-    Sprite* sprite = Util::create(egg.texture(), true);
-    if (sprite == nullptr) continue;
-    sprite->setPosition(slotPoint(egg.from));
-    eggBatch->addChild(sprite, 1, kEggTag + egg.slot);
-    const Vec2 to = slotPoint(egg.slot);
-    FiniteTimeAction* last = egg.slot <= 3 ? static_cast<FiniteTimeAction*>(act::call([] { Util::playEffect("sfx/ci_drop"); }))
-                                           : static_cast<FiniteTimeAction*>(RemoveSelf::create());
-    sprite->runAction(act::seq(JumpTo::create(0.3f, to, 40, 1), JumpTo::create(0.15f, to, 20, 1),
-                               JumpTo::create(0.075f, to, 10, 1), last));
-  }
-}
+void BonusAthena::reportCoins(int64_t coins) { delegate->bonusAddCoins(coins); }
 
-void BonusAthena::onBonus(std::vector<slotmath::SlotCell> cells) {
-  log("++++on bonus++++");
-  coinsWon = 0;
-  spinsWon = 0;
-  for (const slotmath::SlotCell& cell : cells) {
-    log("bonus cell, row:%d, col:%d", cell.row, cell.column);
-    for (auto it = eggs.begin(); it != eggs.end();) {
-      if (it->slot != cell.row) {
-        ++it;
-        continue;
-      }
-      const Egg egg = *it;
-      it = eggs.erase(it);
-      if (auto* sprite = dynamic_cast<Sprite*>(eggBatch->getChildByTag(kEggTag + egg.slot))) {
-        sprite->setBlendFunc(BlendFunc::additive());
-        sprite->runAction(act::seq(act::spawn(ScaleTo::create(0.3f, 3), FadeTo::create(0.3f, 0)),
-                                   act::call([] { Util::playEffect("sfx/egg_dimiss"); }), RemoveSelf::create()));
-      }
-      log("bonus:%s", egg.texture().c_str());
-      if (egg.kind == Egg::kCoins) {
-        coinsWon += egg.value;
-      } else if (egg.kind == Egg::kFreeSpins) {
-        spinsWon += egg.value;
-      } else if (egg.kind == Egg::kMystery) {
-        if (::lrand48() % 10 == 1) {
-          const std::vector<int32_t> spins = Egg::allowedValues(Egg::kFreeSpins);
-          spinsWon += spins[static_cast<std::size_t>(::lrand48()) % spins.size()];
-        } else {
-          const std::vector<int32_t> coins = Egg::allowedValues(Egg::kCoins);
-          coinsWon += coins[static_cast<std::size_t>(::lrand48()) % coins.size()];
-        }
-      }
-    }
-  }
-
-  DataCenter::sharedCenter()->addChips(coinsWon);
-
-  if (delegate != nullptr) {
-    float t = 0;
-    if (coinsWon != 0) {
-      Util::playEffect("sfx/coins_drop");
-      scheduleOnce(&BonusAthena::_bonusCoins, 0);
-      t = 4;
-    }
-    if (spinsWon != 0) scheduleOnce(&BonusAthena::_bonusFS, t);
-  }
-}
-
-void BonusAthena::_bonusCoins(float) {
-  if (delegate != nullptr) delegate->bonusAddCoins(coinsWon);
-}
-
-void BonusAthena::_bonusFS(float) {
-  if (delegate != nullptr) delegate->bonusFreeSpin(spinsWon);
-}
+void BonusAthena::reportSpins(int32_t spins) { delegate->bonusFreeSpin(spins); }
 
 void BonusAthena::_playLuckSound(float) { Util::playEffect("sfx/lucky"); }
 
 void BonusAthena::_playDropSound(float) { Util::playEffect("sfx/ci_drop"); }
+
+// ---- MiGame1 ----
+
+std::vector<int32_t> EggEx::allTypes() {
+  return std::vector<int32_t>(Egg::allowedValues(kCoins).size(), kCoins);
+}
+
+EggCoins* EggCoins::create(int32_t value) { return initAndAutorelease(new EggCoins, value); }
+
+bool EggCoins::init(int32_t value) {
+  if (!Sprite::init()) return false;
+  Sprite* picture = Util::create("wm/gfx/fire_egg.png");
+  if (picture == nullptr) return false;
+  setSpriteFrame(picture->getSpriteFrame());
+  const Size size = getContentSize();
+  label_ = BMFontEx::create(value, "wm/fnt/fnt12.fnt");
+  label_->setPosition(size.width / 2, size.height / 4);
+  addChild(label_);
+  return true;
+}
+
+MiGame1::MiGame1() : EggColumn({"wm/sfx/ci_drop", "wm/sfx/egg_dimiss", "wm/sfx/coins_get2"}) {}
+
+Vec2 MiGame1::slotPoint(int slot) {
+  if (slot < 0) return {70.5f, 640};
+  if (slot <= 3) return {70.5f, 509.0f - 110.0f * static_cast<float>(slot)};
+  if (slot == 4) return {70.5f, -64};
+  return {70.5f, -256};
+}
+
+MiGame1* MiGame1::create() { return initAndAutorelease(new MiGame1); }
+
+bool MiGame1::init() {
+  if (!Layer::init()) return false;
+  for (int i = 0; i < 4; ++i) {
+    Sprite* bg = Util::create("wm/gfx/fire_egg_bg.png");
+    bg->setPosition(70.5f, 504.0f - 110.0f * static_cast<float>(i));
+    addChild(bg);
+  }
+  return true;
+}
+
+Node* MiGame1::eggParent() { return this; }
+
+Sprite* MiGame1::eggSprite(const Egg& egg) const { return EggCoins::create(egg.value); }
+
+void MiGame1::reportCoins(int64_t coins) { delegate->migameAddCoins(coins); }
+
+void MiGame1::reportSpins(int32_t spins) { delegate->migameFreeSpin(spins); }
 
 }  // namespace velmora

@@ -6,7 +6,9 @@
 #include <cstdlib>
 
 #include "BonusTestSupport.hpp"
+#include "game/util/Util.hpp"
 #include "engine/render/SpriteBatchNode.hpp"
+#include "game/ui/BMFontEx.hpp"
 
 namespace velmora::bonustest {
 namespace {
@@ -218,6 +220,58 @@ TEST_F(EggTest, ARowWithoutAnEggOpensNothing) {
   EXPECT_TRUE(prizes_.coins_.empty());
   EXPECT_TRUE(prizes_.spins.empty());
   EXPECT_EQ(column_->getEggs().size(), 1u);
+}
+
+// ---- the extended column ----
+
+struct MiPrizes : MiGameDelegate1 {
+  void migameFreeSpin(int32_t count) override { spins.push_back(count); }
+  void migameAddCoins(int64_t coins) override { coins_.push_back(coins); }
+  void migameWild(std::vector<SlotCell>) override {}
+  std::vector<int32_t> spins;
+  std::vector<int64_t> coins_;
+};
+
+TEST_F(EggTest, TheExtendedColumnDropsChipEggsOnlyAndIgnoresTheScriptedKinds) {
+  setLevel(12);
+  const auto kinds = EggEx::allTypes();
+  EXPECT_EQ(kinds.size(), Egg::allowedValues(Egg::kCoins).size());
+  EXPECT_EQ(std::count(kinds.begin(), kinds.end(), Egg::kCoins), static_cast<long>(kinds.size()));
+
+  // Drop draw, kind pick, value pick.
+  const long seed = findSeed(3, [](const std::vector<long>& d) { return d[0] % 6 == 1; });
+  const auto d = drawsOf(seed, 3);
+  ::srand48(seed);
+  center().newInstallerBonusTypes = {2, 2};
+  MiPrizes prizes;
+  MiGame1* column = MiGame1::create();
+  column->delegate = &prizes;
+  game_->addChild(column);
+  column->updateBonus();
+  EXPECT_EQ(center().newInstallerBonusTypes.size(), 2u);
+  ASSERT_EQ(column->getEggs().size(), 1u);
+  const auto pool = Egg::allowedValues(Egg::kCoins);
+  const Egg egg = column->getEggs()[0];
+  EXPECT_EQ(egg.kind, Egg::kCoins);
+  EXPECT_EQ(egg.value, pool[static_cast<std::size_t>(d[2]) % pool.size()]);
+  auto* sprite = dynamic_cast<EggCoins*>(column->getChildByTag(EggColumn::kEggTag));
+  ASSERT_NE(sprite, nullptr);
+  EXPECT_EQ(sprite->getLabel()->getString(), Util::formatMoney2(egg.value));
+  advance(0.55);
+  EXPECT_EQ(sprite->getPosition(), MiGame1::slotPoint(0));
+  EXPECT_EQ(MiGame1::slotPoint(3), (Vec2{70.5f, 179}));
+  EXPECT_EQ(played("wm/sfx/ci_drop"), 1);
+
+  const int64_t before = center().getChips();
+  column->onBonus({SlotCell{0, 0}});
+  EXPECT_EQ(center().getChips(), before + egg.value);
+  EXPECT_EQ(played("wm/sfx/coins_get2"), 1);
+  frame();
+  frame();
+  EXPECT_EQ(prizes.coins_, std::vector<int64_t>{egg.value});
+  advance(4.5);
+  EXPECT_TRUE(prizes.spins.empty());
+  EXPECT_EQ(played("wm/sfx/egg_dimiss"), 1);
 }
 
 }  // namespace
