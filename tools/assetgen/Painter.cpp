@@ -1161,6 +1161,20 @@ struct Painter::Impl {
 
   void lobbyCard() const {
     Rgba bg = paletteColour("bg"), bg2 = paletteColour("bg2"), accent = paletteColour("accent");
+    // The card may stand on a transparent strip (body= the card's own height from the top) where
+    // a button placed behind it shows.
+    const int body = static_cast<int>(e->number("body", h));
+    if (body < h) {
+      const int whole = h;
+      const_cast<Impl*>(this)->h = body;
+      lobbyCardBody(bg, bg2, accent);
+      const_cast<Impl*>(this)->h = whole;
+      return;
+    }
+    lobbyCardBody(bg, bg2, accent);
+  }
+
+  void lobbyCardBody(Rgba bg, Rgba bg2, Rgba accent) const {
     roundRect(4, 4, w - 8, h - 8, 28);
     glossy(0, h, mix(accent, bg2, 0.3), darker(accent, 0.5), 6);
     roundRect(20, 20, w - 40, h - 40, 20);
