@@ -245,7 +245,7 @@ void FastMachine::evaluate(const Column* const cols[5], FastSpin& out) const {
 }
 
 void FastMachine::reevaluate(const Column* const cols[5], const uint64_t removed[5], const FastSpin& before, uint64_t affected,
-                             FastSpin& out, const std::array<int32_t, kSyms>* delta) const {
+                             FastSpin& out) const {
   // Lines outside `affected` keep what they paid; those inside can only have lost cells of their
   // run, so only their own symbols need evaluating again, over those lines alone.
   out.winUnits = 0;
@@ -313,7 +313,6 @@ void FastMachine::reevaluate(const Column* const cols[5], const uint64_t removed
   }
   out.hitCount = hitCount;
   out.paidLines = paid;
-  countWindow(cols, out, delta);
 }
 
 void FastMachine::countWindow(const Column* const cols[5], FastSpin& out, const std::array<int32_t, kSyms>* delta) const {
@@ -415,17 +414,30 @@ const FastSpin& FastMachine::spin(Lrand48& g, bool freeSpin) {
     uint64_t changedLines = 0;
     for (int i = 0; i < placed; ++i) changedLines |= cellLines_[placedReel[i]][placedRow[i]];
     const uint64_t paying = first_.paidLines;
-    std::array<int32_t, kSyms> delta{};
-    for (int i = 0; i < placed; ++i) {
-      --delta[static_cast<size_t>(cols_[placedReel[i]]->cells[placedRow[i]].id)];
-      ++delta[static_cast<size_t>(put.id)];
-      overlay_[i] = Overlay{placedReel[i], placedRow[i]};
-    }
+    for (int i = 0; i < placed; ++i) overlay_[i] = Overlay{placedReel[i], placedRow[i]};
     overlayCount_ = placed;
     overlayCell_ = put;
+    // The counters: when the drawn columns hold no symbol of a window combination (feature symbols
+    // stand on no strip), the window's only such cells are the placed ones.
+    const bool plainColumns = !countsWithoutSymbols_ && !(cols_[0]->anyWindowSymbol | cols_[1]->anyWindowSymbol |
+                                                         cols_[2]->anyWindowSymbol | cols_[3]->anyWindowSymbol |
+                                                         cols_[4]->anyWindowSymbol);
+    auto count = [&](FastSpin& out) {
+      if (plainColumns) {
+        out.counters.fill(0);
+        if (windowSymbol_[put.id]) out.counters[static_cast<size_t>(model_.counterOf[put.id])] = windowValue_[put.id][placed];
+        return;
+      }
+      std::array<int32_t, kSyms> delta{};
+      for (int i = 0; i < placed; ++i) {
+        --delta[static_cast<size_t>(cols_[placedReel[i]]->cells[placedRow[i]].id)];
+        ++delta[static_cast<size_t>(put.id)];
+      }
+      countWindow(cols_, out, &delta);
+    };
     const uint64_t affected = paying & changedLines;
     if (affected == 0) {
-      countWindow(cols_, first_, &delta);
+      count(first_);
       return first_;
     }
     if (byGroups_) {
@@ -433,7 +445,8 @@ const FastSpin& FastMachine::spin(Lrand48& g, bool freeSpin) {
       // lines of the placed cells give their runs.
       uint64_t removed[5] = {0, 0, 0, 0, 0};
       for (int i = 0; i < placed; ++i) removed[placedReel[i]] |= cellLines_[placedReel[i]][placedRow[i]];
-      reevaluate(cols_, removed, first_, affected, second_, &delta);
+      reevaluate(cols_, removed, first_, affected, second_);
+      count(second_);
       result_ = &second_;
       return second_;
     }
@@ -498,6 +511,7 @@ const FastSpin& FastMachine::spin(Lrand48& g, bool freeSpin) {
     if (byGroups_) {
       const uint64_t none[5] = {0, 0, 0, 0, 0};
       reevaluate(cols_, none, first_, affected, second_);
+      countWindow(cols_, second_);
       result_ = &second_;
       return second_;
     }

@@ -78,9 +78,9 @@ class FastMachine {
   // The counters of the window; delta adds (or takes) cells per symbol number to those the columns show.
   void countWindow(const Column* const cols[5], FastSpin& out, const std::array<int32_t, kSyms>* delta = nullptr) const;
   // Evaluates again the `affected` lines of `before`, with the lines of `removed[c]` no longer
-  // showing their cell on reel c (an inert symbol took it); the counters get `delta`.
+  // showing their cell on reel c (an inert symbol took it). The counters are left to the caller.
   void reevaluate(const Column* const cols[5], const uint64_t removed[5], const FastSpin& before, uint64_t affected,
-                  FastSpin& out, const std::array<int32_t, kSyms>* delta = nullptr) const;
+                  FastSpin& out) const;
   static uint32_t reduce(uint32_t x, uint64_t magic, uint32_t d) {
     return static_cast<uint32_t>((static_cast<Uint128>(magic * x) * d) >> 64);
   }
