@@ -13,6 +13,7 @@
 #include "engine/platform/NativeBridge.hpp"
 #include "engine/store/KeyValueStore.hpp"
 #include "game/account/DataCenter.hpp"
+#include "game/dialogs/DialogOpeners.hpp"
 #include "game/app/start/LoadingCFG.hpp"
 #include "game/util/Util.hpp"
 
@@ -71,6 +72,9 @@ bool GameApp::launch() {
   if (bridgeListener_ == 0) {
     bridgeListener_ = stage::NativeBridge::shared().addListener([this](const stage::BridgeMessage& m) { handle(m); });
   }
+
+  // The title bar's buy and settings buttons open the store and the options.
+  installDialogOpeners();
 
   if (openStoreFile_ && stage::KeyValueStore::shared().path().empty()) {
     const std::string path = stage::FileUtils::shared().writablePath() + stage::KeyValueStore::kFileName;

@@ -16,6 +16,7 @@
 #include "game/app/start/GameApp.hpp"
 #include "game/app/start/LoadingCFG.hpp"
 #include "game/lobby/LobbyLoading.hpp"
+#include "game/ui/TitleBar.hpp"
 #include "tests/game/ui/UiTestSupport.hpp"
 
 namespace velmora {
@@ -115,6 +116,22 @@ TEST_F(StartTest, FreshStartCountsOnceTurnsSoundOnAndShowsTheConfigurationScene)
   launch(second);
   EXPECT_FLOAT_EQ(stage::Audio::shared().backgroundMusicVolume(), 0.0f);
   EXPECT_FLOAT_EQ(stage::Audio::shared().effectsVolume(), 1.0f);
+}
+
+TEST_F(StartTest, TitleBarButtonsOpenTheStoreAndTheOptions) {
+  writeConfig("{}");
+  GameApp app;
+  launch(app);
+  stage::Director::shared().replaceScene(stage::Scene::create());
+  frames(1);
+  TitleBar* bar = TitleBar::create(TitleBar::kLobby);
+  stage::Director::shared().getRunningScene()->addChild(bar);
+  const std::size_t before = bar->getChildrenCount();
+  bar->menuBuyChips(nullptr);
+  bar->menuSettings(nullptr);
+  EXPECT_EQ(bar->getChildrenCount(), before + 2);
+  EXPECT_FALSE(logged(">> store is not available"));
+  EXPECT_FALSE(logged(">> options are not available"));
 }
 
 TEST_F(StartTest, RatingCounterStopsAtSevenRestartsAfterDecliningAndStopsForGoodAfterRating) {
