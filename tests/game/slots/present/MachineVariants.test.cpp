@@ -15,13 +15,16 @@ constexpr Rows kLosing{{{3, 1, 3, 1, 3}, {5, 4, 5, 4, 5}, {6, 1, 6, 1, 6}, {3, 4
 
 using Variants = MachineStage;
 
-TEST_F(Variants, EveryMachineStopsOnTheEvaluatedWindowSpinAfterSpin) {
+TEST_F(Variants, EveryMachineKeepsItsStylesTimelineAndStopsOnTheEvaluatedWindow) {
   for (const std::string& name : presentationNames()) {
     SCOPED_TRACE(name);
     SlotMachineBase* machine = show(name);
     const bool falling = machine->presentation().style == Style::FallingSymbol;
     for (SlotReel* reel : machine->reels) EXPECT_EQ(reel->inQueue.size(), falling ? 4u : 5u);
+    const Style style = machine->presentation().style;
     for (int spin = 0; spin < 2; ++spin) {
+      recorder.events.clear();
+      if (spin == 0) machine->forceNextWindow(kLosing);  // then a drawn one
       startClock();
       const int code = machine->presentation().classic() ? machine->spinClassic(1, false) : machine->spinExtended(1, 0);
       ASSERT_EQ(code, kSpinStarted);
@@ -44,6 +47,15 @@ TEST_F(Variants, EveryMachineStopsOnTheEvaluatedWindowSpinAfterSpin) {
       for (int guard = 0; guard < 60 * 60 && machine->spinning; ++guard) step();
       step(70);
       ASSERT_EQ(machine->spinning, 0);
+      if (spin == 0) {
+        // The timeline of the machine's style.
+        const double result = style == Style::FallingSymbol ? 1.7 : 3.8;
+        const double over = style == Style::FallingSymbol ? 2.7 : style == Style::Extended ? 4.3 : 4.8;
+        ASSERT_NE(recorder.first("onWin"), nullptr);
+        EXPECT_AT(recorder.first("onWin")->t, result);
+        ASSERT_NE(recorder.first("onSpinOver"), nullptr);
+        EXPECT_AT(recorder.first("onSpinOver")->t, over);
+      }
     }
     stage::Director::shared().reset();
   }

@@ -216,11 +216,9 @@ TEST_F(WinDisplay, BurstPiecesStayWithinTheirReachAndTheBurstRemovesItself) {
     owner->addChild(burst.get());
     burst->start();
     ASSERT_EQ(burst->getBatchNode()->getChildrenCount(), 10u);
-    int k = 0;
+    // Every piece starts less than 100 points from the centre.
     for (stage::Node* piece : burst->getBatchNode()->getChildren()) {
-      const float limit = k++ < BusterSprite::kFragments ? 249.0f : 199.0f;
-      EXPECT_LE(std::hypot(piece->getPositionX(), piece->getPositionY()), 100.0f);
-      (void)limit;
+      EXPECT_LT(std::hypot(piece->getPositionX(), piece->getPositionY()), 100.0f);
     }
     // Fragments reach their target after 0.4 T (T < 0.7 s); puffs after B (B < 1.1 s).
     std::vector<float> farthest(10, 0);
