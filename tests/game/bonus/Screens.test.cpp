@@ -16,6 +16,8 @@
 #include "game/bonus/BonusAthena.hpp"
 #include "game/bonus/BonusLinks.hpp"
 #include "game/bonus/BonusScene.hpp"
+#include "game/bonus/CardSpriteEx.hpp"
+#include "game/bonus/DoubleGame.hpp"
 #include "game/bonus/DoubleScene.hpp"
 #include "game/bonus/PuzzleCompDialog.hpp"
 #include "game/bonus/PuzzleConfirmDialog.hpp"
@@ -63,6 +65,20 @@ TEST_F(Screens, DoubleUp) {
   tap(832.5f, 280);
   advance(2.6);
   shot("double_loss_dialog");
+}
+
+TEST_F(Screens, ExtendedDoubleUp) {
+  BonusLinks::shared().congratDialogEx = nullptr;
+  ::srand48(12);
+  Scene* scene = DoubleGame::scene();
+  auto* game2 = findAll<DoubleGame>(scene).front();
+  game2->initWinValue(250);
+  pushRound(scene);
+  shot("double_ex_start");
+  const int32_t colour = game2->getCards()[0]->getColour();
+  tap(colour == 0 ? 197.0f : 775.0f, 202);
+  advance(2.5);
+  shot("double_ex_one_right");
 }
 
 TEST_F(Screens, ZeusBoard) {

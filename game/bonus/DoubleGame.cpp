@@ -1,0 +1,157 @@
+#include "game/bonus/DoubleGame.hpp"
+
+#include <cstdlib>
+
+#include "engine/core/Actions.hpp"
+#include "engine/core/Director.hpp"
+#include "engine/core/Menu.hpp"
+#include "engine/core/Scene.hpp"
+#include "engine/render/Sprite.hpp"
+#include "game/account/DataCenter.hpp"
+#include "game/bonus/BonusLinks.hpp"
+#include "game/bonus/CardSpriteEx.hpp"
+#include "game/ui/BMFontEx.hpp"
+#include "game/ui/LayerDialog.hpp"
+#include "game/util/Util.hpp"
+
+namespace velmora {
+
+using namespace stage;
+
+Scene* DoubleGame::scene() {
+  Scene* scene = Scene::create();
+  LayerColor* area = LayerColor::create({0, 0, 0, 0}, 960, 640);
+  area->setPosition(Util::offsetX(), Util::offsetY());
+  scene->addChild(area);
+  area->addChild(DoubleGame::create());
+  return scene;
+}
+
+DoubleGame* DoubleGame::create() { return initAndAutorelease(new DoubleGame); }
+
+bool DoubleGame::init() {
+  if (!Layer::init()) return false;
+  Sprite* bg = Util::create("wm/gfx/img_doublegame_bg.png");
+  bg->setPosition(480, 320);
+  bg->setScale(Util::scale());
+  addChild(bg);
+  struct Deco {
+    const char* name;
+    float x, y;
+  } decos[] = {{"wm/gfx/img_doubletitle.png", 484.5f, 594},
+               {"wm/gfx/img_doubletimes.png", 494.5f, 538.5f},
+               {"wm/gfx/img_doubletips.png", 447, 182},
+               {"wm/gfx/img_doublewin_bg.png", 496, 82.5f}};
+  for (const Deco& d : decos) {
+    Sprite* s = Util::create(d.name);
+    s->setPosition(d.x, d.y);
+    addChild(s);
+  }
+  nextLabel = BMFontEx::create(0, "wm/fnt/fnt11.fnt");
+  nextLabel->setPosition(554, 182);
+  addChild(nextLabel);
+  prizeLabel = BMFontEx::create(0, "wm/fnt/fnt12.fnt");
+  prizeLabel->setPosition(495.5f, 62);
+  addChild(prizeLabel);
+
+  MenuItemSprite* take = Util::cretaeMenuItem(this, "wm/gfx/btn_takewin.png", &DoubleGame::menuTake);
+  take->setPosition(131, 368);
+  take->runAction(Util::waveForEver(0.2f, 0.05f, 0.05f, 1));
+  MenuItemSprite* red = Util::cretaeMenuItem(this, "wm/gfx/btn_tapred.png", &DoubleGame::menuTapRed);
+  red->setPosition(197, 202);
+  MenuItemSprite* black = Util::cretaeMenuItem(this, "wm/gfx/btn_tapblack.png", &DoubleGame::menuTapBlack);
+  black->setPosition(775, 202);
+  Menu* menu = Menu::create(take, red, black);
+  menu->setPosition(0, 0);
+  addChild(menu);
+
+  for (int i = 0; i < kCards; ++i) {
+    CardSpriteEx* card = CardSpriteEx::create(static_cast<int32_t>(::lrand48() % 2), false);
+    card->setScale(0.8f);
+    card->setPosition(250, 289.5f - 5.0f * static_cast<float>(i));
+    addChild(card, kCards - i);
+    cards.push_back(card);
+  }
+  return true;
+}
+
+void DoubleGame::initWinValue(int64_t win) {
+  initialWin = win;
+  prize = 0;
+  nextLabel->update2Value(2 * win, false);
+  prizeLabel->update2Value(0, false);
+}
+
+const char* DoubleGame::soundFor(int64_t value) {
+  if (value < 100) return "wm/sfx/coins_get31";
+  if (value < 500) return "wm/sfx/coins_get32";
+  return "wm/sfx/coins_get3";
+}
+
+void DoubleGame::menuTake(Ref*) {
+  Util::playEffect("wm/sfx/button");
+  _go2Game();
+}
+
+void DoubleGame::menuTapRed(Ref*) {
+  Util::playEffect("wm/sfx/button");
+  _onTap(CardSpriteEx::kRed);
+}
+
+void DoubleGame::menuTapBlack(Ref*) {
+  Util::playEffect("wm/sfx/button");
+  _onTap(CardSpriteEx::kBlack);
+}
+
+void DoubleGame::_onTap(int choice) {
+  if (guesses >= kCards) return;
+  CardSpriteEx* card = cards[static_cast<std::size_t>(guesses)];
+  guesses += 1;
+  CardSpriteEx* previous = currentCard;
+  currentCard = card;
+
+  std::vector<FiniteTimeAction*> steps{act::call([this] { addChild(LayerDialog::create(), 200, kBlockTag); })};
+  if (previous != nullptr) {
+    const Vec2 aside{820.0f - 20.0f * static_cast<float>(guesses), 261.5f};
+    steps.push_back(act::call(
+        [previous, aside] { previous->runAction(act::spawn(MoveTo::create(1, aside), ScaleTo::create(1, 1))); }));
+    steps.push_back(act::wait(1));
+  }
+  steps.push_back(act::spawn(MoveTo::create(1, {437.5f, 265}), ScaleTo::create(1, 1.1f)));
+  if (FiniteTimeAction* turn = card->flip()) steps.push_back(turn);
+  steps.push_back(act::wait(0.6f));
+  steps.push_back(act::call([this] { _endTap(); }));
+
+  const bool right = choice == card->getColour();
+  if (right) {
+    prize = prize != 0 ? prize * 2 : 2 * initialWin;
+  } else {
+    prize = 0;
+  }
+  if (!right || guesses == kCards) steps.push_back(act::call([this] { _go2Game(); }));
+  card->runAction(Sequence::create(std::move(steps)));
+}
+
+void DoubleGame::_endTap() {
+  removeChildByTag(kBlockTag);
+  if (currentCard != nullptr) reorderChild(currentCard, kCards - currentCard->getZOrder());
+  nextLabel->update2Value(2 * prize, false);
+  prizeLabel->update2Value(prize, true);
+  if (prize != 0) Util::playEffect(soundFor(prize));
+}
+
+void DoubleGame::_go2Game() {
+  over = true;
+  DataCenter::sharedCenter()->addChips(prize);
+  if (prize != 0) {
+    BonusLinks::shared().showCongratEx(this, prize, 100);
+  } else {
+    addChild(LayerDialog::create(), 100);
+    Util::playEffect("wm/sfx/lose");
+  }
+  scheduleOnce(&DoubleGame::_end, kEndSeconds);
+}
+
+void DoubleGame::_end(float) { Director::shared().popScene(); }
+
+}  // namespace velmora
