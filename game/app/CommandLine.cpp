@@ -160,7 +160,7 @@ std::string usageText(const std::string& programName) {
          "  --window WxH        frame size in pixels (default 1136x640)\n"
          "  --store accept|decline  how the sandbox store answers purchases (default accept)\n"
          "  --quit-after SECONDS  end a window run after SECONDS (smoke tests)\n"
-         "  --demo              show the engine demo scene (what runs until the game's screens exist)\n"
+         "  --demo              the engine demo scene in place of the game\n"
          "  --demo-session      with --headless: a few seconds of the game (of the engine demo with\n"
          "                      --demo) with three screenshots, whose paths are printed\n"
          "  --help              this text\n";

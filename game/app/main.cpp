@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -61,6 +62,12 @@ int main(int argc, char** argv) {
     script = std::move(loaded.commands);
   }
 
+  if (!options.logFile.empty()) {
+    // The log's folder is made when missing, as the screenshot folder is.
+    std::error_code ignored;
+    const std::filesystem::path parent = std::filesystem::path(options.logFile).parent_path();
+    if (!parent.empty()) std::filesystem::create_directories(parent, ignored);
+  }
   if (!options.logFile.empty() && !stage::setLogFile(options.logFile)) {
     std::fprintf(stderr, "velmora: cannot write the log file %s\n", options.logFile.c_str());
     return kUsageError;
