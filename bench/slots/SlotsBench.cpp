@@ -21,6 +21,11 @@ std::atomic<uint64_t> gAllocations{0};
 }  // namespace
 
 // Every allocation of the program is counted, so that a benchmark can report those of its loop.
+// Sanitizer builds keep their own allocator (and report no count: -1).
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kCountsAllocations = false;
+#else
+constexpr bool kCountsAllocations = true;
 void* operator new(std::size_t size) {
   gAllocations.fetch_add(1, std::memory_order_relaxed);
   if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
@@ -28,6 +33,7 @@ void* operator new(std::size_t size) {
 }
 void operator delete(void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#endif
 
 namespace {
 
@@ -61,7 +67,8 @@ void fastPath(benchmark::State& state, const std::string& name) {
   // Allocations of warmed-up spins, counted outside the timed loop (the framework allocates in it).
   const uint64_t before = gAllocations.load();
   for (int i = 0; i < 100000; ++i) benchmark::DoNotOptimize(fast.spin(g, false).winUnits);
-  state.counters["allocs/spin"] = benchmark::Counter(static_cast<double>(gAllocations.load() - before) / 100000.0);
+  state.counters["allocs/spin"] =
+      benchmark::Counter(kCountsAllocations ? static_cast<double>(gAllocations.load() - before) / 100000.0 : -1.0);
 }
 
 void fullPath(benchmark::State& state, const std::string& name) {
@@ -76,7 +83,8 @@ void fullPath(benchmark::State& state, const std::string& name) {
   state.SetItemsProcessed(state.iterations());
   const uint64_t before = gAllocations.load();
   for (int i = 0; i < 100000; ++i) m.logic->spin(1, slotmath::kLines, false, result, rng);
-  state.counters["allocs/spin"] = benchmark::Counter(static_cast<double>(gAllocations.load() - before) / 100000.0);
+  state.counters["allocs/spin"] =
+      benchmark::Counter(kCountsAllocations ? static_cast<double>(gAllocations.load() - before) / 100000.0 : -1.0);
 }
 
 // The PAR-sheet run of one machine on `threads` threads (items/s is the aggregate rate).
