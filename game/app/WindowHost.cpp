@@ -110,14 +110,13 @@ int WindowHost::run() {
       if (waitForEvent) break;
     }
     if (quit) break;
-    if (input.inBackground()) continue;
-
-    const double now = nowSeconds();
-    if (options_.quitAfter > 0 && now - startedAt >= options_.quitAfter) {
+    if (options_.quitAfter > 0 && nowSeconds() - startedAt >= options_.quitAfter) {
       stage::log("window: %.1f s are up", options_.quitAfter);
       break;
     }
-    const double dt = pacer.frameStart(now);
+    if (input.inBackground()) continue;
+
+    const double dt = pacer.frameStart(nowSeconds());
     director.step(static_cast<float>(dt));
     platform_.update(dt);
     // Pace by hand without vsync, and also when a display claims vsync but does not wait for it.
