@@ -8,6 +8,9 @@
 #include "DialogTestSupport.hpp"
 #include "engine/render/OffscreenBackend.hpp"
 #include "game/dialogs/BigWinDialog.hpp"
+#include "game/dialogs/BigWinDialogEx.hpp"
+#include "game/dialogs/ConnErrorDialog.hpp"
+#include "game/dialogs/RateDialogEx.hpp"
 #include "game/dialogs/BoosterChoseLayer.hpp"
 #include "game/dialogs/CongratDialog.hpp"
 #include "game/dialogs/ExpTipsLayer.hpp"
@@ -166,6 +169,26 @@ TEST_F(DialogScreens, ExtendedDialogsSettle) {
   root->addChild(congrat);
   seconds(0.8f);
   shot("congrat-ex");
+  congrat->removeFromParent();
+  BigWinDialogEx* big = BigWinDialogEx::create(true);
+  root->addChild(big);
+  seconds(1.2f);
+  shot("bigwin-ex");
+  big->removeFromParent();
+  RateDialogEx* rate = RateDialogEx::create();
+  root->addChild(rate);
+  seconds(0.6f);
+  shot("rate-ex");
+  rate->removeFromParent();
+  ConnErrorDialog* error = ConnErrorDialog::create(0);
+  root->addChild(error);
+  seconds(0.6f);
+  shot("conn-error");
+  error->removeFromParent();
+  ConnErrorDialogEx* errorEx = ConnErrorDialogEx::create(0);
+  root->addChild(errorEx);
+  seconds(0.6f);
+  shot("conn-error-ex");
 }
 
 }  // namespace
