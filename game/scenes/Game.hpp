@@ -13,11 +13,7 @@
 
 #include "engine/core/Geometry.hpp"
 #include "engine/core/Layer.hpp"
-#ifdef VELMORA_SCENES_DIALOGS
 #include "game/dialogs/BoosterChoseLayer.hpp"
-#else
-#include "game/scenes/BoosterChoseLayerDelegate.hpp"
-#endif
 #include "game/ui/TitleBar.hpp"
 
 namespace stage {

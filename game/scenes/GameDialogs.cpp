@@ -1,5 +1,4 @@
-// The real dialogs behind the game scene's links (built when the dialogs library is part of the
-// tree; GameLinks installs them the first time it is reached).
+// The shell's dialogs behind the game scene's links.
 #include "engine/core/Node.hpp"
 #include "game/dialogs/BigWinDialog.hpp"
 #include "game/dialogs/BoosterChoseLayer.hpp"
@@ -13,7 +12,8 @@
 
 namespace velmora {
 
-void installGameDialogs(GameLinks& links) {
+GameLinks GameLinks::dialogs() {
+  GameLinks links;
   links.openStore = [](stage::Node* scene, int page) {
     if (StoreLayer* store = StoreLayer::create(page)) {
       scene->addChild(store, 40);
@@ -57,6 +57,7 @@ void installGameDialogs(GameLinks& links) {
       tips->expDEC();
     }
   };
+  return links;
 }
 
 }  // namespace velmora

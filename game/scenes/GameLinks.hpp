@@ -1,8 +1,8 @@
 // GameLinks: the screens a classic game scene opens that live in other folders (the store pages,
 // the booster chooser, the pay tables, the big-win and level-up dialogs, the experience tips),
-// reached through factories the application installs at start. Until a factory is installed a
-// built-in stand-in is used; each stand-in logs one line ">> game link: ..." so a missing wiring is
-// visible in the log. Tests install their own factories to see what a scene opened.
+// reached through factories. The shell's dialogs are installed when the links are first reached;
+// tests install their own factories to see what a scene opened. A factory left empty is logged
+// (">> game link: ... not installed") and nothing opens.
 //
 // One process-wide instance (shared()), never destroyed. Main thread only.
 #pragma once
@@ -40,7 +40,10 @@ struct GameLinks {
   // The process-wide links.
   static GameLinks& shared();
 
-  // Calls the installed factory or the stand-in.
+  // The links to the shell's dialogs.
+  [[nodiscard]] static GameLinks dialogs();
+
+  // Calls the installed factory.
   void store(stage::Node* scene, int page) const;
   void boosterChooser(stage::Node* host, int multiple, Game* delegate) const;
   void paytable(stage::Node* scene, int machineType) const;
