@@ -132,7 +132,6 @@ std::string particlePlist(const Entry& e, const std::string& textureName) {
   }
   std::ostringstream o;
   o << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-       "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" \"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
        "<plist version=\"1.0\">\n<dict>\n";
   std::map<std::string, std::string> all;
   for (const auto& [k, val] : v) {
