@@ -3,6 +3,7 @@
 #include "engine/core/Menu.hpp"
 #include "engine/platform/NativeBridge.hpp"
 #include "engine/render/Sprite.hpp"
+#include "game/dialogs/DialogActions.hpp"
 #include "game/ui/LayerDialog.hpp"
 #include "game/util/Util.hpp"
 
@@ -38,8 +39,11 @@ bool StoreDialogBase::build(int storeKind, const Look& look, stage::Node* conten
   kind = storeKind;
   sound_ = look.sound;
 
-  // The barrier first, so nothing below the dialog sees a touch; the menus go on its allow list.
+  // The barrier first, so nothing below the dialog sees a touch; the menus go on its allow list. The
+  // store always opens over something, often over another modal dialog (the booster chooser, the
+  // double-up's offer to continue), so its barrier comes before theirs.
   LayerDialog* barrier = LayerDialog::create();
+  barrier->setTouchPriority(dialogs::kStackedBarrierPriority);
   content->addChild(barrier);
 
   Sprite* bg = Sprite::create(look.background);

@@ -2,7 +2,8 @@
 // chips and boosters; the player picks a row and taps "buy now", which sends the selected product id
 // to the platform layer as the bridge message "buy" with "sku". The store never credits anything:
 // the platform answers with "purchase", the account credits it and the registered title bar
-// refreshes. Each page keeps its own selection (the last row when the dialog opens).
+// refreshes. Each page keeps its own selection (the last row when the dialog opens). The store takes
+// the touches before any other modal dialog that is showing when it opens.
 //
 // The looks (StoreLayer, StoreDialogEx) give the pictures, places and sound, and how the dialog comes
 // and goes. Created autoreleased by the looks; the caller adds it; it removes itself when closed.

@@ -14,6 +14,7 @@
 #include "game/dialogs/OptionLayer.hpp"
 #include "game/dialogs/StoreDialogEx.hpp"
 #include "game/dialogs/StoreLayer.hpp"
+#include "game/ui/LayerDialog.hpp"
 #include "game/ui/RateDialog.hpp"
 #include "game/ui/TitleBar.hpp"
 
@@ -101,6 +102,34 @@ TEST_F(DialogTest, StoreIsModalAndClosesWithItsButton) {
   EXPECT_TRUE(childrenOf<StoreLayer>(root).empty());
   tap({60, 60});
   EXPECT_EQ(belowTaps, 1);
+}
+
+// As the double-up's offer to continue, whose own close button lies under the store's.
+TEST_F(DialogTest, StoreOpenedOverAnotherModalDialogTakesItsTouches) {
+  LayerDialog* offer = LayerDialog::create();
+  root->addChild(offer);
+  int offerTaps = 0;
+  stage::MenuItem* offerClose = stage::MenuItem::create([&](stage::Ref*) { ++offerTaps; });
+  offerClose->setContentSize({64, 64});
+  offerClose->setPosition(774.5f, 532.5f);
+  stage::Menu* offerMenu = stage::Menu::create(offerClose);
+  offerMenu->setPosition(0, 0);
+  root->addChild(offerMenu);
+  offer->addAllow(offerMenu);
+  frames(1);
+
+  StoreLayer* storeLayer = StoreLayer::create(2);
+  root->addChild(storeLayer);
+  storeLayer->show();
+  seconds(0.3f);
+  tap(kBuyNow);
+  EXPECT_EQ(countSent("buy"), 1);
+  tap(kClose);
+  EXPECT_EQ(offerTaps, 0);
+  EXPECT_TRUE(storeLayer->isClosing());
+  seconds(0.3f);
+  tap({774.5f, 532.5f});  // the store has gone: the offer's button works again
+  EXPECT_EQ(offerTaps, 1);
 }
 
 // The whole purchase: the bar's buy button opens the store, "buy" goes out, the platform answers
