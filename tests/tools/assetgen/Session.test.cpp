@@ -75,3 +75,18 @@ TEST(Session, TheClassicLobbyAndItsLandscapeLoadEverythingTheyName) {
   EXPECT_TRUE(has(s, "sound> sfx/bg1"));
   for (const auto& c : complaints(s)) ADD_FAILURE() << c;
 }
+
+TEST(Session, AClassicMachineOpensFromItsLobbyCardWithEverythingItNames) {
+  // The first card's play button lies below the card: (350 - 44.14, 344 - 235).
+  Session s = play("machine", "wait 3\n"
+                              "tap 306 109\n"
+                              "wait 3\n"
+                              "tap 869 76\n"
+                              "wait 4\n"
+                              "tap 736 604\n"
+                              "wait 1\n"
+                              "quit\n");
+  ASSERT_EQ(s.exitCode, 0);
+  EXPECT_TRUE(has(s, "game:1"));
+  for (const auto& c : complaints(s)) ADD_FAILURE() << c;
+}
