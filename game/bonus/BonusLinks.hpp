@@ -1,7 +1,7 @@
-// BonusLinks: the screens of the shell that the bonus rounds open, reached through factories that
-// the application installs at start (the store pages, the congratulation panels). Until a factory is
-// installed a built-in stand-in is used: the store is logged and not shown, the congratulation is a
-// plain panel with the amount. Tests install their own factories to see what a round opened.
+// BonusLinks: the shell's screens that the bonus rounds open (the store pages, the congratulation
+// panels), in one place. By default they are the shell's StoreLayer, CongratDialog and
+// CongratDialogEx; a factory set here replaces one (tests install their own to see what a round
+// opened).
 //
 // One process-wide instance (shared()), never destroyed. Main thread only.
 #pragma once
@@ -26,7 +26,7 @@ struct BonusLinks {
   // The process-wide links.
   static BonusLinks& shared();
 
-  // Calls the installed factory or the stand-in.
+  // Calls the installed factory, or opens the shell's dialog.
   void showStore(stage::Node* parent, int page) const;
   void showCongrat(stage::Node* parent, int64_t amount, int zOrder = 0) const;
   void showCongratEx(stage::Node* parent, int64_t amount, int zOrder = 0) const;

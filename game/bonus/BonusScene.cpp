@@ -14,7 +14,7 @@
 #include "engine/render/SpriteFrameCache.hpp"
 #include "game/account/DataCenter.hpp"
 #include "game/bonus/BonusSprite.hpp"
-#include "game/bonus/BusterBurst.hpp"
+#include "game/slots/present/BusterSprite.hpp"
 #include "game/ui/LayerDialog.hpp"
 #include "game/util/Util.hpp"
 
@@ -160,7 +160,7 @@ void BonusScene::puzzleAtMenuItem(MenuItem* item, int64_t code, float delay) {
   prize->setScale(0);
   prize->setOpacity(0);
   addChild(prize);
-  auto* buster = bonusdetail::BusterSprite::create();
+  auto* buster = present::BusterSprite::create();
   buster->setPosition(at);
   buster->setVisible(false);
   buster->withSound = true;

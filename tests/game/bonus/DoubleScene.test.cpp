@@ -10,7 +10,9 @@
 #include "engine/core/Scene.hpp"
 #include "engine/render/BitmapFontLabel.hpp"
 #include "game/bonus/CardSprite.hpp"
+#include "game/bonus/BonusLinks.hpp"
 #include "game/bonus/FlipAction.hpp"
+#include "game/dialogs/StoreLayer.hpp"
 #include "game/ui/LayerDialog.hpp"
 
 namespace velmora::bonustest {
@@ -190,6 +192,23 @@ TEST_F(DoubleSceneTest, ContinuingWithoutFiveBoostersOpensTheBoosterStoreAndKeep
   EXPECT_EQ(center().getBoosters(), 4);
   ASSERT_NE(layer_->getFailDialog(), nullptr);
   EXPECT_TRUE(shown(layer_->getFailDialog()));
+}
+
+TEST_F(DoubleSceneTest, TheBoosterStoreOpenedOverTheLossDialogTakesTheTouchesFirst) {
+  BonusLinks::shared().openStore = nullptr;  // the shell's store
+  const long seed = findSeed(2, [](const std::vector<long>& d) { return d[0] % 3 != 1; });
+  open(1000, 500, seed);
+  center().info.boosters = 0;
+  guess(true);
+  advance(0.7);
+  tap(kOkX, kOkY);
+  advance(0.4);
+  ASSERT_EQ(findAll<StoreLayer>(running()).size(), 1u);
+  tap(779.5f, 532.5f);  // the store's close button, over the loss dialog's own
+  advance(0.5);
+  EXPECT_TRUE(findAll<StoreLayer>(running()).empty());
+  EXPECT_FALSE(gameIsBack());
+  EXPECT_NE(layer_->getFailDialog(), nullptr);
 }
 
 TEST_F(DoubleSceneTest, CloseAndCancelOfTheLossDialogLeaveWithNothing) {
