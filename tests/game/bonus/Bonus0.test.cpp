@@ -7,7 +7,9 @@
 
 #include "BonusTestSupport.hpp"
 #include "engine/core/MenuItem.hpp"
+#include "engine/core/Director.hpp"
 #include "engine/core/Scene.hpp"
+#include "engine/core/Transition.hpp"
 #include "game/ui/BMFontEx.hpp"
 #include "game/util/Util.hpp"
 
@@ -118,6 +120,20 @@ TEST_F(Bonus0Test, TakingBeforeAnyRiskCreditsNothingAndStillCongratulates) {
   EXPECT_EQ(played("sfx/button"), 1);
   advance(3.1);
   EXPECT_TRUE(gameIsBack());
+}
+
+TEST_F(Bonus0Test, PushedThroughAWhiteFadeItPopsBackIntoTheGame) {
+  Scene* scene = Bonus0::scene(0);
+  round_ = findAll<Bonus0>(scene).front();
+  Director::shared().pushScene(TransitionFade::create(0.5f, scene, Color3B::white()));
+  advance(0.7);
+  EXPECT_EQ(running(), scene);
+  tap(kTakeX, kTakeY);
+  ASSERT_TRUE(round_->isTaken());
+  advance(3.1);
+  EXPECT_TRUE(gameIsBack());
+  EXPECT_EQ(game_->enters, 2);
+  EXPECT_EQ(Director::shared().getSceneCount(), 1u);
 }
 
 TEST_F(Bonus0Test, TakingAfterOneRiskCreditsThatPrize) {
