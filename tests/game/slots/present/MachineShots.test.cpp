@@ -1,6 +1,9 @@
 // Screenshots of every machine through the off-screen backend: one mid-scroll (or mid-drop) and one
 // of the win display, pressed through the demonstration's spin button. The pictures go to
 // <build>/shots/reels/ for a person to look at.
+#include <unistd.h>
+
+#include <cstdlib>
 #include <filesystem>
 
 #include "engine/core/Director.hpp"
@@ -22,10 +25,22 @@ class MachineShots : public MachineStage {
     stage::Director::shared().setBackend(nullptr);
     folder = VELMORA_BINARY_DIR "/shots/reels/";
     std::filesystem::create_directories(folder);
+    // slots3 and slots4 come in downloadable packs: extract them as the downloader does and put
+    // their folders on the search path.
+    packs = std::filesystem::temp_directory_path() / ("velmora-reel-packs-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(packs);
+    for (const char* pack : {"ass-wm-3", "ass-wm-4"}) {
+      const std::string command = std::string("unzip -q -o '") + VELMORA_BINARY_DIR + "/packserver/" + pack +
+                                  ".zip' -d '" + packs.string() + "'";
+      ASSERT_EQ(std::system(command.c_str()), 0) << command;
+      stage::FileUtils::shared().addSearchPath((packs / pack).string());
+    }
   }
   void TearDown() override {
     MachineStage::TearDown();
     offscreen.reset();
+    stage::FileUtils::shared().setSearchPaths({});
+    std::filesystem::remove_all(packs);
   }
   void shot(const std::string& name) {
     stage::Director::shared().setBackend(offscreen.get());
@@ -36,6 +51,7 @@ class MachineShots : public MachineStage {
 
   std::unique_ptr<stage::OffscreenBackend> offscreen;
   std::string folder;
+  std::filesystem::path packs;
 };
 
 TEST_F(MachineShots, EveryMachineSpinsFromItsButtonAndShowsItsWin) {
