@@ -163,7 +163,10 @@ std::string usageText(const std::string& programName) {
          "  --demo              the engine demo scene in place of the game\n"
          "  --demo-session      with --headless: a few seconds of the game (of the engine demo with\n"
          "                      --demo) with three screenshots, whose paths are printed\n"
-         "  --help              this text\n";
+         "  --help              this text\n"
+         "session scripts, one command a line (points of the 960x640 layout area, origin bottom left):\n"
+         "  wait SECONDS | tap X Y | hold X Y SECONDS | drag X1 Y1 X2 Y2 SECONDS | key back |\n"
+         "  shot FILE.png | bridge NAME key=value ... | quit      (# starts a comment line)\n";
 }
 
 }  // namespace velmora::app

@@ -1,11 +1,11 @@
-// A message of the native bridge as the host passes it around: a name and text values by key.
+// A message of the native bridge as the host passes it around: a name and text values by key (the
+// bridge's own parameter type).
 #pragma once
 
-#include <map>
-#include <string>
+#include "engine/platform/NativeBridge.hpp"
 
 namespace velmora::app {
 
-using MessageParams = std::map<std::string, std::string>;
+using MessageParams = stage::BridgeParams;
 
 }  // namespace velmora::app
