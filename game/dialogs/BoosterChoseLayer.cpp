@@ -16,17 +16,29 @@ namespace {
 
 const BoosterChoseLayer::Look& classicLook() {
   static const BoosterChoseLayer::Look look{
-      "gfx/img_boost_bg.png",      {174, 227.5f}, "gfx/btn_buybooster.png", {174, 369.5f},
-      {"gfx/btn_2x.png", "gfx/btn_3x.png", "gfx/btn_5x.png", "gfx/btn_10x.png"},
-      {174, 109.5f},               67,            "gfx/img_cancelboost.png", "sfx/button"};
+      .background = "gfx/img_boost_bg.png",
+      .backgroundAt = {174, 227.5f},
+      .buy = "gfx/btn_buybooster.png",
+      .buyAt = {174, 369.5f},
+      .pictures = {"gfx/btn_2x.png", "gfx/btn_3x.png", "gfx/btn_5x.png", "gfx/btn_10x.png"},
+      .firstButtonAt = {174, 109.5f},
+      .buttonStep = 67,
+      .cancel = "gfx/img_cancelboost.png",
+      .sound = "sfx/button"};
   return look;
 }
 
 const BoosterChoseLayer::Look& extendedLook() {
   static const BoosterChoseLayer::Look look{
-      "wm/gfx/img_boost_bg.png",   {96, 293.5f},  "wm/gfx/btn_buybooster.png", {96, 427.5f},
-      {"wm/gfx/btn_2x.png", "wm/gfx/btn_3x.png", "wm/gfx/btn_5x.png", "wm/gfx/btn_10x.png"},
-      {96, 165.5f},                64,            "wm/gfx/img_cancelboost.png", "wm/sfx/button"};
+      .background = "wm/gfx/img_boost_bg.png",
+      .backgroundAt = {96, 293.5f},
+      .buy = "wm/gfx/btn_buybooster.png",
+      .buyAt = {96, 427.5f},
+      .pictures = {"wm/gfx/btn_2x.png", "wm/gfx/btn_3x.png", "wm/gfx/btn_5x.png", "wm/gfx/btn_10x.png"},
+      .firstButtonAt = {96, 165.5f},
+      .buttonStep = 64,
+      .cancel = "wm/gfx/img_cancelboost.png",
+      .sound = "wm/sfx/button"};
   return look;
 }
 

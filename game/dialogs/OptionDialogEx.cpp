@@ -12,15 +12,26 @@ namespace {
 
 const OptionDialogBase::Look& extendedLook() {
   static const OptionDialogBase::Look look{
-      "wm/gfx/img_dialog_bg.png",  {477.5f, 324.5f},  "wm/gfx/img_option_title.png",
-      {466.5f, 518.5f},            "wm/gfx/img_option_context.png",
-      {327, 309},                  "wm/gfx/toggle_on.png",
-      "wm/gfx/toggle_off.png",     {620.5f, 302},     {620.5f, 361},
-      {620.5f, 418},               "wm/gfx/btn_rate.png",
-      {621.5f, 240},               "wm/gfx/btn_email.png",
-      {621.5f, 189},               "wm/gfx/btn_close.png",
-      {781.5f, 550.5f},            "wm/sfx/button",   "UID:",
-      40,
+      .background = "wm/gfx/img_dialog_bg.png",
+      .backgroundAt = {477.5f, 324.5f},
+      .title = "wm/gfx/img_option_title.png",
+      .titleAt = {466.5f, 518.5f},
+      .labels = "wm/gfx/img_option_context.png",
+      .labelsAt = {327, 309},
+      .toggleOn = "wm/gfx/toggle_on.png",
+      .toggleOff = "wm/gfx/toggle_off.png",
+      .soundAt = {620.5f, 302},
+      .musicAt = {620.5f, 361},
+      .notifyAt = {620.5f, 418},
+      .rate = "wm/gfx/btn_rate.png",
+      .rateAt = {621.5f, 240},
+      .feedback = "wm/gfx/btn_email.png",
+      .feedbackAt = {621.5f, 189},
+      .close = "wm/gfx/btn_close.png",
+      .closeAt = {781.5f, 550.5f},
+      .sound = "wm/sfx/button",
+      .uidPrefix = "UID:",
+      .uidAboveBottom = 40,
   };
   return look;
 }

@@ -12,15 +12,26 @@ constexpr int kRateZ = 10;
 
 const OptionDialogBase::Look& classicLook() {
   static const OptionDialogBase::Look look{
-      "gfx/img_dialog_bg.png",   {480.5f, 320},  nullptr,
-      {},                        "gfx/img_option_context.png",
-      {479.5f, 352.5f},          "gfx/toggle_on.png",
-      "gfx/toggle_off.png",      {624.5f, 320},  {624.5f, 379},
-      {624.5f, 437},             "gfx/btn_rate.png",
-      {621, 260},                "gfx/btn_email.png",
-      {621, 204},                "gfx/btn_close_dialog.png",
-      {779.5f, 532.5f},          "sfx/button",   "UID: ",
-      50,
+      .background = "gfx/img_dialog_bg.png",
+      .backgroundAt = {480.5f, 320},
+      .title = nullptr,
+      .titleAt = {},
+      .labels = "gfx/img_option_context.png",
+      .labelsAt = {479.5f, 352.5f},
+      .toggleOn = "gfx/toggle_on.png",
+      .toggleOff = "gfx/toggle_off.png",
+      .soundAt = {624.5f, 320},
+      .musicAt = {624.5f, 379},
+      .notifyAt = {624.5f, 437},
+      .rate = "gfx/btn_rate.png",
+      .rateAt = {621, 260},
+      .feedback = "gfx/btn_email.png",
+      .feedbackAt = {621, 204},
+      .close = "gfx/btn_close_dialog.png",
+      .closeAt = {779.5f, 532.5f},
+      .sound = "sfx/button",
+      .uidPrefix = "UID: ",
+      .uidAboveBottom = 50,
   };
   return look;
 }

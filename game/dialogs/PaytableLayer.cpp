@@ -32,10 +32,19 @@ PaytableLayer* PaytableLayer::create(int type) { return stage::initAndAutoreleas
 bool PaytableLayer::init(int type) {
   if (!Layer::init()) return false;
   setContentSize({960, 640});  // pops about the middle of the 960 x 640 area
-  static const Look look{"gfx/img_dialog_bg.png",   {480.5f, 320}, "gfx/img_paytable_title.png", {479, 506.5f},
-                         "gfx/btn_close_dialog.png", {779.5f, 532.5f}, "gfx/btn_back2game.png", {486, 138},
-                         "gfx/btn_prev.png",         {288, 138},   "gfx/btn_next1.png",          {670, 138},
-                         "sfx/button"};
+  static const Look look{.background = "gfx/img_dialog_bg.png",
+                         .backgroundAt = {480.5f, 320},
+                         .title = "gfx/img_paytable_title.png",
+                         .titleAt = {479, 506.5f},
+                         .close = "gfx/btn_close_dialog.png",
+                         .closeAt = {779.5f, 532.5f},
+                         .back = "gfx/btn_back2game.png",
+                         .backAt = {486, 138},
+                         .prev = "gfx/btn_prev.png",
+                         .prevAt = {288, 138},
+                         .next = "gfx/btn_next1.png",
+                         .nextAt = {670, 138},
+                         .sound = "sfx/button"};
   if (!build(type, pagesFor(type), {{487, 328.5f}, {484.5f, 347}, {480.5f, 328}}, look, this,
              &PaytableLayer::menuCancel)) {
     return false;
@@ -159,11 +168,19 @@ bool PaytableLayerEx::init(int machine) {
   std::vector<Vec2> positions{{482.5f, 331}, {470.5f, 360.5f}};
   if (machine != 4) positions.push_back({491.5f, 327.5f});
   positions.push_back({477, 329.5f});
-  static const Look look{"wm/gfx/img_dialog_bg.png", {477.5f, 324.5f}, "wm/gfx/img_paytable_title.png",
-                         {466.5f, 518.5f},           "wm/gfx/btn_close.png", {781.5f, 550.5f},
-                         "wm/gfx/btn_back2game.png", {481.5f, 135},  "wm/gfx/btn_prev.png",
-                         {278.5f, 135},              "wm/gfx/btn_next1.png", {682.5f, 135},
-                         "wm/sfx/button"};
+  static const Look look{.background = "wm/gfx/img_dialog_bg.png",
+                         .backgroundAt = {477.5f, 324.5f},
+                         .title = "wm/gfx/img_paytable_title.png",
+                         .titleAt = {466.5f, 518.5f},
+                         .close = "wm/gfx/btn_close.png",
+                         .closeAt = {781.5f, 550.5f},
+                         .back = "wm/gfx/btn_back2game.png",
+                         .backAt = {481.5f, 135},
+                         .prev = "wm/gfx/btn_prev.png",
+                         .prevAt = {278.5f, 135},
+                         .next = "wm/gfx/btn_next1.png",
+                         .nextAt = {682.5f, 135},
+                         .sound = "wm/sfx/button"};
   if (!build(machine, pagesFor(machine), std::move(positions), look, panel,
              static_cast<void (PaytableLayer::*)(stage::Ref*)>(&PaytableLayerEx::menuClose))) {
     return false;

@@ -10,16 +10,26 @@ namespace {
 
 const StoreDialogBase::Look& extendedLook() {
   static const StoreDialogBase::Look look{
-      "wm/gfx/img_dialog_bg.png",
-      {477.5f, 324.5f},
-      "wm/gfx/img_store_title.png",
-      {480, 519.5f},
-      "wm/gfx/btn_close.png",
-      {781.5f, 550.5f},
-      "wm/sfx/button",
-      "wm/gfx/btn_buynow.png",
-      {"wm/gfx/img_coins_bg.png", {479, 314}, "wm/gfx/img_coins_selection.png", {469.5f, 122}, {466, 196}, {453, 193}},
-      {"wm/gfx/img_gems_bg.png", {479, 313}, "wm/gfx/img_gems_selection.png", {469.5f, 122}, {469, 196}, {466, 194}},
+      .background = "wm/gfx/img_dialog_bg.png",
+      .backgroundAt = {477.5f, 324.5f},
+      .title = "wm/gfx/img_store_title.png",
+      .titleAt = {480, 519.5f},
+      .close = "wm/gfx/btn_close.png",
+      .closeAt = {781.5f, 550.5f},
+      .sound = "wm/sfx/button",
+      .buy = "wm/gfx/btn_buynow.png",
+      .chips = {.background = "wm/gfx/img_coins_bg.png",
+                .backgroundAt = {479, 314},
+                .highlight = "wm/gfx/img_coins_selection.png",
+                .buyAt = {469.5f, 122},
+                .firstRowAt = {466, 196},
+                .firstHighlightAt = {453, 193}},
+      .boosters = {.background = "wm/gfx/img_gems_bg.png",
+                   .backgroundAt = {479, 313},
+                   .highlight = "wm/gfx/img_gems_selection.png",
+                   .buyAt = {469.5f, 122},
+                   .firstRowAt = {469, 196},
+                   .firstHighlightAt = {466, 194}},
   };
   return look;
 }

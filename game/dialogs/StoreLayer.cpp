@@ -8,16 +8,26 @@ namespace {
 
 const StoreDialogBase::Look& classicLook() {
   static const StoreDialogBase::Look look{
-      "gfx/img_dialog_bg.png",
-      {480.5f, 320},
-      "gfx/img_store_title.png",
-      {486, 506},
-      "gfx/btn_close_dialog.png",
-      {779.5f, 532.5f},
-      "sfx/button",
-      "gfx/btn_buynow.png",
-      {"gfx/img_coins_bg.png", {479, 313}, "gfx/img_coins_selection.png", {478, 124.5f}, {476, 194}, {453, 191}},
-      {"gfx/img_gems_bg.png", {479, 313}, "gfx/img_gems_selection.png", {478.5f, 124.5f}, {476, 194}, {466, 194}},
+      .background = "gfx/img_dialog_bg.png",
+      .backgroundAt = {480.5f, 320},
+      .title = "gfx/img_store_title.png",
+      .titleAt = {486, 506},
+      .close = "gfx/btn_close_dialog.png",
+      .closeAt = {779.5f, 532.5f},
+      .sound = "sfx/button",
+      .buy = "gfx/btn_buynow.png",
+      .chips = {.background = "gfx/img_coins_bg.png",
+                .backgroundAt = {479, 313},
+                .highlight = "gfx/img_coins_selection.png",
+                .buyAt = {478, 124.5f},
+                .firstRowAt = {476, 194},
+                .firstHighlightAt = {453, 191}},
+      .boosters = {.background = "gfx/img_gems_bg.png",
+                   .backgroundAt = {479, 313},
+                   .highlight = "gfx/img_gems_selection.png",
+                   .buyAt = {478.5f, 124.5f},
+                   .firstRowAt = {476, 194},
+                   .firstHighlightAt = {466, 194}},
   };
   return look;
 }
