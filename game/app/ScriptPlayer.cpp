@@ -10,7 +10,11 @@ ScriptPlayer::ScriptPlayer(std::vector<ScriptCommand> commands, ScriptTarget& ta
 
 std::int64_t ScriptPlayer::framesFor(double seconds) {
   if (!(seconds > 0)) return 0;
-  return static_cast<std::int64_t>(std::llround(seconds * kFramesPerSecond));
+  // A wait longer than any session (about 5000 years of frames) is as good as for ever.
+  constexpr double kLongest = 1e13;
+  const double frames = seconds * kFramesPerSecond;
+  if (frames >= kLongest) return static_cast<std::int64_t>(kLongest);
+  return static_cast<std::int64_t>(std::llround(frames));
 }
 
 int ScriptPlayer::currentLine() const {

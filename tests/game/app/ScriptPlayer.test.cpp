@@ -59,6 +59,8 @@ TEST(ScriptPlayer, RoundsWaitsToTheNearestFrameAndSkipsZeroWaits) {
   EXPECT_EQ(ScriptPlayer::framesFor(0.009), 1);
   EXPECT_EQ(ScriptPlayer::framesFor(1.0 / 60), 1);
   EXPECT_EQ(ScriptPlayer::framesFor(2.5), 150);
+  EXPECT_EQ(ScriptPlayer::framesFor(1e300), ScriptPlayer::framesFor(1e299)) << "no overflow on absurd waits";
+  EXPECT_GT(ScriptPlayer::framesFor(1e300), 0);
   Recorder rec;
   EXPECT_EQ(play("wait 0\nkey back\n", rec), 1);  // the key needs a frame to reach the game
   EXPECT_EQ(rec.events, (std::vector<std::string>{"0 back"}));
