@@ -1,5 +1,6 @@
 #include "game/scenes/GameZeus.hpp"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "engine/core/Scene.hpp"
@@ -13,6 +14,13 @@
 namespace velmora::slotszeus {
 
 using stage::Vec2;
+
+namespace {
+
+constexpr float kJackpotScale = 0.4f;
+constexpr float kJackpotWidth = 96;  // inside the jackpot frame
+
+}  // namespace
 
 GameZeus* GameZeus::create() { return stage::initAndAutorelease(new GameZeus); }
 
@@ -32,7 +40,7 @@ bool GameZeus::init() {
   }
   auto label = [this](float y) {
     auto* l = stage::BitmapFontLabel::create("0.0", "gfx/zeusfont.fnt");
-    l->setScale(0.4f);
+    l->setScale(kJackpotScale);
     l->setPosition(56.5f, y);
     addChild(l);
     return l;
@@ -89,10 +97,13 @@ void GameZeus::_updateMiniJackpot(float) {
 
 void GameZeus::_updateJackpotInfo() {
   DataCenter* center = dataCenter != nullptr ? dataCenter : DataCenter::sharedCenter();
+  // A pool too long for the frame at the label's scale is drawn smaller so it stays inside.
   auto show = [](stage::BitmapFontLabel* label, int64_t value) {
     char text[48];
     std::snprintf(text, sizeof text, "%.1f", static_cast<double>(value) / 10.0);
     label->setString(text);
+    const float width = label->getContentSize().width;
+    label->setScale(width > 0 ? std::min(kJackpotScale, kJackpotWidth / width) : kJackpotScale);
   };
   show(megaLabel, center->getJackpotMega());
   show(midiLabel, center->getJackpotMidi());
