@@ -35,16 +35,19 @@ class Screens : public BonusTest {
     BonusTest::SetUp();
     screen_ = OffscreenBackend::create(960, 640);
     ASSERT_NE(screen_, nullptr);
-    Director::shared().setBackend(screen_.get());
     fs::create_directories(dir_);
     BonusLinks::shared().congratDialog = nullptr;  // the built-in panel, to see it
   }
   void TearDown() override {
-    Director::shared().setBackend(nullptr);
+    Director::shared().setBackend(&backend_);
     screen_.reset();
     BonusTest::TearDown();
   }
+  // Draws the frame as it stands into the picture (the frames between are not drawn) and saves it.
   void shot(const std::string& name) {
+    Director::shared().setBackend(screen_.get());
+    Director::shared().drawScene();
+    Director::shared().setBackend(&backend_);
     ASSERT_TRUE(screen_->saveScreenshot(dir_ + "/" + name + ".png")) << name;
   }
   // A pixel in the picture differs from the clear colour.
@@ -62,6 +65,7 @@ TEST_F(Screens, DoubleUp) {
   advance(1.4);
   shot("double_right_guess");
   EXPECT_TRUE(drawnAt(487, 321));
+  EXPECT_GT(screen_->pixelAt(440, 250).g, 200);  // the white face of the card below its suit
   tap(832.5f, 280);
   advance(2.6);
   shot("double_loss_dialog");
