@@ -25,7 +25,8 @@ class ScreenshotTest : public SceneTest {
     SceneTest::SetUp();
     offscreen_ = OffscreenBackend::create(960, 640);
     ASSERT_NE(offscreen_, nullptr);
-    Director::shared().setBackend(offscreen_.get());
+    // Frames run undrawn; a shot draws the one it saves.
+    Director::shared().setBackend(nullptr);
     dir_ = VELMORA_BINARY_DIR "/shots/scenes";
     std::filesystem::create_directories(dir_);
   }
@@ -35,7 +36,10 @@ class ScreenshotTest : public SceneTest {
   }
   // Saves the last frame.
   void shot(const std::string& name) {
+    Director::shared().setBackend(offscreen_.get());
+    Director::shared().drawScene();
     EXPECT_TRUE(offscreen_->saveScreenshot(dir_ + "/" + name + ".png")) << name;
+    Director::shared().setBackend(nullptr);
   }
   // Log lines telling of a picture, sheet or frame that was not there.
   [[nodiscard]] int missing() const { return logged("texture>") + logged("sheet>"); }
