@@ -132,6 +132,21 @@ TEST_F(DoubleSceneTest, TheCardTravelsFromTheDeckFlipsAndTheOldCardMovesAside) {
   EXPECT_NEAR(second->getPositionX(), DoubleScene::kShownCardX, 0.01);
 }
 
+TEST_F(DoubleSceneTest, OnAWideScreenTheGameSitsInTheMiddleOfTheWindow) {
+  Director::shared().setFrameSize({1136, 640});
+  Director::shared().setDesignResolutionSize({1136, 640});
+  const long seed = findSeed(2, [](const std::vector<long>& d) { return d[0] % 3 == 1; });
+  open(1000, 500, seed);
+  tap(kRedX, kRedY);  // where the button would be without the margin: nothing
+  EXPECT_EQ(layer_->getCurrentCard(), nullptr);
+  tap(kRedX + 88, kRedY);
+  ASSERT_NE(layer_->getCurrentCard(), nullptr);
+  advance(1.4);
+  const Vec2 card = layer_->getCurrentCard()->convertToWorldSpaceAR({});
+  EXPECT_NEAR(card.x, DoubleScene::kShownCardX + 88, 0.01);
+  EXPECT_NEAR(card.y, DoubleScene::kShownCardY, 0.01);
+}
+
 TEST_F(DoubleSceneTest, TakingBeforeAnyGuessAddsNothingAndLeavesAtOnce) {
   open(1000, 500, 1);
   const int64_t before = center().getChips();
