@@ -77,5 +77,30 @@ TEST(StoreSession, PurchasesCreditExactlyWhatTheSandboxStoreConfirmsAndSettingsP
   fs::remove_all(dir);
 }
 
+TEST(StoreSession, ADeclinedPurchaseCreditsNothing) {
+  const fs::path dir = fs::path(::testing::TempDir()) / ("dialogs-decline-" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  const fs::path script = dir / "session.txt";
+  const fs::path log = dir / "session.log";
+  std::ofstream(script) << "wait 6\ntap 246 604.5\nwait 0.5\ntap 478 124.5\nwait 2\nquit\n";
+  const auto result = e2e::runProgram(VELMORA_GAME_BINARY,
+                                      {"--headless", "--data-dir", (dir / "data").string(), "--seed", "7",
+                                       "--store", "decline", "--script", script.string(), "--log", log.string()},
+                                      60);
+  ASSERT_FALSE(result.timedOut);
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  const std::string text = e2e::readText(log.string());
+  EXPECT_EQ(count(text, "bridge> buy sku=com.velmora.tovalo.cp006"), 1) << text;
+  EXPECT_EQ(count(text, "store> declined sku=com.velmora.tovalo.cp006"), 1);
+  EXPECT_EQ(count(text, "sku in dc:"), 0);
+  EXPECT_EQ(count(text, "sound> sfx/buy"), 0);
+  auto store = stage::KeyValueStore::openFile((dir / "data" / stage::KeyValueStore::kFileName).string());
+  ASSERT_NE(store, nullptr);
+  DataCenter account(*store);
+  EXPECT_EQ(account.getChips(), DataCenter::kDefaultChips);
+  fs::remove_all(dir);
+}
+
 }  // namespace
 }  // namespace velmora
