@@ -17,7 +17,6 @@ namespace velmora::app {
 namespace {
 
 constexpr int kTouchId = 1;
-constexpr double kSettleLimitSeconds = 10;
 
 }  // namespace
 
@@ -91,21 +90,22 @@ void HeadlessHost::settleBackgroundWork() {
   // reported as they finish, by draining the main queue here, between the frames, until none is
   // waiting (the cache counts pictures not yet reported, but not which of them have finished). A
   // piece of work that takes longer than the limit arrives when it does, with a log line.
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(kSettleLimitSeconds);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(settleLimit_);
   stage::HttpClient& http = stage::HttpClient::shared();
   stage::TextureCache& textures = stage::TextureCache::shared();
   stage::MainQueue& queue = stage::MainQueue::shared();
+  if (http.inFlight() == 0 && textures.pendingAsync() == 0) settleGivenUp_ = false;
+  // Work that outlasted the limit once is not waited for again until it is done.
+  if (settleGivenUp_) return;
   while (http.inFlight() > 0 || textures.pendingAsync() > 0) {
     if (textures.pendingAsync() > 0 && queue.pending() > 0) {
       queue.drain();
       continue;
     }
     if (std::chrono::steady_clock::now() > deadline) {
-      if (!settleWarned_) {
-        stage::log("headless: background work still running after %.0f s; the session goes on without it",
-                   kSettleLimitSeconds);
-        settleWarned_ = true;
-      }
+      stage::log("headless: background work still running after %g s; the session goes on without it",
+                 settleLimit_);
+      settleGivenUp_ = true;
       return;
     }
     std::this_thread::sleep_for(std::chrono::microseconds(200));

@@ -37,6 +37,10 @@ class HeadlessHost : public ScriptTarget {
   // start).
   int run(std::vector<ScriptCommand> script);
 
+  // How long the host waits for background work between two frames before it goes on without it
+  // (10 s by default).
+  void setSettleLimit(double seconds) { settleLimit_ = seconds; }
+
   // The screenshots written so far, as full paths.
   [[nodiscard]] const std::vector<std::string>& shots() const { return shotsWritten_; }
 
@@ -63,7 +67,8 @@ class HeadlessHost : public ScriptTarget {
   std::unique_ptr<stage::OffscreenBackend> backend_;
   std::vector<std::string> shotsWritten_;
   bool failed_ = false;
-  bool settleWarned_ = false;
+  double settleLimit_ = 10;
+  bool settleGivenUp_ = false;  // background work outlasted the limit and is not waited for
 };
 
 }  // namespace velmora::app

@@ -1,10 +1,19 @@
 #include "game/app/HeadlessHost.hpp"
 
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
 
 #include <filesystem>
 
+#include "engine/base/Log.hpp"
+#include "engine/base/MainQueue.hpp"
 #include "engine/core/Director.hpp"
 #include "engine/core/Layer.hpp"
 #include "engine/core/Scene.hpp"
@@ -187,6 +196,63 @@ TEST(HeadlessHostClock, DeliversBackgroundWorkInTheNextFrameHoweverLongItTakes) 
   EXPECT_EQ(app.httpFrame, 1);
   EXPECT_TRUE(app.httpOk);
   fs::remove(file);
+  stage::Director::shared().reset();
+}
+
+// Asks a loopback server that never answers.
+class SilentServerApp : public Application {
+ public:
+  explicit SilentServerApp(int port) : port_(port) {}
+  bool launch() override {
+    stage::Director::shared().runWithScene(stage::Scene::create());
+    stage::HttpClient::shared().get("http://127.0.0.1:" + std::to_string(port_) + "/",
+                                    [this](const stage::HttpResponse&) { answered = true; });
+    return true;
+  }
+  bool answered = false;
+
+ private:
+  int port_;
+};
+
+TEST(HeadlessHostClock, GoesOnWithoutWorkThatOutlastsTheLimitAndStopsWaitingForIt) {
+  const int server = ::socket(AF_INET, SOCK_STREAM, 0);
+  ASSERT_GE(server, 0);
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(::bind(server, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+  ASSERT_EQ(::listen(server, 4), 0);
+  socklen_t len = sizeof addr;
+  ASSERT_EQ(::getsockname(server, reinterpret_cast<sockaddr*>(&addr), &len), 0);
+
+  stage::Director::shared().reset();
+  std::vector<std::string> lines;
+  const int listener = stage::addLogListener([&](std::string_view l) { lines.emplace_back(l); });
+  Options o;
+  o.windowWidth = 32;
+  o.windowHeight = 32;
+  SilentServerApp app(ntohs(addr.sin_port));
+  PlatformHost platform(nullptr);
+  HeadlessHost host(o, app, platform);
+  host.setSettleLimit(0.05);
+  const auto started = std::chrono::steady_clock::now();
+  ASSERT_EQ(host.run(parseScript("wait 1\n", "t").commands), 0);
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  stage::removeLogListener(listener);
+
+  EXPECT_FALSE(app.answered);
+  EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                          [](const std::string& l) { return l.find("background work still running") != std::string::npos; }),
+            1);
+  EXPECT_LT(seconds, 60 * 0.05) << "the host waited again in every frame";
+
+  ::close(server);  // the request fails now; let its answer arrive before the next test
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (stage::HttpClient::shared().inFlight() > 0 && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  stage::MainQueue::shared().drain();
   stage::Director::shared().reset();
 }
 
