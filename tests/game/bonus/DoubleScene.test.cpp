@@ -70,6 +70,31 @@ TEST_F(DoubleSceneTest, EachGuessDrawsOnceWithTheDivisorOfItsRatioAndOnceForTheS
   EXPECT_EQ(layer_->getCurrentCard()->getCard().suit, d[3] % 2 == 1 ? 3 : 1);
 }
 
+TEST_F(DoubleSceneTest, TheGuessIsRightOnlyWhenItsDrawModuloTheRatiosDivisorIsOne) {
+  // Draws that tell the divisors apart: right under 3 only, right under 10 but not 30, right under 30.
+  const auto under3 = [](long d) { return d % 3 == 1 && d % 10 != 1; };
+  const auto under10 = [](long d) { return d % 10 == 1 && d % 30 != 1; };
+  const auto under30 = [](long d) { return d % 30 == 1; };
+  struct Case {
+    int64_t ratio;
+    std::function<bool(long)> draw;
+    bool right;
+  } cases[] = {{20, under3, true},    {21, under3, false},  {21, under10, true},
+               {100, under10, true},  {101, under10, false}, {101, under30, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.ratio);
+    const long seed = findSeed(1, [&c](const std::vector<long>& d) { return c.draw(d[0]); });
+    open(c.ratio * 50, 50, seed);
+    guess(true);
+    EXPECT_EQ(layer_->getPrize(), c.right ? c.ratio * 50 : 0);
+    advance(1.0);
+    if (!c.right) tap(kCancelX, kCancelY);
+    if (c.right) tap(kTakeX, kTakeY);
+    frame();
+    ASSERT_TRUE(gameIsBack());
+  }
+}
+
 TEST_F(DoubleSceneTest, RightGuessesPayTheWinThenDoubleItAndTheLabelFollows) {
   const long seed = findSeed(6, [](const std::vector<long>& d) { return d[0] % 3 == 1 && d[2] % 3 == 1 && d[4] % 3 == 1; });
   open(1000, 500, seed);
