@@ -141,8 +141,7 @@ void BoosterChoseLayer::menuBuy(stage::Ref*) {
 void BoosterChoseLayer::_openStore() {
   StoreLayer* store = StoreLayer::create(StoreDialogBase::kBoosters);
   if (store == nullptr) return;
-  // The store sits over the panel and takes the touches while it is shown.
-  dialogs::placeAbove(store);
+  // The store sits over the panel and takes the touches while it is shown (its barrier comes first).
   addChild(store, 10);
   store->show();
 }
@@ -192,7 +191,6 @@ bool BoosterChoseLayerEx::init(int inUse) {
 void BoosterChoseLayerEx::_openStore() {
   StoreDialogEx* store = StoreDialogEx::create(StoreDialogBase::kBoosters);
   if (store == nullptr) return;
-  dialogs::placeAbove(store->getPanel());
   addChild(store, 10);
 }
 
