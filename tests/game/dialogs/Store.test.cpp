@@ -104,6 +104,25 @@ TEST_F(DialogTest, StoreIsModalAndClosesWithItsButton) {
   EXPECT_EQ(belowTaps, 1);
 }
 
+// On a screen wider than the 960 x 640 area the area is centred; a store popping in grows about the
+// area's middle, not the screen's.
+TEST_F(DialogTest, StorePopsAboutTheMiddleOfTheAreaOnAWideScreen) {
+  stage::Director::shared().setFrameSize({1136, 640});
+  stage::Director::shared().setDesignResolutionSize({1136, 640});
+  ASSERT_EQ(Util::offsetX(), 88);
+  stage::Layer* area = stage::Layer::create();
+  area->setPosition(Util::offsetX(), Util::offsetY());
+  root->addChild(area);
+  StoreLayer* storeLayer = StoreLayer::create(1);
+  area->addChild(storeLayer);
+  storeLayer->show();
+  seconds(0.15f);
+  ASSERT_FLOAT_EQ(storeLayer->getScale(), 1.1f);
+  const stage::Vec2 close = storeLayer->closeButton()->convertToWorldSpaceAR({});
+  EXPECT_NEAR(close.x, 88 + 480 + 1.1f * (779.5f - 480), 0.01);
+  EXPECT_NEAR(close.y, 320 + 1.1f * (532.5f - 320), 0.01);
+}
+
 // As the double-up's offer to continue, whose own close button lies under the store's.
 TEST_F(DialogTest, StoreOpenedOverAnotherModalDialogTakesItsTouches) {
   LayerDialog* offer = LayerDialog::create();
