@@ -8,6 +8,7 @@
 #include "engine/core/Director.hpp"
 #include "engine/core/Menu.hpp"
 #include "engine/core/Scene.hpp"
+#include "engine/core/Transition.hpp"
 #include "engine/render/BitmapFontLabel.hpp"
 #include "game/bonus/CardSprite.hpp"
 #include "game/bonus/BonusLinks.hpp"
@@ -170,6 +171,20 @@ TEST_F(DoubleSceneTest, OnAWideScreenTheGameSitsInTheMiddleOfTheWindow) {
   const Vec2 card = layer_->getCurrentCard()->convertToWorldSpaceAR({});
   EXPECT_NEAR(card.x, DoubleScene::kShownCardX + 88, 0.01);
   EXPECT_NEAR(card.y, DoubleScene::kShownCardY, 0.01);
+}
+
+TEST_F(DoubleSceneTest, PushedThroughTheWhiteFadeItTakesTouchesOnceTheFadeIsOver) {
+  Scene* scene = DoubleScene::scene(1000, 500);
+  Director::shared().pushScene(TransitionFade::create(0.5f, scene, Color3B::white()));
+  advance(0.2);
+  tap(kTakeX, kTakeY);  // still fading: not taken
+  EXPECT_EQ(played("sfx/button"), 0);
+  advance(0.4);
+  tap(kTakeX, kTakeY);
+  EXPECT_EQ(played("sfx/button"), 1);
+  frame();
+  EXPECT_TRUE(gameIsBack());
+  EXPECT_EQ(Director::shared().getSceneCount(), 1u);
 }
 
 TEST_F(DoubleSceneTest, TakingBeforeAnyGuessAddsNothingAndLeavesAtOnce) {
