@@ -262,5 +262,30 @@ TEST_F(WinDisplay, ReelClipStaysAtTheRestHeightWhileTheReelDips) {
   EXPECT_EQ(lefts, (std::set<float>{133, 272, 411, 550, 689}));
 }
 
+TEST_F(WinDisplay, PositionsAndClipsFollowTheLayoutAreaInAWiderScreen) {
+  stage::Director::shared().setFrameSize({1136, 640});
+  stage::Director::shared().setDesignResolutionSize({1136, 640});
+  stage::Scene* scene = MachineDemo::scene("slotsaethra");
+  ASSERT_NE(scene, nullptr);
+  stage::Director::shared().runWithScene(scene);
+  step();
+  auto* demo = dynamic_cast<MachineDemo*>(scene->getChildren().front()->getChildren().front());
+  ASSERT_NE(demo, nullptr);
+  SlotMachineBase* machine = demo->machine();
+  // Item positions are in the 960 x 640 area, whatever the margin.
+  const stage::Vec2 at = machine->reels[1]->getItemPosition(2);
+  EXPECT_NEAR(at.x, 337.5, 0.01);
+  EXPECT_NEAR(at.y, 68 + 320, 0.01);
+  // The clips sit 88 points to the right in the frame.
+  std::set<float> lefts;
+  for (const auto& call : backend.calls()) {
+    if (call.scissor) lefts.insert(std::round(call.scissor->minX()));
+  }
+  EXPECT_EQ(lefts, (std::set<float>{221, 360, 499, 638, 777}));
+  EXPECT_NE(demo->balanceText().find("1,000,000"), std::string::npos);
+  stage::Director::shared().setFrameSize({960, 640});
+  stage::Director::shared().setDesignResolutionSize({960, 640});
+}
+
 }  // namespace
 }  // namespace velmora::present::test
