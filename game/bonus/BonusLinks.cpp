@@ -6,11 +6,6 @@
 
 namespace velmora {
 
-stage::Node* rootOf(stage::Node* node) {
-  while (node != nullptr && node->getParent() != nullptr) node = node->getParent();
-  return node;
-}
-
 BonusLinks& BonusLinks::shared() {
   static BonusLinks links;
   return links;
@@ -24,7 +19,7 @@ void BonusLinks::showStore(stage::Node* parent, int page) const {
   if (parent == nullptr) return;
   StoreLayer* store = StoreLayer::create(page);
   if (store == nullptr) return;
-  parent->addChild(store);
+  parent->addChild(store, kStoreZOrder);
   store->show();
 }
 

@@ -16,6 +16,9 @@ class Node;
 namespace velmora {
 
 struct BonusLinks {
+  // The drawing order of the store over its screen (above the screen's own dialogs).
+  static constexpr int kStoreZOrder = 200;
+
   // Adds the store at a page (1 chips, 2 boosters) to parent and shows it.
   std::function<void(stage::Node* parent, int page)> openStore;
   // Adds the congratulation dialog for an amount to parent at a drawing order.
@@ -31,8 +34,5 @@ struct BonusLinks {
   void showCongrat(stage::Node* parent, int64_t amount, int zOrder = 0) const;
   void showCongratEx(stage::Node* parent, int64_t amount, int zOrder = 0) const;
 };
-
-// The top of the tree a node is in (its scene when it is in one); the node itself when it has no parent.
-stage::Node* rootOf(stage::Node* node);
 
 }  // namespace velmora

@@ -165,7 +165,8 @@ void DoubleScene::menuContinueDouble(Ref*) {
     prize = 0;
     return;
   }
-  BonusLinks::shared().showStore(rootOf(this), 2);
+  // Over the loss dialog, in the 960 x 640 area like everything else of the screen.
+  BonusLinks::shared().showStore(this, 2);
 }
 
 }  // namespace velmora

@@ -258,7 +258,7 @@ TEST_F(DoubleSceneTest, TheBoosterStoreOpenedOverTheLossDialogTakesTheTouchesFir
   advance(0.7);
   tap(kOkX, kOkY);
   advance(0.4);
-  ASSERT_EQ(findAll<StoreLayer>(running()).size(), 1u);
+  ASSERT_EQ(findAll<StoreLayer>(layer_).size(), 1u);  // laid out in the 960 x 640 area
   tap(779.5f, 532.5f);  // the store's close button, over the loss dialog's own
   advance(0.5);
   EXPECT_TRUE(findAll<StoreLayer>(running()).empty());
