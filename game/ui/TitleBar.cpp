@@ -1,5 +1,7 @@
 #include "game/ui/TitleBar.hpp"
 
+#include <algorithm>
+
 #include "engine/base/Log.hpp"
 #include "engine/core/Actions.hpp"
 #include "engine/core/Menu.hpp"
@@ -13,6 +15,16 @@ namespace {
 
 constexpr const char* kFont = "gfx/zeusfont.fnt";
 constexpr stage::Color3B kCounterColour{192, 255, 0};
+// Space kept between a counter and the buy button to its right.
+constexpr float kCounterGap = 4;
+// Where the chips and boosters counters may reach on their left (under their captions).
+constexpr float kChipsLeft = 96;
+constexpr float kBoostersLeft = 480;
+
+// The left edge of a button, in the bar's space.
+float leftEdge(const stage::Node* button) {
+  return button->getPositionX() - button->getContentSize().width * button->getScaleX() * button->getAnchorPoint().x;
+}
 
 TitleBar::StoreOpener& storeOpener() {
   static TitleBar::StoreOpener opener;
@@ -76,16 +88,26 @@ bool TitleBar::init(int barKind) {
   menu_->addChild(settings_);
 
   const Vec2 places[3] = {{178, 601.5f}, {629.5f, 601.5f}, {350, 610.5f}};
+  // A long chips or boosters count stays clear of the buy button on its right: it moves left,
+  // and shrinks once it would pass the room's left end.
+  const float lefts[3] = {kChipsLeft, kBoostersLeft, 0};
+  const float rights[3] = {leftEdge(buyChips) - kCounterGap, leftEdge(buyBoosters) - kCounterGap, 0};
   for (int which = 0; which < 3; ++which) {
     Counter& c = counters_[static_cast<std::size_t>(which)];
     c.normalScale = which == kXp ? 0.3f : 0.4f;
     c.bigScale = which == kXp ? 0.35f : 0.45f;
     c.shown = accountValue(which);
+    c.centre = places[which];
+    c.left = lefts[which];
+    c.right = rights[which];
+    c.slot = Node::create();
+    c.slot->setPosition(c.centre);
+    addChild(c.slot);
     c.label = BitmapFontLabel::create("", kFont);
-    c.label->setPosition(places[which]);
+    c.label->setPosition(0, 0);
     c.label->setScale(c.normalScale);
     c.label->setColor(kCounterColour);
-    addChild(c.label);
+    c.slot->addChild(c.label);
     _showCounter(which);
   }
   levelLabel_ = BitmapFontLabel::create(Util::int2Str(center->getLevel()), kFont);
@@ -180,6 +202,18 @@ void TitleBar::_showCounter(int which) {
   Counter& c = counters_[static_cast<std::size_t>(which)];
   const int64_t value = which == kXp ? c.shown * 10 : c.shown;
   c.label->setString(Util::formatMoney2(value, false));
+  _fitCounter(which);
+}
+
+void TitleBar::_fitCounter(int which) {
+  Counter& c = counters_[static_cast<std::size_t>(which)];
+  if (c.right <= c.left) return;
+  // Measured at the rolling scale, so a count that grows while it rolls never reaches the button.
+  const float width = c.label->getContentSize().width * c.bigScale;
+  const float room = c.right - c.left;
+  const float fit = width > room ? room / width : 1.0f;
+  c.slot->setScale(fit);
+  c.slot->setPosition(std::min(c.centre.x, c.right - width * fit / 2), c.centre.y);
 }
 
 void TitleBar::_updateLevel() {

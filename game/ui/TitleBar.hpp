@@ -88,6 +88,13 @@ class TitleBar : public stage::Layer, public purchaseObserver {
   enum Which { kChips = 0, kBoosters = 1, kXp = 2 };
   struct Counter {
     stage::BitmapFontLabel* label = nullptr;
+    // Carries the label's place and the scale that keeps a long number inside its room; the label
+    // itself keeps the rolling scale (0.4 <-> 0.45).
+    stage::Node* slot = nullptr;
+    // The label's centre, and the room it may fill between its neighbours (none when right <= left).
+    stage::Vec2 centre;
+    float left = 0;
+    float right = 0;
     int64_t shown = 0;
     int64_t step = 1;
     float normalScale = 0.4f;
@@ -98,6 +105,7 @@ class TitleBar : public stage::Layer, public purchaseObserver {
   void _rollStep(int which);
   void _rollStop(int which);
   void _showCounter(int which);
+  void _fitCounter(int which);
   void _updateLevel();
   static std::string rollKey(int which);
   static std::string stopKey(int which);

@@ -1,11 +1,15 @@
 // The modal barrier, the title bar, the level notice and the rating offer on a running Director.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "UiTestSupport.hpp"
+#include "engine/base/FileUtils.hpp"
 #include "engine/core/Menu.hpp"
 #include "engine/render/BitmapFontLabel.hpp"
 #include "engine/render/ProgressTimer.hpp"
 #include "engine/render/Sprite.hpp"
+#include "engine/render/TextureCache.hpp"
 #include "game/ui/GoodKnowLayer.hpp"
 #include "game/ui/LayerDialog.hpp"
 #include "game/ui/RateDialog.hpp"
@@ -131,6 +135,70 @@ TEST_F(ShellTest, TitleBarCountsGainsUpAndDropsLossesAtOnce) {
   ASSERT_TRUE(account().subChips(1000));
   bar->updateUserInfo();
   EXPECT_EQ(bar->chipsLabel()->getString(), "2,050");
+}
+
+// The shell measured with the generated content (its fonts and button pictures).
+class ShellContentTest : public ShellTest {
+ protected:
+  void SetUp() override {
+    ShellTest::SetUp();
+    if (!std::filesystem::exists(VELMORA_BINARY_DIR "/assets/gfx/zeusfont.fnt")) GTEST_SKIP() << "content not generated";
+    previousRoot_ = stage::FileUtils::shared().resourceRoot();
+    stage::FileUtils::shared().setResourceRoot(VELMORA_BINARY_DIR "/assets");
+    stage::TextureCache::shared().removeAllTextures();
+    stage::BitmapFontLabel::purgeCachedFonts();
+  }
+  void TearDown() override {
+    ShellTest::TearDown();
+    stage::FileUtils::shared().setResourceRoot(previousRoot_);
+    stage::TextureCache::shared().removeAllTextures();
+    stage::BitmapFontLabel::purgeCachedFonts();
+  }
+  // A node's box in world space.
+  static stage::Rect worldBox(const stage::Node* node) {
+    const stage::Rect box = node->getBoundingBox();
+    const stage::Vec2 lo = node->getParent()->convertToWorldSpace(box.origin);
+    const stage::Vec2 hi = node->getParent()->convertToWorldSpace({box.maxX(), box.maxY()});
+    return {lo, {hi.x - lo.x, hi.y - lo.y}};
+  }
+  // The buy button whose centre lies at x.
+  static stage::Node* buyButtonAt(TitleBar* bar, float x) {
+    for (stage::Node* menu : bar->getChildren()) {
+      if (dynamic_cast<stage::Menu*>(menu) == nullptr) continue;
+      for (stage::Node* item : menu->getChildren())
+        if (item->getPositionX() == x) return item;
+    }
+    return nullptr;
+  }
+  std::string previousRoot_;
+};
+
+TEST_F(ShellContentTest, TitleBarKeepsEveryCountClearOfItsBuyButton) {
+  TitleBar* bar = TitleBar::create(TitleBar::kGame);
+  root->addChild(bar);
+  stage::Node* buyChips = buyButtonAt(bar, 246);
+  stage::Node* buyBoosters = buyButtonAt(bar, 682);
+  ASSERT_NE(buyChips, nullptr);
+  ASSERT_NE(buyBoosters, nullptr);
+  // A short count sits where the bar puts it.
+  ASSERT_GT(bar->chipsLabel()->getContentSize().width, 0);
+  EXPECT_FLOAT_EQ(worldBox(bar->boostersLabel()).midX(), 629.5f);
+
+  // Counts of every length, at rest and grown while rolling, end before their buttons begin.
+  account().addChips(123'456'789'000);
+  account().addBoosters(1'234'567);
+  bar->updateUserInfo();
+  for (int frame = 0; frame < 200; ++frame) {
+    SCOPED_TRACE(frame);
+    const stage::Rect chips = worldBox(bar->chipsLabel());
+    const stage::Rect boosters = worldBox(bar->boostersLabel());
+    EXPECT_LT(chips.maxX(), worldBox(buyChips).minX());
+    EXPECT_GE(chips.minX(), 96);
+    EXPECT_LT(boosters.maxX(), worldBox(buyBoosters).minX());
+    EXPECT_GT(boosters.minX(), 472);  // past the level progress bar
+    frames(1);
+  }
+  EXPECT_EQ(bar->chipsLabel()->getString(), "123,456,792,000");
 }
 
 TEST_F(ShellTest, PurchaseRefreshesTheNewestBarAndAGoneBarStopsListening) {
