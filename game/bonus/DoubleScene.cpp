@@ -126,6 +126,7 @@ void DoubleScene::_start(bool red) {
 
 void DoubleScene::_showFailDialog() {
   Layer* content = Layer::create();
+  content->setContentSize({960, 640});  // pops about the middle of the 960 x 640 area
   Sprite* bg = Util::create("gfx/img_dialog_bg.png");
   bg->setPosition(471.5f, 334);
   content->addChild(bg);

@@ -14,6 +14,7 @@ PuzzleConfirmDialog* PuzzleConfirmDialog::create() { return initAndAutorelease(n
 
 bool PuzzleConfirmDialog::init() {
   if (!Layer::init()) return false;
+  setContentSize({960, 640});  // pops about the middle of the 960 x 640 area
   setScale(0);
   Sprite* bg = Util::create("gfx/img_dialog_bg.png");
   bg->setPosition(480.5f, 320);

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "BonusTestSupport.hpp"
+#include "engine/core/Director.hpp"
 #include "engine/core/Menu.hpp"
 #include "engine/platform/NativeBridge.hpp"
 #include "engine/render/Sprite.hpp"
@@ -147,6 +148,22 @@ TEST_F(ConfirmTest, QuitTellsTheDelegateAndLeavesTheDialogInPlace) {
   advance(0.5);
   EXPECT_TRUE(shown(dialog));
   EXPECT_EQ(played("sfx/button"), 1);
+}
+
+TEST_F(ConfirmTest, OnAWideScreenItPopsInAboutTheMiddleOfThePlayArea) {
+  Director::shared().setFrameSize({1136, 640});
+  Director::shared().setDesignResolutionSize({1136, 640});
+  Layer* area = Layer::create();
+  area->setPosition(88, 0);
+  game_->addChild(area);
+  PuzzleConfirmDialog* dialog = PuzzleConfirmDialog::create();
+  area->addChild(dialog);
+  dialog->show();
+  advance(0.1);
+  EXPECT_GT(dialog->getScale(), 0.3f);
+  const Vec2 pivot = dialog->convertToWorldSpaceAR({});
+  EXPECT_FLOAT_EQ(pivot.x, 88 + 480);
+  EXPECT_FLOAT_EQ(pivot.y, 320);
 }
 
 TEST_F(ConfirmTest, WithoutADelegateQuitDoesNothingAndCancelCloses) {
