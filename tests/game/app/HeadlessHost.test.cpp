@@ -179,6 +179,7 @@ class BackgroundApp : public Application {
 TEST(HeadlessHostClock, DeliversBackgroundWorkInTheNextFrameHoweverLongItTakes) {
   namespace fs = std::filesystem;
   stage::Director::shared().reset();
+  stage::TextureCache::resetShared();  // the picture must not be cached already
   const fs::path file = fs::path(testing::TempDir()) / ("headless-bg-" + std::to_string(getpid()) + ".png");
   stage::Image big(1500, 1500);  // large enough that decoding takes several fast frames
   for (std::size_t i = 0; i < big.pixels.size(); ++i) big.pixels[i] = static_cast<std::uint8_t>(i * 7919 >> 3);
