@@ -28,11 +28,8 @@ std::string PlatformHost::describe(const std::string& name, const MessageParams&
 }
 
 void PlatformHost::notice(const std::string& text, double seconds) {
-  if (showNotice_) {
-    showNotice_(text, seconds);
-  } else {
-    stage::log("notice> %s", text.c_str());
-  }
+  stage::log("notice> %s", text.c_str());
+  if (showNotice_) showNotice_(text, seconds);
 }
 
 void PlatformHost::onOutgoing(const std::string& name, const MessageParams& params) {

@@ -2,7 +2,7 @@
 // over the native bridge, logs it as "bridge> NAME key=value ...", and answers the ones a desktop
 // can answer: "buy" goes to a sandbox store that sends "purchase" back after one second of game
 // time (or declines, when so set); "showCBADs" shows a short notice in place of an advertisement
-// (a log line when there is no screen); "postNotification", "goAppStore" and "feedback" are noted
+// (only a log line when there is no screen); "postNotification", "goAppStore" and "feedback" are noted
 // in the log. It also hands the game the device's user id ("recvUUID"). Owned by the program's
 // host for the whole run; main thread only.
 #pragma once
@@ -31,7 +31,8 @@ class PlatformHost {
 
   // Makes the sandbox store decline (true) or accept (false, the default) every purchase.
   void setStoreDeclines(bool declines) { storeDeclines_ = declines; }
-  // Shows notices on screen; without one (headless) a notice is a log line "notice> TEXT".
+  // Shows notices on screen (the window); every notice is also a log line "notice> TEXT", which is
+  // all there is of it headless.
   void setShowNotice(ShowNotice show) { showNotice_ = std::move(show); }
 
   // A message the game sends to the platform layer.

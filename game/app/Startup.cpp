@@ -26,16 +26,9 @@ long chooseSeed(const Options& options) {
   return options.seed ? *options.seed : static_cast<long>(std::time(nullptr));
 }
 
-namespace {
-long chosenSeed = 0;
-}
-
 void seedRandom(long seed) {
-  chosenSeed = seed;
   ::srand48(seed);
   stage::log("seed %ld", seed);
 }
-
-long sessionSeed() { return chosenSeed; }
 
 }  // namespace velmora::app

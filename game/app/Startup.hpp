@@ -18,8 +18,5 @@ namespace velmora::app {
 [[nodiscard]] long chooseSeed(const Options& options);
 // Seeds the process-wide generator (srand48) and logs the seed so a session can be replayed.
 void seedRandom(long seed);
-// The seed given to seedRandom() (0 before). The game's start-up seeds with this in place of the
-// wall clock, so that --seed replays a session.
-[[nodiscard]] long sessionSeed();
 
 }  // namespace velmora::app

@@ -93,6 +93,7 @@ TEST(PlatformHost, ShowsAdvertisementsAsANoticeOnScreenOrInTheLog) {
   host.setShowNotice([&](const std::string& t, double s) { shown = t; seconds = s; });
   host.onOutgoing("showCBADs", {{"cb", "pause"}});
   EXPECT_EQ(shown, "Advertisement (pause)");
+  EXPECT_TRUE(log.has("notice> Advertisement (pause)")) << "a notice on screen is logged as well";
   EXPECT_DOUBLE_EQ(seconds, PlatformHost::kNoticeSeconds);
 }
 
