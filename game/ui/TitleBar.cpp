@@ -20,6 +20,8 @@ constexpr float kCounterGap = 4;
 // Where the chips and boosters counters may reach on their left (under their captions).
 constexpr float kChipsLeft = 96;
 constexpr float kBoostersLeft = 480;
+// The experience count lies between the level badge and the end of the level progress bar.
+constexpr float kXpRight = 472;
 
 // The left edge of a button, in the bar's space.
 float leftEdge(const stage::Node* button) {
@@ -88,10 +90,11 @@ bool TitleBar::init(int barKind) {
   menu_->addChild(settings_);
 
   const Vec2 places[3] = {{178, 601.5f}, {629.5f, 601.5f}, {350, 610.5f}};
-  // A long chips or boosters count stays clear of the buy button on its right: it moves left,
-  // and shrinks once it would pass the room's left end.
-  const float lefts[3] = {kChipsLeft, kBoostersLeft, 0};
-  const float rights[3] = {leftEdge(buyChips) - kCounterGap, leftEdge(buyBoosters) - kCounterGap, 0};
+  // A long count stays clear of its neighbours (the buy button right of chips and boosters, the
+  // level badge left of experience): it moves away from them, and shrinks once it fills its room.
+  const float badgeRight = badge->getPositionX() + badge->getContentSize().width * (1 - badge->getAnchorPoint().x);
+  const float lefts[3] = {kChipsLeft, kBoostersLeft, badgeRight + kCounterGap};
+  const float rights[3] = {leftEdge(buyChips) - kCounterGap, leftEdge(buyBoosters) - kCounterGap, kXpRight};
   for (int which = 0; which < 3; ++which) {
     Counter& c = counters_[static_cast<std::size_t>(which)];
     c.normalScale = which == kXp ? 0.3f : 0.4f;
@@ -213,7 +216,8 @@ void TitleBar::_fitCounter(int which) {
   const float room = c.right - c.left;
   const float fit = width > room ? room / width : 1.0f;
   c.slot->setScale(fit);
-  c.slot->setPosition(std::min(c.centre.x, c.right - width * fit / 2), c.centre.y);
+  const float half = width * fit / 2;
+  c.slot->setPosition(std::clamp(c.centre.x, c.left + half, c.right - half), c.centre.y);
 }
 
 void TitleBar::_updateLevel() {

@@ -187,6 +187,7 @@ TEST_F(ShellContentTest, TitleBarKeepsEveryCountClearOfItsBuyButton) {
   // Counts of every length, at rest and grown while rolling, end before their buttons begin.
   account().addChips(123'456'789'000);
   account().addBoosters(1'234'567);
+  account().addXp(1'234'567);
   bar->updateUserInfo();
   for (int frame = 0; frame < 200; ++frame) {
     SCOPED_TRACE(frame);
@@ -196,6 +197,9 @@ TEST_F(ShellContentTest, TitleBarKeepsEveryCountClearOfItsBuyButton) {
     EXPECT_GE(chips.minX(), 96);
     EXPECT_LT(boosters.maxX(), worldBox(buyBoosters).minX());
     EXPECT_GT(boosters.minX(), 472);  // past the level progress bar
+    const stage::Rect xp = worldBox(bar->xpLabel());
+    EXPECT_GT(xp.minX(), 318);  // the level badge's right edge
+    EXPECT_LE(xp.maxX(), 472);
     frames(1);
   }
   EXPECT_EQ(bar->chipsLabel()->getString(), "123,456,792,000");
