@@ -93,6 +93,8 @@ ParsedOptions parseCommandLine(const std::vector<std::string>& args) {
       if (!takeValue(o.logFile)) return failure("option --log needs a file");
     } else if (arg == "--shot-dir") {
       if (!takeValue(o.shotDir)) return failure("option --shot-dir needs a folder");
+    } else if (arg == "--machine") {
+      if (!takeValue(o.machine)) return failure("option --machine needs a machine name such as slotsaethra");
     } else if (arg == "--window") {
       std::string text;
       if (!takeValue(text)) return failure("option --window needs a size such as 1136x640");
@@ -134,6 +136,9 @@ ParsedOptions parseCommandLine(const std::vector<std::string>& args) {
   if (o.quitAfter > 0 && o.headless) {
     return failure("option --quit-after is for window runs (a headless session ends with its script)");
   }
+  if (!o.machine.empty() && (o.demo || o.demoSession)) {
+    return failure("option --machine excludes --demo and --demo-session");
+  }
   if (o.demoSession && !o.scriptFile.empty()) {
     return failure("options --demo-session and --script exclude each other");
   }
@@ -161,6 +166,8 @@ std::string usageText(const std::string& programName) {
          "  --store accept|decline  how the sandbox store answers purchases (default accept)\n"
          "  --quit-after SECONDS  end a window run after SECONDS (smoke tests)\n"
          "  --demo              the engine demo scene in place of the game\n"
+         "  --machine NS        one reel machine (slotsaethra ... slots4) with its spin button in place\n"
+         "                      of the game; with --headless and no --script: one spin, two screenshots\n"
          "  --demo-session      with --headless: a few seconds of the game (of the engine demo with\n"
          "                      --demo) with three screenshots, whose paths are printed\n"
          "  --help              this text\n"

@@ -21,6 +21,7 @@ struct Options {
   std::string scriptFile;       // --script FILE: the session to play (headless)
   std::string logFile;          // --log FILE: a copy of every log line
   std::string shotDir;          // --shot-dir DIR: where relative screenshot names go
+  std::string machine;          // --machine NS: one reel machine on a plain background
   double quitAfter = 0;         // --quit-after SECONDS: a window run ends by itself (0: never)
   int windowWidth = 1136;       // --window WxH: the frame size in pixels
   int windowHeight = 640;

@@ -17,12 +17,14 @@
 #include "game/app/CommandLine.hpp"
 #include "game/app/DemoApp.hpp"
 #include "game/app/DemoSession.hpp"
+#include "game/app/DesignArea.hpp"
 #include "game/app/HeadlessHost.hpp"
 #include "game/app/PlatformHost.hpp"
 #include "game/app/Script.hpp"
 #include "game/app/Startup.hpp"
 #include "game/app/WindowHost.hpp"
 #include "game/app/start/GameApp.hpp"
+#include "game/slots/present/MachineDemo.hpp"
 
 namespace {
 
@@ -31,6 +33,42 @@ constexpr int kUsageError = 2;
 int usageError(const std::string& message) {
   std::fprintf(stderr, "velmora: %s\n%s", message.c_str(), velmora::app::usageText("velmora").c_str());
   return kUsageError;
+}
+
+// --machine NS: one reel machine on a plain background with its spin button and the balance.
+class MachineApp : public velmora::app::Application {
+ public:
+  explicit MachineApp(std::string name) : name_(std::move(name)) {}
+  bool launch() override {
+    stage::Director& director = stage::Director::shared();
+    const stage::Size frame = director.getFrameSize();
+    const velmora::app::DesignArea area(static_cast<int>(frame.width), static_cast<int>(frame.height));
+    director.setDesignResolutionSize({area.designWidth(), area.designHeight()}, stage::ResolutionPolicy::ShowAll);
+    stage::Scene* scene = velmora::present::MachineDemo::scene(name_);
+    if (scene == nullptr) return false;
+    director.runWithScene(scene);
+    return true;
+  }
+
+ private:
+  std::string name_;
+};
+
+// The session of --headless --machine NS without a script: one press of the spin button, a shot
+// mid-scroll and one of the win display.
+std::vector<velmora::app::ScriptCommand> machineSessionScript(const std::string& name) {
+  using Command = velmora::app::ScriptCommand;
+  const velmora::present::Presentation* p = velmora::present::findPresentation(name);
+  const bool classic = p == nullptr || p->classic();
+  auto wait = [](double s) { Command c; c.kind = Command::Kind::Wait; c.seconds = s; return c; };
+  auto shot = [](std::string file) { Command c; c.kind = Command::Kind::Shot; c.text = std::move(file); return c; };
+  Command tap;
+  tap.kind = Command::Kind::Tap;
+  tap.x1 = classic ? 869.0f : 867.5f;
+  tap.y1 = classic ? 76.5f : 92.5f;
+  Command quit;
+  quit.kind = Command::Kind::Quit;
+  return {wait(0.5), tap, wait(1.0), shot(name + "-spin.png"), wait(3.5), shot(name + "-result.png"), quit};
 }
 
 }  // namespace
@@ -45,12 +83,19 @@ int main(int argc, char** argv) {
     std::fputs(usageText("velmora").c_str(), stdout);
     return 0;
   }
-  if (options.headless && options.scriptFile.empty() && !options.demoSession) {
+  if (!options.machine.empty() && velmora::present::findPresentation(options.machine) == nullptr) {
+    return usageError("--machine: no machine named '" + options.machine + "'");
+  }
+  const bool machineSession = options.headless && options.scriptFile.empty() && !options.machine.empty();
+  if (options.headless && options.scriptFile.empty() && !options.demoSession && !machineSession) {
     return usageError("--headless needs a session: --script FILE or --demo-session");
   }
 
   std::vector<ScriptCommand> script;
-  if (options.demoSession) {
+  if (machineSession) {
+    if (options.shotDir.empty()) options.shotDir = defaultDemoShotDir();
+    script = machineSessionScript(options.machine);
+  } else if (options.demoSession) {
     if (options.shotDir.empty()) options.shotDir = defaultDemoShotDir();
     script = options.demo ? demoSessionScript() : gameSessionScript();
   } else if (!options.scriptFile.empty()) {
@@ -96,6 +141,8 @@ int main(int argc, char** argv) {
   std::unique_ptr<Application> application;
   if (options.demo) {
     application = std::make_unique<DemoApp>();
+  } else if (!options.machine.empty()) {
+    application = std::make_unique<MachineApp>(options.machine);
   } else {
     auto game = std::make_unique<velmora::GameApp>();
     game->setSeed(seed);
@@ -109,7 +156,7 @@ int main(int argc, char** argv) {
   if (options.headless) {
     HeadlessHost host(options, app, platform);
     code = host.run(std::move(script));
-    if (options.demoSession) {
+    if (options.demoSession || machineSession) {
       for (const auto& path : host.shots()) std::printf("screenshot: %s\n", path.c_str());
       if (host.shots().empty()) code = 1;
     }

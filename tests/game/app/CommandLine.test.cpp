@@ -45,6 +45,15 @@ TEST(CommandLine, ReadsTheDemoSessionAsScriptsPlayRunsIt) {
   EXPECT_EQ(parsed.options->shotDir, "/tmp/x");
 }
 
+TEST(CommandLine, ReadsTheMachineToShowAndRefusesItWithTheDemos) {
+  auto parsed = parseCommandLine(std::vector<std::string>{"--headless", "--machine", "slotshera"});
+  ASSERT_TRUE(parsed.options) << parsed.error;
+  EXPECT_EQ(parsed.options->machine, "slotshera");
+  EXPECT_EQ(parseCommandLine(std::vector<std::string>{"--machine=slots1"}).options->machine, "slots1");
+  EXPECT_FALSE(parseCommandLine(std::vector<std::string>{"--machine"}).options);
+  EXPECT_FALSE(parseCommandLine(std::vector<std::string>{"--headless", "--demo-session", "--machine", "slots1"}).options);
+}
+
 TEST(CommandLine, RejectsBadArgumentsWithAMessageNamingThem) {
   struct Case {
     std::vector<std::string> args;
