@@ -6,6 +6,7 @@
 #include "engine/core/Transition.hpp"
 #include "engine/render/Sprite.hpp"
 #include "engine/render/TextureCache.hpp"
+#include "game/dialogs/ConnErrorDialog.hpp"
 #include "game/lobby/LobbyDeath.hpp"
 #include "game/lobby/LobbyTitan.hpp"
 #include "game/lobby/PlaceholderGame.hpp"
@@ -92,11 +93,19 @@ void LoadingDeath::onComplete(float) {
 
 stage::Scene* LoadingDeathEx::scene() { return sceneInArea(LoadingDeathEx::create()); }
 
-void LoadingDeathEx::async(float dt) {
-  // STAND-IN: the extended content pack check belongs to the pack downloader, which this build does
-  // not have yet; the content present is used as it is.
-  stage::log(">> content check: no pack downloader yet, using the content present");
-  LoadingDeath::async(dt);
+bool LoadingDeathEx::init() {
+  if (!LoadingDeath::init()) return false;
+  addProgressLabel(this);
+  return true;
+}
+
+void LoadingDeathEx::async(float) { startPackCheck(PackNames::lobby(kPack, packServerBase())); }
+
+void LoadingDeathEx::startPreload() { LoadingDeath::async(0); }
+
+void LoadingDeathEx::showConnError() {
+  ConnErrorDialog::setLobbyScene([] { return LobbyTitan::scene(); });
+  addChild(ConnErrorDialog::create(0));
 }
 
 // ---- LoadingGame ----
@@ -144,11 +153,19 @@ void LoadingGame::onComplete(float) {
 
 // ---- LoadingGameEx ----
 
-void LoadingGameEx::async(float dt) {
-  // STAND-IN: the machine's pack download belongs to the pack downloader, which this build does not
-  // have yet; the content present is used as it is.
-  stage::log(">> content check: no pack downloader yet, using the content present");
-  LoadingGame::async(dt);
+bool LoadingGameEx::init(int n) {
+  if (!LoadingGame::init(n)) return false;
+  addProgressLabel(this);
+  return true;
+}
+
+void LoadingGameEx::async(float) { startPackCheck(PackNames::machine(machine, packServerBase())); }
+
+void LoadingGameEx::startPreload() { LoadingGame::async(0); }
+
+void LoadingGameEx::showConnError() {
+  ConnErrorDialogEx::setLobbyScene([] { return LobbyDeath::scene(); });
+  addChild(ConnErrorDialogEx::create(0));
 }
 
 }  // namespace velmora

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "engine/core/Layer.hpp"
+#include "game/lobby/PackLoading.hpp"
 
 namespace stage {
 class Scene;
@@ -79,15 +80,24 @@ class LoadingDeath : public LobbyLoading {
   LoadingDeath() = default;
 };
 
-// The way into the extended lobby: the extended content check, then the loads of LoadingDeath.
-class LoadingDeathEx : public LoadingDeath {
+// The way into the extended lobby: the check of the extended lobby's pack (number 2), then the
+// loads of LoadingDeath. Without the pack and without a way to fetch it, the connection error
+// dialog leads back to the classic lobby.
+class LoadingDeathEx : public LoadingDeath, public PackLoading {
  public:
+  // The number of the extended lobby's pack.
+  static constexpr int kPack = 2;
+
   static LoadingDeathEx* create() { return stage::initAndAutorelease(new LoadingDeathEx); }
   static stage::Scene* scene();
+  bool init() override;
+  // The pack check instead of the plain preload.
   void async(float dt) override;
 
  protected:
-  LoadingDeathEx() = default;
+  LoadingDeathEx() : PackLoading("LoadingDeathEx") {}
+  void startPreload() override;
+  void showConnError() override;
 };
 
 // Loads extended machine n (1..4).
@@ -97,7 +107,7 @@ class LoadingGame : public LobbyLoading {
   static LoadingGame* create(int n);
   static stage::Scene* scene(int n);
   using LobbyLoading::init;
-  bool init(int n);
+  virtual bool init(int n);
   [[nodiscard]] std::vector<std::string> gfx() const override;
   void onComplete(float dt) override;
   [[nodiscard]] int getMachine() const { return machine; }
@@ -109,15 +119,22 @@ class LoadingGame : public LobbyLoading {
   int machine = 1;
 };
 
-// Extended machine n whose content comes as a downloadable pack: the pack check, then the loads.
-class LoadingGameEx : public LoadingGame {
+// Extended machine n whose content comes as a downloadable pack (3, 4): the pack check, then the
+// loads. Without the pack and without a way to fetch it, the connection error dialog leads back to
+// the extended lobby.
+class LoadingGameEx : public LoadingGame, public PackLoading {
  public:
+  using LoadingGame::init;
+  bool init(int n) override;
+  // The pack check instead of the plain preload.
   void async(float dt) override;
   [[nodiscard]] bool downloadsFirst() const override { return true; }
 
  protected:
   friend class LoadingGame;
-  LoadingGameEx() = default;
+  LoadingGameEx() : PackLoading("GameLoadingEx") {}
+  void startPreload() override;
+  void showConnError() override;
 };
 
 }  // namespace velmora

@@ -108,7 +108,7 @@ TEST_F(ShellSession, FreshInstallReachesTheLobbiesAndKeepsItsRecord) {
   EXPECT_FALSE(has(log, "placeholder game scene: classic machine 2"));
   EXPECT_TRUE(has(log, "game:1"));
   EXPECT_TRUE(has(log, ">> placeholder game scene: classic machine 1"));
-  EXPECT_TRUE(has(log, ">> content check"));
+  EXPECT_TRUE(has(log, "key of cur ver code:ver-tql-2-cur"));  // the extended lobby's pack check
   EXPECT_FALSE(has(log, "messagebox>"));
 
   // The notice covers the middle of the lobby.

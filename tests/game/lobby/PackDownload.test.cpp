@@ -1,0 +1,476 @@
+// The pack downloader against real servers and real archives: version checks, downloads with their
+// progress, extraction, resumption and failures; then the loading scenes that use it, from the
+// first download to the connection error dialog and an installed copy used without network.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <thread>
+
+#include "engine/audio/Audio.hpp"
+#include "engine/audio/RecordingSoundBackend.hpp"
+#include "engine/base/FileUtils.hpp"
+#include "engine/core/Director.hpp"
+#include "engine/core/Scene.hpp"
+#include "engine/core/Transition.hpp"
+#include "engine/platform/NativeBridge.hpp"
+#include "engine/render/BitmapFontLabel.hpp"
+#include "engine/render/TextureCache.hpp"
+#include "engine/store/KeyValueStore.hpp"
+#include "game/account/DataCenter.hpp"
+#include "game/dialogs/ConnErrorDialog.hpp"
+#include "game/lobby/AssetsManager.hpp"
+#include "game/lobby/LobbyDeath.hpp"
+#include "game/lobby/LobbyLoading.hpp"
+#include "game/lobby/LobbyTitan.hpp"
+#include "game/lobby/PackLoading.hpp"
+#include "game/lobby/PlaceholderGame.hpp"
+#include "game/util/Util.hpp"
+#include "tests/game/lobby/PackTestSupport.hpp"
+
+namespace velmora {
+namespace {
+
+using namespace packtest;
+
+constexpr float kFrame = 1.0f / 60.0f;
+
+// What a delegate was told.
+struct Reports : AssetsManagerDelegateProtocol {
+  void onError(int code) override {
+    errors.push_back(code);
+    if (then) then();
+  }
+  void onProgress(int percent) override { progress.push_back(percent); }
+  void onSuccess() override {
+    ++successes;
+    if (then) then();
+  }
+  [[nodiscard]] bool done() const { return successes > 0 || !errors.empty(); }
+  std::vector<int> errors;
+  std::vector<int> progress;
+  int successes = 0;
+  std::function<void()> then;  // after a success or an error
+};
+
+template <class T>
+T* findInTree(stage::Node* node) {
+  if (node == nullptr) return nullptr;
+  if (auto* hit = dynamic_cast<T*>(node)) return hit;
+  for (stage::Node* child : node->getChildren()) {
+    if (T* hit = findInTree<T>(child)) return hit;
+  }
+  if (auto* transition = dynamic_cast<stage::TransitionScene*>(node)) return findInTree<T>(transition->getInScene());
+  return nullptr;
+}
+template <class T>
+T* onScreen() {
+  return findInTree<T>(stage::Director::shared().getRunningScene());
+}
+
+class PackTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    stage::Director& d = stage::Director::shared();
+    d.reset();
+    d.setBackend(nullptr);
+    d.setFrameSize({960, 640});
+    d.setDesignResolutionSize({960, 640});
+    DataCenter::replaceShared(nullptr);
+    stage::KeyValueStore::setShared(stage::KeyValueStore::inMemory());
+    stage::Audio::shared().setBackend(std::make_unique<stage::RecordingSoundBackend>());
+    stage::NativeBridge::shared().setHostHandler([](const stage::BridgeMessage&) {});
+    Util::setTimeSource([] { return int64_t{1'700'000'000}; });
+    stage::FileUtils::resetShared();
+    stage::FileUtils::shared().setResourceRoot(VELMORA_BINARY_DIR "/assets");
+    storage = temp.path() / "data";
+    stage::FileUtils::shared().setWritablePath(storage.string());
+    stage::TextureCache::resetShared();
+    server = temp.path() / "server";
+    fs::create_directories(server);
+    d.runWithScene(stage::Scene::create());
+    d.step(kFrame);
+  }
+  void TearDown() override {
+    stage::Director::shared().reset();
+    stage::NativeBridge::shared().setHostHandler({});
+    Util::setTimeSource({});
+    DataCenter::replaceShared(nullptr);
+    ConnErrorDialog::setLobbyScene({});
+    ConnErrorDialogEx::setLobbyScene({});
+    stage::FileUtils::resetShared();
+    stage::TextureCache::resetShared();
+  }
+
+  static stage::KeyValueStore& store() { return stage::KeyValueStore::shared(); }
+  [[nodiscard]] std::string storagePath() const { return storage.string() + "/"; }
+  [[nodiscard]] std::string fileBase() const { return "file://" + server.string() + "/"; }
+
+  // Puts machine pack 3 of a version on the server: its version file and its package.
+  void publishMachinePack(const std::string& version, const std::string& picture = "picture v") {
+    const fs::path src = temp.path() / "src";
+    fs::remove_all(src);
+    writeFile(src / "ass-wm-3/wm/gfx/img_wm3_slots_bg.png", picture + version);
+    writeFile(src / "ass-wm-3/wm/sfx/bg3.mp3", std::string(300000, 'm'));  // long enough for progress
+    zipUp(src, server / "ass-wm-3.zip", "ass-wm-3");
+    writeFile(server / "ver-wm-3-srv", version + "\n");
+  }
+  std::unique_ptr<AssetsManager> manager(const std::string& base, Reports& reports,
+                                         const std::string& package = "ass-wm-3.zip") {
+    auto m = std::make_unique<AssetsManager>(base + package, base + "ver-wm-3-srv", storage.string());
+    m->setDelegate(&reports);
+    m->setConnectionTimeout(2);
+    m->setKeyOfVersion("ver-wm-3-cur");
+    m->setKeyOfDownloadedVersion("ver-wm-3-srv");
+    m->setPackageFolder("ass-wm-3");
+    return m;
+  }
+  // Steps frames, with real time between them for the worker threads, until done() holds.
+  static bool runUntil(const std::function<bool()>& done, double limitSeconds = 15) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(limitSeconds);
+    while (!done()) {
+      if (std::chrono::steady_clock::now() > deadline) return false;
+      stage::Director::shared().step(kFrame);
+      std::this_thread::sleep_for(std::chrono::microseconds(500));
+    }
+    return true;
+  }
+  static void frames(int n) {
+    for (int i = 0; i < n; ++i) stage::Director::shared().step(kFrame);
+  }
+  static void tap(stage::Vec2 p) {
+    stage::Director::shared().queueTouch(stage::TouchPhase::Began, 1, p);
+    frames(1);
+    stage::Director::shared().queueTouch(stage::TouchPhase::Ended, 1, p);
+    frames(1);
+  }
+
+  TempFolder temp;
+  fs::path storage;
+  fs::path server;
+  LogLines log;
+};
+
+// ---- the downloader ----
+
+TEST_F(PackTest, FirstDownloadFromALoopbackServerReportsProgressThenInstallsTheVersion) {
+  publishMachinePack("1");
+  LoopbackServer http(server);
+  ASSERT_GT(http.port(), 0);
+  Reports reports;
+  auto m = manager(http.base(), reports);
+  ASSERT_TRUE(m->checkUpdate()) << log.all();
+  EXPECT_TRUE(log.has(">>compare version for key:ver-wm-3-cur, recode:0, server:1"));
+  EXPECT_TRUE(log.has("there is a new version: 1"));
+  m->update();
+  ASSERT_TRUE(runUntil([&] { return reports.done(); })) << log.all();
+
+  EXPECT_EQ(reports.successes, 1);
+  EXPECT_TRUE(reports.errors.empty());
+  ASSERT_FALSE(reports.progress.empty());
+  EXPECT_TRUE(std::is_sorted(reports.progress.begin(), reports.progress.end()));
+  EXPECT_EQ(reports.progress.back(), 100);
+  EXPECT_TRUE(log.has("downloading... 100%"));
+  EXPECT_LT(log.indexOf("succeed downloading package"), log.indexOf("start uncompressing"));
+  EXPECT_LT(log.indexOf("start uncompressing"), log.indexOf("end uncompressing"));
+
+  EXPECT_EQ(store().getString("ver-wm-3-cur"), "1");
+  EXPECT_EQ(store().getString("ver-wm-3-srv", "absent"), "");
+  EXPECT_EQ(stage::FileUtils::shared().searchPaths().front(), storagePath());
+  EXPECT_EQ(readFile(storage / "ass-wm-3/wm/gfx/img_wm3_slots_bg.png"), "picture v1");
+  EXPECT_FALSE(fs::exists(m->getPackagePath()));
+  EXPECT_FALSE(m->isDownloading());
+  EXPECT_EQ(AssetsManager::runningWorkers(), 0);
+}
+
+TEST_F(PackTest, VersionsCompareAsDecimalIntegers) {
+  struct Case {
+    const char* installed;  // nullptr: never installed
+    const char* server;
+    bool newer;
+  };
+  const Case cases[] = {{"3", "3", false}, {"9", "10", true}, {nullptr, "1", true},
+                        {"", "1", true},   {"10", "9", false}, {"0", "0", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.installed ? c.installed : "(none)") + " against " + c.server);
+    stage::KeyValueStore::setShared(stage::KeyValueStore::inMemory());
+    stage::FileUtils::shared().setSearchPaths({});
+    if (c.installed != nullptr) store().setString("ver-wm-3-cur", c.installed);
+    writeFile(server / "ver-wm-3-srv", c.server);
+    Reports reports;
+    auto m = manager(fileBase(), reports);
+    EXPECT_EQ(m->checkUpdate(), c.newer);
+    EXPECT_EQ(m->getServerVersion(), c.server);
+    frames(2);
+    if (c.newer) {
+      EXPECT_TRUE(reports.errors.empty());
+      EXPECT_TRUE(stage::FileUtils::shared().searchPaths().empty());
+    } else {
+      EXPECT_EQ(reports.errors, std::vector<int>{AssetsManager::errorNoNewVersion});
+      EXPECT_EQ(stage::FileUtils::shared().searchPaths(), std::vector<std::string>{storagePath()});
+    }
+  }
+}
+
+TEST_F(PackTest, VersionFileThatCannotBeFetchedReportsANetworkError) {
+  LoopbackServer http(server);  // serves no version file: 404
+  SilentPort silent;            // takes the connection and never answers
+  SilentPort closed;
+  closed.close();  // nothing listens
+  writeFile(server / "ver-wm-3-srv", "<html>oops</html>");
+  struct Case {
+    std::string name;
+    std::string versionUrl;
+  };
+  const std::vector<Case> cases = {{"missing", http.base() + "none/"},
+                                   {"refused", closed.base()},
+                                   {"silent", silent.base()},
+                                   {"no number", fileBase()}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    log.clear();
+    Reports reports;
+    auto m = manager(c.versionUrl, reports);
+    m->setVersionFileTimeout(1);
+    EXPECT_FALSE(m->checkUpdate());
+    frames(1);
+    EXPECT_EQ(reports.errors, std::vector<int>{AssetsManager::errorNetwork});
+    EXPECT_TRUE(log.has("can not get version file content, error code is " +
+                        std::string(c.name == "missing" ? "404" : "0")))
+        << log.all();
+    EXPECT_TRUE(m->getServerVersion().empty());
+  }
+}
+
+TEST_F(PackTest, WithoutUsableAddressesNothingIsFetchedNorReported) {
+  publishMachinePack("1");
+  Reports reports;
+  auto noVersionFile = std::make_unique<AssetsManager>(fileBase() + "ass-wm-3.zip", "", storage.string());
+  noVersionFile->setDelegate(&reports);
+  EXPECT_FALSE(noVersionFile->checkUpdate());
+  fs::copy_file(server / "ass-wm-3.zip", server / "ass-wm-3.tar");
+  auto notZip = manager(fileBase(), reports, "ass-wm-3.tar");
+  notZip->update();
+  EXPECT_TRUE(log.has("no version file url, or no package url, or the package is not a zip file"));
+  EXPECT_FALSE(notZip->isDownloading());
+  EXPECT_EQ(notZip->pendingMessages(), 0u);
+  frames(3);
+  EXPECT_FALSE(reports.done());
+  EXPECT_FALSE(fs::exists(storage / "ass-wm-3"));
+}
+
+TEST_F(PackTest, DownloadFinishedInAnEarlierRunIsExtractedWithoutFetchingItAgain) {
+  publishMachinePack("2");
+  store().setString("ver-wm-3-srv", "2");  // recorded when the earlier download completed
+  Reports reports;
+  auto m = manager(fileBase(), reports);
+  fs::create_directories(storage);
+  fs::rename(server / "ass-wm-3.zip", m->getPackagePath());  // the server no longer has it
+  m->update();
+  ASSERT_TRUE(runUntil([&] { return reports.done(); })) << log.all();
+  EXPECT_EQ(reports.successes, 1) << log.all();
+  EXPECT_FALSE(log.has("succeed downloading package"));
+  EXPECT_TRUE(reports.progress.empty());
+  EXPECT_EQ(store().getString("ver-wm-3-cur"), "2");
+  EXPECT_EQ(store().getString("ver-wm-3-srv"), "");
+  EXPECT_EQ(readFile(storage / "ass-wm-3/wm/gfx/img_wm3_slots_bg.png"), "picture v2");
+}
+
+TEST_F(PackTest, DamagedPackageIsReportedDroppedAndFetchedAgainNextTime) {
+  publishMachinePack("1", "old ");
+  Reports first;
+  auto m = manager(fileBase(), first);
+  m->update();
+  ASSERT_TRUE(runUntil([&] { return first.done(); }));
+  ASSERT_EQ(store().getString("ver-wm-3-cur"), "1");
+
+  publishMachinePack("2");
+  fs::resize_file(server / "ass-wm-3.zip", fs::file_size(server / "ass-wm-3.zip") - 100);
+  Reports damaged;
+  m = manager(fileBase(), damaged);
+  m->update();
+  ASSERT_TRUE(runUntil([&] { return damaged.done(); }));
+  EXPECT_EQ(damaged.errors, std::vector<int>{AssetsManager::errorUncompress});
+  EXPECT_TRUE(log.has("can not open downloaded zip file"));
+  EXPECT_EQ(store().getString("ver-wm-3-cur"), "1");
+  EXPECT_EQ(store().getString("ver-wm-3-srv"), "");  // not kept for a later extraction
+  EXPECT_FALSE(fs::exists(m->getPackagePath()));
+  EXPECT_EQ(readFile(storage / "ass-wm-3/wm/gfx/img_wm3_slots_bg.png"), "old 1");  // untouched
+
+  publishMachinePack("2");
+  Reports repaired;
+  m = manager(fileBase(), repaired);
+  m->update();
+  ASSERT_TRUE(runUntil([&] { return repaired.done(); }));
+  EXPECT_EQ(repaired.successes, 1);
+  EXPECT_EQ(readFile(storage / "ass-wm-3/wm/gfx/img_wm3_slots_bg.png"), "picture v2");
+}
+
+TEST_F(PackTest, PackageThatCannotBeFetchedOrSavedReportsItsError) {
+  publishMachinePack("1");
+  LoopbackServer http(server);
+  fs::remove(server / "ass-wm-3.zip");
+  Reports network;
+  auto m = manager(http.base(), network);
+  m->update();
+  ASSERT_TRUE(runUntil([&] { return network.done(); }));
+  EXPECT_EQ(network.errors, std::vector<int>{AssetsManager::errorNetwork});
+  EXPECT_TRUE(log.has("error when download package"));
+  EXPECT_EQ(store().getString("ver-wm-3-srv"), "");
+  EXPECT_EQ(store().getString("ver-wm-3-cur"), "");
+
+  publishMachinePack("1");
+  writeFile(temp.path() / "not-a-folder", "a file where the storage folder should be");
+  Reports create;
+  auto blocked = std::make_unique<AssetsManager>(fileBase() + "ass-wm-3.zip", fileBase() + "ver-wm-3-srv",
+                                                 (temp.path() / "not-a-folder").string());
+  blocked->setDelegate(&create);
+  blocked->update();
+  ASSERT_TRUE(runUntil([&] { return create.done(); }));
+  EXPECT_EQ(create.errors, std::vector<int>{AssetsManager::errorCreateFile});
+  EXPECT_TRUE(log.has("can not create file"));
+}
+
+TEST_F(PackTest, ManagerGoneDuringTheDownloadStopsItsWorker) {
+  writeFile(server / "ver-wm-3-srv", "1");
+  SilentPort silent;  // the package never arrives
+  Reports reports;
+  auto m = std::make_unique<AssetsManager>(silent.base() + "ass-wm-3.zip", fileBase() + "ver-wm-3-srv",
+                                           storage.string());
+  m->setDelegate(&reports);
+  m->update();
+  EXPECT_TRUE(m->isDownloading());
+  frames(3);
+  m.reset();  // cancels the transfer and joins the worker
+  EXPECT_EQ(AssetsManager::runningWorkers(), 0);
+  frames(3);
+  EXPECT_FALSE(reports.done());
+}
+
+TEST_F(PackTest, ServerAddressComesFromTheStoreOnlyWhenItIsAnAcceptedOne) {
+  setDefaultPackServer("http://default.invalid/packs/");
+  struct Case {
+    const char* stored;
+    const char* used;
+  };
+  const Case cases[] = {{"", "http://default.invalid/packs/"},
+                        {"https://packs.example.net/v2/", "https://packs.example.net/v2/"},
+                        {"file:///srv/packs/", "file:///srv/packs/"},  // only a local document stores one
+                        {"ftp://packs.example.net/", "http://default.invalid/packs/"},
+                        {"http://", "http://default.invalid/packs/"}};
+  for (const Case& c : cases) {
+    store().setString("httpsrv", c.stored);
+    EXPECT_EQ(packServerBase(), c.used) << c.stored;
+  }
+  setDefaultPackServer("");
+  if (std::getenv("VELMORA_PACK_SERVER") == nullptr) {
+    EXPECT_EQ(defaultPackServer(), "file://" VELMORA_BINARY_DIR "/packserver/");
+  }
+  const PackNames lobby = PackNames::lobby(2, "B/");
+  EXPECT_EQ(lobby.keyOfVersion, "ver-tql-2-cur");
+  EXPECT_EQ(lobby.keyOfDownloadedVersion, "ver-tql-2-srv");
+  EXPECT_EQ(lobby.folder, "ass-bkq-2");
+  EXPECT_EQ(lobby.versionFileUrl, "B/ver-tql-2-srv");
+  EXPECT_EQ(lobby.packageUrl, "B/ass-tql-2.zip");
+  const PackNames machine = PackNames::machine(4, "B/");
+  EXPECT_EQ(machine.keyOfVersion, "ver-wm-4-cur");
+  EXPECT_EQ(machine.folder, "ass-wm-4");
+  EXPECT_EQ(machine.packageUrl, "B/ass-wm-4.zip");
+}
+
+// ---- the loading scenes ----
+
+TEST_F(PackTest, ExtendedLobbyLoadingDownloadsTheLobbyPackThenOpensTheLobby) {
+  store().setString("httpsrv", "file://" VELMORA_BINARY_DIR "/packserver/");
+  stage::Director::shared().replaceScene(LoadingDeathEx::scene());
+  frames(2);
+  LoadingDeathEx* loading = onScreen<LoadingDeathEx>();
+  ASSERT_NE(loading, nullptr);
+  ASSERT_NE(loading->getProgressLabel(), nullptr);
+  EXPECT_EQ(loading->getProgressLabel()->getString(), "");
+  EXPECT_FLOAT_EQ(loading->getProgressLabel()->getScale(), 0.4f);
+  std::string shown;
+  ASSERT_TRUE(runUntil([&] {
+    if (onScreen<LoadingDeathEx>() == loading) shown = loading->getProgressLabel()->getString();
+    return onScreen<LobbyDeath>() != nullptr;
+  })) << log.all();
+
+  EXPECT_EQ(shown, "100%");
+  EXPECT_TRUE(log.has("key of cur ver code:ver-tql-2-cur"));
+  EXPECT_TRUE(log.has("key of srv ver code:ver-tql-2-srv"));
+  EXPECT_TRUE(log.has("url of version file:file://" VELMORA_BINARY_DIR "/packserver/ver-tql-2-srv"));
+  EXPECT_TRUE(log.has("url of assets file:file://" VELMORA_BINARY_DIR "/packserver/ass-tql-2.zip"));
+  EXPECT_TRUE(log.has("path of assets saved:" + storagePath()));
+  EXPECT_TRUE(log.has("LoadingDeathEx::onProgress, percent:100"));
+  EXPECT_LT(log.indexOf("LoadingDeathEx::onSuccess"), log.indexOf("search:" + storagePath() + "ass-bkq-2"));
+  EXPECT_EQ(store().getString("ver-tql-2-cur"), "1");
+  EXPECT_EQ(stage::FileUtils::shared().fullPathForFilename("wm/gfx/img_lobby2.png"),
+            storagePath() + "ass-bkq-2/wm/gfx/img_lobby2.png");
+  EXPECT_EQ(loading->getAssetsManager(), nullptr);
+}
+
+TEST_F(PackTest, ExtendedLobbyWithoutNetworkOrPackShowsTheDialogWhoseOkOpensTheClassicLobby) {
+  SilentPort closed;
+  closed.close();
+  store().setString("httpsrv", closed.base());
+  stage::Director::shared().replaceScene(LoadingDeathEx::scene());
+  ASSERT_TRUE(runUntil([] { return onScreen<ConnErrorDialog>() != nullptr; })) << log.all();
+  EXPECT_EQ(dynamic_cast<ConnErrorDialogEx*>(onScreen<ConnErrorDialog>()), nullptr);  // the classic look
+  EXPECT_TRUE(log.has("LoadingDeathEx::onError, code:1"));
+  EXPECT_TRUE(log.has("anyway, fail for downloading assets"));
+  EXPECT_NE(onScreen<LoadingDeathEx>(), nullptr);
+  frames(30);  // the panel has dropped in
+  tap({474.5f, 292.5f});
+  ASSERT_TRUE(runUntil([] { return onScreen<LobbyTitan>() != nullptr; }, 2));
+  EXPECT_EQ(onScreen<LoadingTitan>(), nullptr);
+}
+
+TEST_F(PackTest, MachinePackLoadingUsesTheInstalledCopyUnlessAnExtractionIsPending) {
+  struct Case {
+    const char* name;
+    const char* installed;
+    const char* offered;
+    const char* serverVersion;  // nullptr: the server is down
+    int code;
+    bool opensTheGame;
+  };
+  const Case cases[] = {
+      {"current copy", "3", "", "3", AssetsManager::errorNoNewVersion, true},
+      {"server down, copy installed", "3", "", nullptr, AssetsManager::errorNetwork, true},
+      {"server down, extraction pending", "3", "4", nullptr, AssetsManager::errorNetwork, false},
+      {"server down, nothing installed", "", "", nullptr, AssetsManager::errorNetwork, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    log.clear();
+    stage::KeyValueStore::setShared(stage::KeyValueStore::inMemory());
+    store().setString("ver-wm-3-cur", c.installed);
+    store().setString("ver-wm-3-srv", c.offered);
+    SilentPort closed;
+    closed.close();
+    if (c.serverVersion != nullptr) writeFile(server / "ver-wm-3-srv", c.serverVersion);
+    store().setString("httpsrv", c.serverVersion != nullptr ? fileBase() : closed.base());
+    stage::Director::shared().replaceScene(LoadingGame::scene(3));
+    frames(1);
+    ASSERT_NE(onScreen<LoadingGameEx>(), nullptr);
+    ASSERT_TRUE(runUntil([] {
+      auto* game = onScreen<PlaceholderGame>();
+      return (game != nullptr && game->getMachine() == 3) || onScreen<ConnErrorDialog>() != nullptr;
+    })) << log.all();
+    EXPECT_TRUE(log.has("GameLoadingEx::onError, code:" + std::to_string(c.code))) << log.all();
+    if (c.opensTheGame) {
+      EXPECT_TRUE(log.has(std::string("already download assets:") + storagePath() + "ass-wm-3, version:3"));
+      EXPECT_EQ(onScreen<ConnErrorDialog>(), nullptr);
+    } else {
+      EXPECT_TRUE(log.has("anyway, fail for downloading assets"));
+      ASSERT_NE(dynamic_cast<ConnErrorDialogEx*>(onScreen<ConnErrorDialog>()), nullptr);
+      frames(30);
+      tap({474.5f, 292.5f});
+      ASSERT_TRUE(runUntil([] { return onScreen<LobbyDeath>() != nullptr; }, 2));
+    }
+  }
+}
+
+}  // namespace
+}  // namespace velmora

@@ -1,0 +1,219 @@
+// What the pack tests share: a fresh folder per test, packs built with the zip command, a loopback
+// HTTP server (python3 -m http.server on a free port), addresses where nothing answers, and a log
+// collector that the downloader's worker may write to while the test reads it.
+#pragma once
+
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/base/Log.hpp"
+
+namespace velmora::packtest {
+
+namespace fs = std::filesystem;
+
+// A shell command's exit status (its output goes to the test's output).
+inline int sh(const std::string& command) { return std::system(command.c_str()); }
+
+inline std::string quoted(const fs::path& p) { return "'" + p.string() + "'"; }
+
+inline void writeFile(const fs::path& path, const std::string& text) {
+  fs::create_directories(path.parent_path());
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+inline std::string readFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// Replaces every occurrence of `from` in a file by `to` (same length): an entry name is kept in the
+// local header and in the central directory of a zip archive.
+inline int patchBytes(const fs::path& file, const std::string& from, const std::string& to) {
+  EXPECT_EQ(from.size(), to.size());
+  std::string data = readFile(file);
+  int n = 0;
+  for (std::size_t at = data.find(from); at != std::string::npos; at = data.find(from, at + to.size())) {
+    data.replace(at, from.size(), to);
+    ++n;
+  }
+  std::ofstream(file, std::ios::binary | std::ios::trunc) << data;
+  return n;
+}
+
+// Zips the items (paths relative to folder) into archive with the zip command; extra options go
+// before the archive name ("-y" keeps links as links, "-0" stores without compression).
+inline void zipUp(const fs::path& folder, const fs::path& archive, const std::string& items,
+                  const std::string& options = "-r") {
+  fs::remove(archive);
+  ASSERT_EQ(sh("cd " + quoted(folder) + " && zip -q " + options + " " + quoted(archive) + " " + items), 0);
+}
+
+// Every file below a folder, as paths relative to it, sorted.
+inline std::vector<std::string> filesBelow(const fs::path& folder) {
+  std::vector<std::string> out;
+  std::error_code ec;
+  for (auto it = fs::recursive_directory_iterator(folder, ec); it != fs::recursive_directory_iterator(); ++it) {
+    out.push_back(fs::relative(it->path(), folder).string() + (it->is_directory() ? "/" : ""));
+  }
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+// The log lines, collected from every thread.
+class LogLines {
+ public:
+  LogLines() {
+    id_ = stage::addLogListener([this](std::string_view line) {
+      std::lock_guard<std::mutex> lock(mutex_);
+      lines_.emplace_back(line);
+    });
+  }
+  ~LogLines() { stage::removeLogListener(id_); }
+  LogLines(const LogLines&) = delete;
+  LogLines& operator=(const LogLines&) = delete;
+
+  [[nodiscard]] bool has(const std::string& text) const { return count(text) > 0; }
+  [[nodiscard]] int count(const std::string& text) const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    int n = 0;
+    for (const auto& l : lines_) n += l.find(text) != std::string::npos ? 1 : 0;
+    return n;
+  }
+  // The index of the first line holding text, or -1.
+  [[nodiscard]] int indexOf(const std::string& text) const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (std::size_t i = 0; i < lines_.size(); ++i) {
+      if (lines_[i].find(text) != std::string::npos) return static_cast<int>(i);
+    }
+    return -1;
+  }
+  [[nodiscard]] std::string all() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    std::string s;
+    for (const auto& l : lines_) s += l + "\n";
+    return s;
+  }
+  void clear() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    lines_.clear();
+  }
+
+ private:
+  mutable std::mutex mutex_;
+  std::vector<std::string> lines_;
+  int id_ = 0;
+};
+
+// python3 -m http.server serving a folder on a free loopback port, stopped when it goes.
+class LoopbackServer {
+ public:
+  explicit LoopbackServer(const fs::path& folder) {
+    int out[2];
+    if (::pipe(out) != 0) return;
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      ::dup2(out[1], 1);
+      ::close(out[0]);
+      ::close(out[1]);
+      const std::string dir = folder.string();
+      ::execlp("python3", "python3", "-u", "-m", "http.server", "0", "--bind", "127.0.0.1", "--directory",
+               dir.c_str(), static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    ::close(out[1]);
+    // "Serving HTTP on 127.0.0.1 port 43125 (http://127.0.0.1:43125/) ..."
+    FILE* in = ::fdopen(out[0], "r");
+    char line[256] = {0};
+    if (in != nullptr && std::fgets(line, sizeof line, in) != nullptr) {
+      std::string text(line);
+      const std::size_t at = text.find(" port ");
+      if (at != std::string::npos) port_ = std::atoi(text.c_str() + at + 6);
+    }
+    if (in != nullptr) std::fclose(in);
+  }
+  ~LoopbackServer() {
+    if (pid_ > 0) {
+      ::kill(pid_, SIGTERM);
+      ::waitpid(pid_, nullptr, 0);
+    }
+  }
+  LoopbackServer(const LoopbackServer&) = delete;
+  LoopbackServer& operator=(const LoopbackServer&) = delete;
+
+  [[nodiscard]] int port() const { return port_; }
+  [[nodiscard]] std::string base() const { return "http://127.0.0.1:" + std::to_string(port_) + "/"; }
+
+ private:
+  pid_t pid_ = -1;
+  int port_ = 0;
+};
+
+// A loopback port that takes connections and never answers (nothing accepts them), open while the
+// object lives; or, after close(), a port where nothing listens.
+class SilentPort {
+ public:
+  SilentPort() {
+    fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    addr.sin_port = 0;
+    socklen_t len = sizeof addr;
+    if (fd_ >= 0 && ::bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 && ::listen(fd_, 8) == 0 &&
+        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &len) == 0) {
+      port_ = ntohs(addr.sin_port);
+    }
+  }
+  ~SilentPort() { close(); }
+  SilentPort(const SilentPort&) = delete;
+  SilentPort& operator=(const SilentPort&) = delete;
+  void close() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+  }
+  [[nodiscard]] std::string base() const { return "http://127.0.0.1:" + std::to_string(port_) + "/"; }
+
+ private:
+  int fd_ = -1;
+  int port_ = 0;
+};
+
+// A fresh folder named after the running test, removed afterwards.
+class TempFolder {
+ public:
+  TempFolder() {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    path_ = fs::temp_directory_path() /
+            ("velmora-packs-" + std::string(info->test_suite_name()) + "-" + info->name() + "-" +
+             std::to_string(::getpid()));
+    fs::remove_all(path_);
+    fs::create_directories(path_);
+  }
+  ~TempFolder() { fs::remove_all(path_); }
+  TempFolder(const TempFolder&) = delete;
+  TempFolder& operator=(const TempFolder&) = delete;
+  [[nodiscard]] const fs::path& path() const { return path_; }
+
+ private:
+  fs::path path_;
+};
+
+}  // namespace velmora::packtest
