@@ -90,3 +90,23 @@ TEST(Session, AClassicMachineOpensFromItsLobbyCardWithEverythingItNames) {
   EXPECT_TRUE(has(s, "game:1"));
   for (const auto& c : complaints(s)) ADD_FAILURE() << c;
 }
+
+TEST(Session, TheExtendedLobbyArrivesThroughTheDownloadOfItsPackFromTheBuildsServer) {
+  // Scroll the classic lobby to its end and take the arrow: the extended lobby's pack is fetched
+  // from the pack server folder of the build (a file address), extracted and used.
+  Session s = play("deluxe", "wait 3\n"
+                             "drag 900 320 100 320 0.3\n"
+                             "drag 900 320 100 320 0.3\n"
+                             "drag 900 320 100 320 0.3\n"
+                             "drag 900 320 100 320 0.3\n"
+                             "drag 900 320 100 320 0.3\n"
+                             "drag 900 320 100 320 0.3\n"
+                             "wait 1\n"
+                             "tap 920 320\n"
+                             "wait 5\n"
+                             "quit\n");
+  ASSERT_EQ(s.exitCode, 0);
+  EXPECT_TRUE(has(s, "LoadingDeathEx::onSuccess"));
+  EXPECT_TRUE(has(s, "sound> wm/sfx/bg2"));
+  for (const auto& c : complaints(s)) ADD_FAILURE() << c;
+}
