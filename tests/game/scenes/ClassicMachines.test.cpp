@@ -488,5 +488,45 @@ TEST_F(MachineTest, AthenaPaidSpinsMoveTheEggsAndItsBonusCellsBreakThem) {
   EXPECT_EQ(center().getChips(), chips + coins);
 }
 
+TEST_F(MachineTest, AFreshInstallBreaksAChipEggAndAFreeSpinEggInItsFirstSpins) {
+  store_ = stage::KeyValueStore::inMemory();  // a fresh install: its scripted windows and eggs
+  DataCenter::replaceShared(std::make_unique<DataCenter>(*store_));
+  auto* athena = open<slotsaethra::GameAthena>(slotsaethra::GameAthena::scene());
+  int64_t eggChips = 0;
+  int32_t eggSpins = 0;
+  int coinShows = 0;
+  int freeSpinShows = 0;
+  for (int spin = 0; spin < 4; ++spin) {
+    SCOPED_TRACE(spin);
+    const int64_t before = center().getChips();
+    tap(athena->spinButton);
+    int64_t credited = 0;
+    for (int f = 0; f < 60 * 12; ++f) {
+      frame();
+      coinShows += spritesOf(athena, "gfx/img_egg_coins_l.png").empty() ? 0 : 1;
+      freeSpinShows += spritesOf(athena, "gfx/img_egg_fs_l.png").empty() ? 0 : 1;
+    }
+    while (athena->isInputBlocked() || athena->freeSpins > 0) advance(0.5);
+    advance(1.5);
+    for (const std::string& line : log_) {
+      if (line.rfind("win:", 0) == 0) credited += std::atoll(line.c_str() + 4);
+    }
+    log_.clear();
+    // The second spin's bonus breaks a chip egg, the fourth's a free-spin egg.
+    if (spin == 1) eggChips = athena->eggBonus->getCoinsWon();
+    if (spin == 3) eggSpins = athena->eggBonus->getSpinsWon();
+    // The stake of the paid spin, every line win of it and of its free spins, and the egg's chips.
+    const int64_t eggs = spin == 1 ? eggChips : 0;
+    EXPECT_EQ(center().getChips(), before - 50 * athena->lineBet() + credited + eggs);
+  }
+  EXPECT_GT(eggChips, 0);
+  EXPECT_EQ(eggSpins, 7);
+  EXPECT_GT(coinShows, 0);
+  EXPECT_GT(freeSpinShows, 0);
+  EXPECT_EQ(played("sfx/egg_break"), 2);
+  EXPECT_EQ(athena->freeSpins, 0);
+  EXPECT_TRUE(athena->spinButton->isEnabled());
+}
+
 }  // namespace
 }  // namespace velmora::scenestest

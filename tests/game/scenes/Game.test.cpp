@@ -8,6 +8,7 @@
 #include "engine/core/Menu.hpp"
 #include "engine/core/MenuItem.hpp"
 #include "engine/render/BitmapFontLabel.hpp"
+#include "game/dialogs/BoosterChoseLayer.hpp"
 #include "game/scenes/GameAthena.hpp"
 #include "game/scenes/GameZeus.hpp"
 #include "game/ui/LayerDialog.hpp"
@@ -207,7 +208,13 @@ TEST_F(GameTest, TheBoostButtonOpensTheChooserAndAChoiceShowsTheBadge) {
   center().boosterMultiple = 2;
   game->menuBoost(nullptr);
   EXPECT_EQ(chooserMultiples_, std::vector<int>{2});
-  game->onUseBoost(5);
+  auto choosers = findAll<BoosterChoseLayer>(game->boostLayer);
+  ASSERT_EQ(choosers.size(), 1u);
+  EXPECT_EQ(choosers[0]->getPositionY(), -Util::offsetY());
+  EXPECT_EQ(choosers[0]->getAnchorPoint(), (Vec2{0.15f, 0.05f}));
+  ASSERT_NE(choosers[0]->buttonFor(5), nullptr);
+  choosers[0]->buttonFor(5)->activate();  // the chooser tells the scene
+  EXPECT_EQ(center().boosterMultiple, 5);
   Node* badge = game->getChildByTag(Game::kBoostBadgeTag);
   ASSERT_NE(badge, nullptr);
   EXPECT_FLOAT_EQ(badge->getScale(), 0);
