@@ -1,6 +1,7 @@
 #include "game/lobby/PackLoading.hpp"
 
 #include <cstdlib>
+#include <filesystem>
 #include <utility>
 
 #include "engine/base/FileUtils.hpp"
@@ -65,7 +66,9 @@ void PackLoading::addProgressLabel(stage::Node* layer) {
 void PackLoading::startPackCheck(const PackNames& names) {
   names_ = names;
   stage::FileUtils& files = stage::FileUtils::shared();
-  const std::string writable = files.writablePath();
+  // A relative search path would be taken below the resource root, so the folder is made absolute.
+  std::string writable = std::filesystem::absolute(files.writablePath()).lexically_normal().string();
+  if (writable.empty() || writable.back() != '/') writable += '/';
   files.addSearchPath(writable + names_.folder);
 
   manager_ = std::make_unique<AssetsManager>(names_.packageUrl, names_.versionFileUrl, writable);

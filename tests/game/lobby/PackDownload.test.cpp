@@ -383,6 +383,8 @@ TEST_F(PackTest, ServerAddressComesFromTheStoreOnlyWhenItIsAnAcceptedOne) {
 
 TEST_F(PackTest, ExtendedLobbyLoadingDownloadsTheLobbyPackThenOpensTheLobby) {
   store().setString("httpsrv", "file://" VELMORA_BINARY_DIR "/packserver/");
+  // A writable folder given as a relative path (--data-dir data) still gives absolute search paths.
+  stage::FileUtils::shared().setWritablePath(fs::relative(storage, fs::current_path()).string());
   stage::Director::shared().replaceScene(LoadingDeathEx::scene());
   frames(2);
   LoadingDeathEx* loading = onScreen<LoadingDeathEx>();
