@@ -245,7 +245,8 @@ TEST(Content, SheetsParseWithPlistlibAndTheirFramesLieInsideTheirTextures) {
       "        x, y, w, h = map(int, re.findall(r'-?\\d+', f['frame']))\n"
       "        if x < 0 or y < 0 or x + w > W or y + h > H: print(path, name); bad += 1\n"
       "print('checked', len(sys.argv) - 1)\n";
-  std::ofstream(fs::temp_directory_path() / "velmora-plist-check.py") << script;
+  const fs::path checker = fs::temp_directory_path() / ("velmora-plist-check-" + std::to_string(::getpid()) + ".py");
+  std::ofstream(checker) << script;
   std::string args;
   int plists = 0;
   for (const auto& s : m.sheets) {
@@ -258,7 +259,8 @@ TEST(Content, SheetsParseWithPlistlibAndTheirFramesLieInsideTheirTextures) {
       ++plists;
     }
   }
-  std::string out = run("python3 '" + (fs::temp_directory_path() / "velmora-plist-check.py").string() + "'" + args + " 2>&1");
+  std::string out = run("python3 '" + checker.string() + "'" + args + " 2>&1");
+  fs::remove(checker);
   EXPECT_EQ(out, "checked " + std::to_string(plists) + "\n");
 
   // Textures: ".pvr.ccz" containers decode to the size the plist states; frames come in full.
