@@ -34,6 +34,9 @@ class Random {
   // A private generator seeded as srand48(seed) would seed the process-wide one.
   explicit Random(long seed) : own_(true) { gen_.seed(seed); }
 
+  // A private generator that carries on from the given state (the next draw is state.next()).
+  explicit Random(const Lrand48& state) : own_(true), gen_(state) {}
+
   // One draw: a non-negative 31-bit integer.
   long draw() { return own_ ? gen_.next() : ::lrand48(); }
 

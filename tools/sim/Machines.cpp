@@ -151,17 +151,15 @@ SpinRecord recordOf(const FastMachine& machine, const FastSpin& spin, int64_t be
   return r;
 }
 
-FullPlayer::FullPlayer(std::unique_ptr<slotmath::SlotLogic> logic, bool freeSpin, int64_t bet)
-    : logic_(std::move(logic)), free_(freeSpin), bet_(static_cast<int>(bet)) {
+FullPlayer::FullPlayer(std::unique_ptr<slotmath::SlotLogic> logic, bool freeSpin, int64_t bet, std::unique_ptr<SimAccount> account)
+    : account_(std::move(account)), logic_(std::move(logic)), free_(freeSpin), bet_(static_cast<int>(bet)) {
   logic_->setLogging(false);
 }
 
-void FullPlayer::play(Lrand48& g, uint64_t spins, ParAccumulator& acc) {
-  loadProcessGenerator(g);
-  Random& rng = Random::process();
+void FullPlayer::play(uint64_t spins, ParAccumulator& acc) {
   const auto& combos = logic_->lineCombinations;
   for (uint64_t i = 0; i < spins; ++i) {
-    logic_->spin(bet_, slotmath::kLines, free_, result_, rng);
+    logic_->spin(bet_, slotmath::kLines, free_, result_, rng_);
     acc.addSpin(result_.totalWin / bet_, countersOf(result_));
     for (const slotmath::Outcome& o : result_.outcomes) {
       if (!o.won) break;  // winners come first
@@ -174,24 +172,6 @@ void FullPlayer::play(Lrand48& g, uint64_t spins, ParAccumulator& acc) {
       if (found >= 0) acc.addComboHits(found, 1);
     }
   }
-  g = processGenerator();
-}
-
-void loadProcessGenerator(const Lrand48& g) {
-  unsigned short state[3] = {static_cast<unsigned short>(g.state & 0xFFFF), static_cast<unsigned short>((g.state >> 16) & 0xFFFF),
-                             static_cast<unsigned short>((g.state >> 32) & 0xFFFF)};
-  ::seed48(state);
-}
-
-Lrand48 processGenerator() {
-  // seed48 hands back the state it replaces; put it straight back.
-  unsigned short probe[3] = {0, 0, 0};
-  const unsigned short* old = ::seed48(probe);
-  unsigned short state[3] = {old[0], old[1], old[2]};
-  ::seed48(state);
-  Lrand48 g;
-  g.state = static_cast<uint64_t>(state[0]) | (static_cast<uint64_t>(state[1]) << 16) | (static_cast<uint64_t>(state[2]) << 32);
-  return g;
 }
 
 }  // namespace velmora::sim

@@ -59,24 +59,23 @@ SpinRecord recordOf(const slotmath::SpinResult& result, int64_t spin);
 // The last spin of a FastMachine as a replay record, at line bet `bet`.
 SpinRecord recordOf(const FastMachine& machine, const FastSpin& spin, int64_t bet, int64_t index);
 
-// A player over the machine's own spin (the path the game uses). It draws from the process-wide
-// generator, which it loads with the chunk's generator and hands back afterwards, so only one
-// FullPlayer may play at a time.
+// A player over the machine's own spin (the path the game uses). Each chunk draws from a private
+// generator started from the chunk's state, so players on several threads never share one. The
+// player may own the account its machine reads, so that no two threads read the same one.
 class FullPlayer : public SpinPlayer {
  public:
-  FullPlayer(std::unique_ptr<slotmath::SlotLogic> logic, bool freeSpin, int64_t bet);
-  void play(Lrand48& g, uint64_t spins, ParAccumulator& acc) override;
+  FullPlayer(std::unique_ptr<slotmath::SlotLogic> logic, bool freeSpin, int64_t bet,
+             std::unique_ptr<SimAccount> account = nullptr);
+  void startChunk(const Lrand48& g) override { rng_ = Random(g); }
+  void play(uint64_t spins, ParAccumulator& acc) override;
 
  private:
+  std::unique_ptr<SimAccount> account_;  // declared first: the machine reads it until its end
   std::unique_ptr<slotmath::SlotLogic> logic_;
   bool free_;
   int bet_;
+  Random rng_{Lrand48{}};
   slotmath::SpinResult result_;
-  std::vector<int32_t> comboOf_;  // per evaluated combination: its index in the model (the same order)
 };
-
-// Loads the process-wide lrand48 with g's state, and reads it back.
-void loadProcessGenerator(const Lrand48& g);
-Lrand48 processGenerator();
 
 }  // namespace velmora::sim

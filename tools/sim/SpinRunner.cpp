@@ -35,11 +35,11 @@ ParAccumulator runSpins(const RunSettings& settings, const PlayerFactory& makePl
     for (;;) {
       const uint64_t c = nextChunk.fetch_add(1);
       if (c >= chunks) break;
-      Lrand48 g = chunkGenerator(settings.seed, c);
+      player.startChunk(chunkGenerator(settings.seed, c));
       local.clear();
       for (uint64_t left = plan.spinsOf(c); left != 0;) {
         const uint64_t n = std::min(left, kBlock);
-        player.play(g, n, local);
+        player.play(n, local);
         left -= n;
         spinsDone.fetch_add(n, std::memory_order_relaxed);
       }

@@ -18,8 +18,10 @@ namespace velmora::sim {
 class SpinPlayer {
  public:
   virtual ~SpinPlayer() = default;
-  // Plays `spins` spins drawn from g (which carries on from call to call within a chunk).
-  virtual void play(Lrand48& g, uint64_t spins, ParAccumulator& acc) = 0;
+  // Starts a chunk: the following spins draw from a generator that carries on from g.
+  virtual void startChunk(const Lrand48& g) = 0;
+  // Plays the next `spins` spins of the chunk.
+  virtual void play(uint64_t spins, ParAccumulator& acc) = 0;
 };
 
 // Makes one player per thread; called once on each worker thread, so it must be safe to call from
@@ -42,12 +44,14 @@ ParAccumulator runSpins(const RunSettings& settings, const PlayerFactory& makePl
 class FastPlayer : public SpinPlayer {
  public:
   FastPlayer(const MachineModel& model, bool freeSpin) : machine_(model), free_(freeSpin) {}
-  void play(Lrand48& g, uint64_t spins, ParAccumulator& acc) override {
-    for (uint64_t i = 0; i < spins; ++i) acc.add(machine_.spin(g, free_));
+  void startChunk(const Lrand48& g) override { g_ = g; }
+  void play(uint64_t spins, ParAccumulator& acc) override {
+    for (uint64_t i = 0; i < spins; ++i) acc.add(machine_.spin(g_, free_));
   }
 
  private:
   FastMachine machine_;
+  Lrand48 g_;
   bool free_;
 };
 

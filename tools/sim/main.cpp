@@ -103,11 +103,7 @@ std::vector<std::string> machinesOf(const SimOptions& o) {
 
 int rtp(const SimOptions& o) {
   const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-  unsigned threads = o.threads ? o.threads : cores;
-  if (o.path == EvalPath::Full && threads != 1) {
-    std::fprintf(stderr, "velmora-sim: the full path draws from the process-wide generator and runs on one thread\n");
-    threads = 1;
-  }
+  const unsigned threads = o.threads ? o.threads : cores;
   const ChunkPlan plan{o.spins, ChunkPlan::kChunkSpins};
   if (!plan.fits()) {
     std::fprintf(stderr, "velmora-sim: rtp: --spins %llu is more than the %llu spins one seed can give without reuse\n",
@@ -151,11 +147,12 @@ int rtp(const SimOptions& o) {
     if (o.path == EvalPath::Fast) {
       factory = [&] { return std::make_unique<FastPlayer>(model, o.freeSpin); };
     } else {
+      // One machine per thread over its own account, with strips built as above.
       factory = [&]() -> std::unique_ptr<SpinPlayer> {
+        auto ownAccount = std::make_unique<SimAccount>(o.level, false);
         Random rng(o.seed);
-        auto own = buildMachine(name, account, rng);
-        own->setLogging(false);
-        return std::make_unique<FullPlayer>(std::move(own), o.freeSpin, o.bet);
+        auto own = buildMachine(name, *ownAccount, rng);
+        return std::make_unique<FullPlayer>(std::move(own), o.freeSpin, o.bet, std::move(ownAccount));
       };
     }
     const auto start = Clock::now();

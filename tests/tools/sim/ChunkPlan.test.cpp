@@ -36,5 +36,20 @@ TEST(ChunkPlan, GivesEveryChunkItsOwnStretchOfTheSequence) {
   EXPECT_NE(a.next(), b.next());
 }
 
+TEST(ChunkPlan, StartsAPrivateRandomWhereTheChunkGeneratorStands) {
+  // A chunk's Random draws what its Lrand48 would draw, and leaves the given state alone.
+  Lrand48 g = chunkGenerator(9, 3);
+  const Lrand48 start = g;
+  Random r(start);
+  for (int i = 0; i < 1000; ++i) ASSERT_EQ(r.draw(), g.next()) << "draw " << i;
+  EXPECT_EQ(Random(start).below(1000), Lrand48(start).next() % 1000);
+  // The process-wide generator is not touched.
+  ::srand48(123);
+  const long expected = ::lrand48();
+  ::srand48(123);
+  Random(start).draw();
+  EXPECT_EQ(::lrand48(), expected);
+}
+
 }  // namespace
 }  // namespace velmora::sim

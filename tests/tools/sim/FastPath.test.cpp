@@ -109,7 +109,7 @@ RunSettings settingsFor(const MachineModel& model, uint64_t spins, uint64_t chun
 }
 
 TEST(FastPath, CountsTheSameSheetOnBothPathsAndAnyThreadCount) {
-  for (const char* name : {"slotszeus", "slots1"}) {
+  for (const char* name : {"slotszeus", "slots1", "slotsares"}) {
     SimAccount account(1, false);
     Random rng(5);
     auto logic = buildMachine(name, account, rng);
@@ -120,13 +120,20 @@ TEST(FastPath, CountsTheSameSheetOnBothPathsAndAnyThreadCount) {
                                             [&] { return std::make_unique<FastPlayer>(model, false); });
     const ParAccumulator fastMany = runSpins(settingsFor(model, spins, chunk, 4),
                                              [&] { return std::make_unique<FastPlayer>(model, false); });
-    const ParAccumulator full = runSpins(settingsFor(model, spins, chunk, 1), [&]() -> std::unique_ptr<SpinPlayer> {
+    // The machine's own spin, one machine and account per thread, each chunk from its own generator.
+    auto fullPlayer = [&]() -> std::unique_ptr<SpinPlayer> {
+      auto ownAccount = std::make_unique<SimAccount>(1, false);
       Random own(5);
-      return std::make_unique<FullPlayer>(buildMachine(name, account, own), false, 2);
-    });
+      auto machine = buildMachine(name, *ownAccount, own);
+      return std::make_unique<FullPlayer>(std::move(machine), false, 2, std::move(ownAccount));
+    };
+    const ParAccumulator fullOne = runSpins(settingsFor(model, spins, chunk, 1), fullPlayer);
+    const ParAccumulator fullMany = runSpins(settingsFor(model, spins, chunk, 4), fullPlayer);
     EXPECT_EQ(fastOne.spins, spins);
+    EXPECT_GT(fastOne.hitSpins, 0u);
     EXPECT_EQ(fastMany, fastOne) << name;
-    EXPECT_EQ(full, fastOne) << name;
+    EXPECT_EQ(fullOne, fastOne) << name;
+    EXPECT_EQ(fullMany, fastOne) << name;
   }
 }
 
