@@ -60,12 +60,14 @@ class ClassicGame : public Game {
   Machine* machine = nullptr;
 
  protected:
-  // Creates the machine, observed by this scene, and adds it.
+  // Creates the machine, observed by this scene, and adds it; false when it cannot be made.
   template <class Observer>
-  void addMachine(Observer* observer) {
+  bool addMachine(Observer* observer) {
     machine = Machine::create();
+    if (machine == nullptr) return false;
     machine->observer = observer;
     addChild(machine);
+    return true;
   }
   // The spin of the spin button with the line bet (not free).
   int spinPaid() { return machine->spin(lineBet(), false); }

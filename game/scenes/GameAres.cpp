@@ -47,7 +47,7 @@ bool GameAres::init() {
 
   effectLayer = stage::Layer::create();
   addChild(effectLayer);
-  addMachine(static_cast<SlotMachineObserver*>(this));
+  if (!addMachine(static_cast<SlotMachineObserver*>(this))) return false;
   addChild(panel());
   coinBatch = scenes::makeBatch("gfx/img_coin.png");
   addChild(coinBatch);

@@ -27,7 +27,7 @@ bool GameAthena::init() {
   if (background != nullptr) addChild(background);
   effectLayer = stage::Layer::create();
   addChild(effectLayer);
-  addMachine(static_cast<SlotMachineObserver*>(this));
+  if (!addMachine(static_cast<SlotMachineObserver*>(this))) return false;
   eggBonus = BonusAthena::create();
   eggBonus->delegate = this;
   addChild(eggBonus);

@@ -36,7 +36,7 @@ bool GameHera::init() {
     multipliers.push_back(sprite);
   }
 
-  addMachine(static_cast<SlotMachineObserver*>(this));
+  if (!addMachine(static_cast<SlotMachineObserver*>(this))) return false;
   addChild(panel());
   coinBatch = scenes::makeBatch("gfx/img_coin.png");
   addChild(coinBatch);

@@ -49,7 +49,7 @@ bool GameZeus::init() {
   midiLabel = label(367);
   miniLabel = label(297);
 
-  addMachine(static_cast<SlotMachineObserver*>(this));
+  if (!addMachine(static_cast<SlotMachineObserver*>(this))) return false;
   addChild(panel());
   coinBatch = scenes::makeBatch("gfx/img_coin.png");
   addChild(coinBatch);

@@ -28,7 +28,7 @@ class RiskReelGame : public ClassicGame<Machine>, public Observer {
     if (background != nullptr) this->addChild(background);
     effectLayer = stage::Layer::create();
     this->addChild(effectLayer);
-    this->addMachine(static_cast<Observer*>(this));
+    if (!this->addMachine(static_cast<Observer*>(this))) return false;
     this->addChild(this->panel());
     this->machine->updateExp();
     this->updateSpinBtn(this->freeSpins);

@@ -15,7 +15,7 @@ bool GameHera::init() {
   if (!Game::init()) return false;
   machineType = 5;
   if (stage::Sprite* background = scenes::makeBackground(machineType)) addChild(background);
-  addMachine(static_cast<SlotMachineObserver*>(this));
+  if (!addMachine(static_cast<SlotMachineObserver*>(this))) return false;
   addChild(panel());
   coinBatch = scenes::makeBatch("gfx/img_coin.png");
   addChild(coinBatch);

@@ -1,5 +1,6 @@
 #include "SceneTestSupport.hpp"
 
+#include <cstdio>
 #include <cstdlib>
 
 #include "engine/audio/Audio.hpp"
@@ -67,12 +68,20 @@ void SceneTest::TearDown() {
 }
 
 Game* SceneTest::openScene(Scene* scene) {
-  if (scene == nullptr) return nullptr;
+  if (scene == nullptr) fatal("no scene");
   Director::shared().runWithScene(scene);
   frame();
   Node* frameLayer = scene->getChildren().empty() ? nullptr : scene->getChildren().front();
-  if (frameLayer == nullptr || frameLayer->getChildren().empty()) return nullptr;
-  return dynamic_cast<Game*>(frameLayer->getChildren().front());
+  if (frameLayer == nullptr || frameLayer->getChildren().empty()) fatal("the scene has no frame layer");
+  auto* game = dynamic_cast<Game*>(frameLayer->getChildren().front());
+  if (game == nullptr) fatal("the frame layer holds no game layer");
+  return game;
+}
+
+void SceneTest::fatal(const char* what) {
+  ADD_FAILURE() << what;
+  std::fprintf(stderr, "%s\n", what);
+  std::abort();
 }
 
 void SceneTest::advance(double seconds) {

@@ -28,12 +28,16 @@ class SceneTest : public ::testing::Test {
   void SetUp() override;
   void TearDown() override;
 
-  // Runs a game scene (as made by a scene() of a machine) and one frame; returns its game layer.
+  // Runs a game scene (as made by a scene() of a machine) and one frame; returns its game layer
+  // (a scene without one fails the test and stops the program).
   template <class G>
   G* open(stage::Scene* scene) {
-    return dynamic_cast<G*>(openScene(scene));
+    G* game = dynamic_cast<G*>(openScene(scene));
+    if (game == nullptr) fatal("the scene holds no game layer of the expected class");
+    return game;
   }
   Game* openScene(stage::Scene* scene);
+  [[noreturn]] static void fatal(const char* what);
 
   // Advances by whole frames of 1/60 s covering the seconds.
   void advance(double seconds);
