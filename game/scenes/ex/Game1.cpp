@@ -1,0 +1,144 @@
+#include "game/scenes/ex/Game1.hpp"
+
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
+#include "engine/core/Actions.hpp"
+#include "engine/core/Scene.hpp"
+#include "engine/render/Sprite.hpp"
+#include "engine/render/SpriteBatchNode.hpp"
+#include "engine/render/SpriteFrameCache.hpp"
+#include "game/scenes/ClassicGame.hpp"
+#include "game/ui/LayerDialog.hpp"
+
+namespace velmora::slots1 {
+
+using stage::Vec2;
+
+Game1* Game1::create() { return stage::initAndAutorelease(new Game1); }
+
+stage::Scene* Game1::scene() { return wrapInScene(create()); }
+
+void Game1::setupBg() {
+  ExtendedGame::setupBg();
+  eggBonus = MiGame1::create();
+  eggBonus->delegate = this;
+  addChild(eggBonus);
+}
+
+void Game1::setupSlots() {
+  ExtendedGame::setupSlots();
+  addFireSweep();
+}
+
+void Game1::afterSpinStarted(int kind) {
+  eggBonus->updateBonus();
+  if (kind == 3) _onFireSpin();
+}
+
+void Game1::onBonus(std::vector<slotmath::SlotCell> cells) { eggBonus->onBonus(std::move(cells)); }
+
+void Game1::onBonus() {}
+
+void Game1::migameFreeSpin(int32_t) {}
+
+void Game1::migameWild(std::vector<slotmath::SlotCell>) {}
+
+namespace {
+
+// The egg's three bounces into the middle, then it gives way to its halves, which open.
+std::vector<stage::FiniteTimeAction*> breakEgg(stage::Sprite* left, stage::Sprite* right) {
+  const Vec2 middle{470, 320};
+  return {stage::JumpTo::create(0.3f, middle, 40, 1), stage::JumpTo::create(0.15f, middle, 20, 1),
+          stage::JumpTo::create(0.075f, middle, 10, 1), stage::Hide::create(), stage::act::call([left, right] {
+            if (left != nullptr) left->setVisible(true);
+            if (right != nullptr) right->setVisible(true);
+          }),
+          stage::act::call([left, right] {
+            if (left != nullptr) left->runAction(stage::RotateTo::create(0.1f, -20));
+            if (right != nullptr) right->runAction(stage::RotateTo::create(0.1f, 20));
+          }),
+          stage::act::wait(0.1f)};
+}
+
+// The halves and then the shade fade out, and the layer goes.
+std::vector<stage::FiniteTimeAction*> closeEgg(stage::Sprite* left, stage::Sprite* right, stage::Layer* shade,
+                                               stage::Layer* layer) {
+  return {stage::act::call([left, right] {
+            if (left != nullptr) left->runAction(stage::FadeTo::create(0.3f, 0));
+            if (right != nullptr) right->runAction(stage::FadeTo::create(0.3f, 0));
+          }),
+          stage::act::wait(0.3f), stage::act::call([shade] { shade->runAction(stage::FadeTo::create(0.3f, 0)); }),
+          stage::act::wait(0.3f), stage::act::call([layer] { layer->removeFromParent(); })};
+}
+
+}  // namespace
+
+void Game1::migameAddCoins(int64_t) {
+  Util::playEffect("wm/sfx/egg_break");
+  stage::SpriteFrameCache::shared().addSpriteFramesWithFile("gfx/fly_coins.plist");
+  stage::Layer* layer = stage::Layer::create();
+  layer->addChild(LayerDialog::create());
+  stage::Layer* shade = scenes::makeShade(0, 0, 0);
+  layer->addChild(shade);
+  shade->runAction(stage::FadeTo::create(0.3f, 150));
+  coinBatch = scenes::makeBatch("gfx/fly_coins.png");
+  coinBatch->setBlendFunc(stage::BlendFunc::additive());
+  layer->addChild(coinBatch);
+  stage::Sprite* egg = Util::create("wm/gfx/img_egg_coins_l.png");
+  stage::Sprite* left = Util::create("wm/gfx/img_egg_coins_l1.png");
+  stage::Sprite* right = Util::create("wm/gfx/img_egg_coins_l2.png");
+  if (left != nullptr) {
+    left->setPosition(495, 208);
+    left->setAnchorPoint({1, 0});
+    left->setVisible(false);
+    layer->addChild(left);
+  }
+  if (right != nullptr) {
+    right->setPosition(455, 208);
+    right->setAnchorPoint({0, 0});
+    right->setVisible(false);
+    layer->addChild(right);
+  }
+  addChild(layer, 20);
+  if (egg == nullptr) {
+    layer->removeFromParent();
+    return;
+  }
+  egg->setPosition(470, 640 + egg->getContentSize().height / 2);
+  layer->addChild(egg);
+  std::vector<stage::FiniteTimeAction*> steps = breakEgg(left, right);
+  stage::SpriteBatchNode* coins = coinBatch;
+  steps.push_back(stage::act::call([this, coins] { _flyCoins(coins); }));
+  steps.push_back(stage::act::wait(2));
+  for (stage::FiniteTimeAction* a : closeEgg(left, right, shade, layer)) steps.push_back(a);
+  egg->runAction(stage::Sequence::create(steps));
+}
+
+void Game1::_flyCoins(stage::SpriteBatchNode* batch) {
+  if (batch == nullptr) return;
+  const long n = 40 + ::lrand48() % 10;
+  for (long k = 0; k < n; ++k) {
+    const std::string frame = "fly_coin" + std::to_string(::lrand48() % 3) + ".png";
+    const float rho = static_cast<float>(::lrand48() % 50);
+    const float a = static_cast<float>(::lrand48() % 360) / static_cast<float>(M_PI);
+    const Vec2 start{480 + rho * std::cos(a), 300 + rho * std::sin(a)};
+    const float sigma = ::lrand48() % 2 == 1 ? 1.0f : -1.0f;
+    const float d = static_cast<float>(::lrand48() % 300);
+    const float e = static_cast<float>(::lrand48() % 10);
+    const Vec2 control{start.x + sigma * d, start.y + 800 + static_cast<float>(::lrand48() % 50)};
+    const Vec2 end{start.x + sigma * (d + e), start.y - 1000 - static_cast<float>(::lrand48() % 50)};
+    const float t = 0.5f + 0.3f * static_cast<float>(::lrand48()) / 2147483648.0f;
+    stage::Sprite* coin = stage::Sprite::createWithSpriteFrameName(frame);
+    if (coin == nullptr) continue;
+    coin->setBlendFunc(stage::BlendFunc::additive());
+    coin->setPosition(start);
+    batch->addChild(coin);
+    coin->runAction(stage::act::seq(stage::act::wait(0.03f * static_cast<float>(k)),
+                                    stage::BezierTo::create(t, stage::BezierConfig{control, control, end}),
+                                    stage::FadeTo::create(t, 0), stage::RemoveSelf::create()));
+  }
+}
+
+}  // namespace velmora::slots1

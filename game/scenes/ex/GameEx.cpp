@@ -1,0 +1,521 @@
+#include "game/scenes/ex/GameEx.hpp"
+
+#include <cstdlib>
+#include <string>
+
+#include "engine/base/Log.hpp"
+#include "engine/core/Actions.hpp"
+#include "engine/core/Director.hpp"
+#include "engine/core/Ease.hpp"
+#include "engine/core/Menu.hpp"
+#include "engine/core/MenuItem.hpp"
+#include "engine/core/Scene.hpp"
+#include "engine/core/Transition.hpp"
+#include "engine/platform/NativeBridge.hpp"
+#include "engine/render/ParticleSystem.hpp"
+#include "engine/render/Sprite.hpp"
+#include "engine/render/SpriteBatchNode.hpp"
+#include "engine/store/KeyValueStore.hpp"
+#include "game/account/DataCenter.hpp"
+#include "game/bonus/DoubleGame.hpp"
+#include "game/dialogs/BigWinDialogEx.hpp"
+#include "game/dialogs/LevelupDialog.hpp"
+#include "game/dialogs/PaytableLayer.hpp"
+#include "game/dialogs/RateDialogEx.hpp"
+#include "game/dialogs/StoreDialogEx.hpp"
+#include "game/scenes/ex/Title.hpp"
+#include "game/ui/BMFontEx.hpp"
+#include "game/ui/LayerDialog.hpp"
+#include "game/ui/MenuItemEx.hpp"
+#include "game/util/Util.hpp"
+
+namespace velmora {
+
+using stage::Vec2;
+
+namespace {
+
+constexpr const char* kAutoEnableKey = "gameex.autoEnable";
+constexpr float kButtonX = 867.5f;
+constexpr float kButtonY = 92.5f;
+
+// A fresh draw of the process-wide generator in [0, 1).
+float unit() { return static_cast<float>(::lrand48()) / 2147483648.0f; }
+
+void play(const char* name) { Util::playEffect(name); }
+
+}  // namespace
+
+// ---- Life ----
+
+bool GameEx::init() {
+  if (!stage::Layer::init()) return false;
+  setKeypadEnabled(true);
+  Util::stopBackMusic();
+  setupBg();
+  setupSlots();
+  setupMenu();
+  title = Title::create(Title::kGame, boostersLabel);
+  title->setPositionY(Util::offsetY());
+  addChild(title);
+  dataCenter->purchaseListener = title;
+  expBatch = stage::SpriteBatchNode::create("wm/gfx/img_exp.png");
+  addChild(expBatch);
+  pendingLevelUp = false;
+  dataCenter->boosterMultiple = 1;
+  return true;
+}
+
+void GameEx::onEnter() {
+  stage::Layer::onEnter();
+  if (title != nullptr) title->updateChipsAndGems();
+  _changeSpinStatus(0);
+}
+
+void GameEx::keyBackClicked() { stage::Director::shared().end(); }
+
+stage::Scene* GameEx::wrapInScene(GameEx* game) {
+  if (game == nullptr) return nullptr;
+  stage::Scene* scene = stage::Scene::create();
+  stage::LayerColor* frame = stage::LayerColor::create(stage::Color4B{0, 0, 0, 0}, 960, 640);
+  frame->setPosition(Util::offsetX(), Util::offsetY());
+  frame->addChild(game);
+  scene->addChild(frame);
+  return scene;
+}
+
+// ---- Panel ----
+
+void GameEx::setupMenu() {
+  panelLayer = stage::Layer::create();
+  panelLayer->setPositionY(-Util::offsetY());
+  addChild(panelLayer);
+  if (auto* panel = Util::create("wm/gfx/img_game_panel.png")) {
+    panel->setPosition(480, 62.5f);
+    panelLayer->addChild(panel);
+  }
+  stage::Menu* menu = stage::Menu::create();
+  menu->setPosition(0, 0);
+  panelLayer->addChild(menu);
+
+  incBetButton = Util::cretaeMenuItem(this, "wm/gfx/btn_addbet.png", &GameEx::menuIncBet);
+  decBetButton = Util::cretaeMenuItem(this, "wm/gfx/btn_subbet.png", &GameEx::menuDecBet);
+  boostButton = Util::cretaeMenuItem(this, "wm/gfx/btn_boost.png", &GameEx::menuBoost);
+  paytableButton = Util::cretaeMenuItem(this, "wm/gfx/btn_paytable.png", &GameEx::menuPaytable);
+  autoButton = Util::cretaeMenuItem(this, "wm/gfx/btn_spin_auto.png", &GameEx::menuSpinAuto);
+  doubleButton = Util::cretaeMenuItem(this, "wm/gfx/btn_double.png", &GameEx::menuDouble);
+  if (autoButton != nullptr) autoButton->setDisabledImage(Util::create("wm/gfx/btn_spin_auto.png"));
+  struct Placed {
+    stage::MenuItemSprite* item;
+    Vec2 at;
+  };
+  for (const Placed& p : {Placed{incBetButton, {524.5f, 52}}, Placed{decBetButton, {280.5f, 52}},
+                          Placed{boostButton, {78.5f, 77}}, Placed{paytableButton, {201, 53.5f}},
+                          Placed{autoButton, {kButtonX, kButtonY}}, Placed{doubleButton, {919.5f, 215.5f}}}) {
+    if (p.item == nullptr) continue;
+    p.item->setPosition(p.at);
+    menu->addChild(p.item);
+  }
+  if (doubleButton != nullptr) doubleButton->setVisible(false);
+
+  stage::Sprite* selected = Util::create("wm/gfx/btn_spin_nor.png");
+  stage::Sprite* disabled = Util::create("wm/gfx/btn_spin_nor.png");
+  if (selected != nullptr) selected->setColor({120, 120, 120});
+  if (disabled != nullptr) disabled->setColor({120, 120, 120});
+  spinButton = MenuItemEx::create(Util::create("wm/gfx/btn_spin_nor.png"), selected, disabled, this,
+                                  &GameEx::menuSpinNor, &GameEx::menuSpinLongTouch);
+  spinButton->setPosition(kButtonX, kButtonY);
+  menu->addChild(spinButton);
+
+  freeBadge = Util::create("wm/gfx/btn_spin_free.png");
+  if (freeBadge == nullptr) freeBadge = stage::Sprite::create();
+  freeBadge->setPosition(kButtonX, kButtonY);
+  panelLayer->addChild(freeBadge);
+  freeSpinLabel = BMFontEx::create(0, "wm/fnt/fnt2.fnt");
+  const stage::Size badge = freeBadge->getContentSize();
+  freeSpinLabel->setPosition(0.5f * badge.width, 0.2f * badge.height + 10);
+  freeBadge->addChild(freeSpinLabel);
+  _changeSpinStatus(0);
+
+  if (doubleButton != nullptr) {
+    doubleButton->runAction(stage::act::forever(
+        stage::act::seq(stage::OrbitCamera::create(1, 1, 0, 0, 360, 0, 0), stage::act::wait(3))));
+  }
+
+  betLabel = BMFontEx::create(0, "wm/fnt/fnt11.fnt");
+  betLabel->setPosition(404.5f, 38);
+  panelLayer->addChild(betLabel);
+  winLabel = BMFontEx::create(0, "wm/fnt/fnt12.fnt");
+  winLabel->setPosition(670.5f, 40);
+  panelLayer->addChild(winLabel);
+  winParticles = stage::ParticleSystem::create("wm/psx/pq.plist");
+  if (winParticles != nullptr) {
+    winParticles->setPosition(670.5f, 40);
+    winParticles->stopSystem();
+    panelLayer->addChild(winParticles);
+  }
+  dataCenter = DataCenter::sharedCenter();
+  boostersLabel = BMFontEx::create(dataCenter->getBoosters(), "wm/fnt/fnt12.fnt");
+  boostersLabel->setPosition(90.5f, 22);
+  panelLayer->addChild(boostersLabel);
+
+  betIndex = dataCenter->getMaxBetIndex();
+  _updateBetInfo();
+}
+
+int64_t GameEx::lineBet() const {
+  const DataCenter* center = dataCenter != nullptr ? dataCenter : DataCenter::sharedCenter();
+  return center->getBet(betIndex);
+}
+
+void GameEx::_updateBetInfo() {
+  const int64_t bet = lineBet();
+  dataCenter->setExpBonus(bet);
+  onChangeBet();
+  betLabel->update2Value(bet * getBetLines(), false);
+}
+
+// ---- Buttons ----
+
+void GameEx::menuDecBet(stage::Ref*) {
+  play("wm/sfx/button");
+  if (betIndex <= 0) return;
+  --betIndex;
+  _updateBetInfo();
+}
+
+void GameEx::menuIncBet(stage::Ref*) {
+  play("wm/sfx/button");
+  if (betIndex >= dataCenter->getMaxBetIndex()) return;
+  ++betIndex;
+  _updateBetInfo();
+}
+
+void GameEx::menuSpinNor(stage::Ref*) {
+  play("wm/sfx/button");
+  _checkAndSpin(0);
+}
+
+void GameEx::menuSpinLongTouch(stage::Ref*) {
+  stage::log("long touched");
+  play("wm/sfx/active_auto");
+  _changeSpinStatus(1);
+  _checkAndSpin(1);
+}
+
+void GameEx::menuSpinAuto(stage::Ref*) {
+  play("wm/sfx/button");
+  _changeSpinStatus(0);
+}
+
+void GameEx::menuPaytable(stage::Ref*) {
+  play("wm/sfx/button");
+  addCovering(PaytableLayerEx::create(machineNumber), 40);
+}
+
+void GameEx::menuBoost(stage::Ref*) {
+  play("wm/sfx/button");
+  BoosterChoseLayerEx* chooser = BoosterChoseLayerEx::create(dataCenter->boosterMultiple);
+  if (chooser == nullptr) return;
+  chooser->setAnchorPoint({0.1f, 0.1f});
+  chooser->delegate = this;
+  addChild(chooser, 40);
+  chooser->show();
+}
+
+void GameEx::menuDouble(stage::Ref*) {
+  play("wm/sfx/button");
+  stage::log("u total win:%lld", static_cast<long long>(lastWin));
+  stage::log("u total bet:%lld", static_cast<long long>(lineBet() * getBetLines()));
+  doubleButton->setVisible(false);
+  stage::Scene* round = DoubleGame::scene();
+  if (round == nullptr) return;
+  // The scene holds its game inside the clear frame layer.
+  for (stage::Node* frame : round->getChildren()) {
+    for (stage::Node* child : frame->getChildren()) {
+      if (auto* game = dynamic_cast<DoubleGame*>(child)) game->initWinValue(lastWin);
+    }
+  }
+  stage::Director::shared().pushScene(stage::TransitionFade::create(0.5f, round, stage::Color3B{255, 255, 255}));
+}
+
+void GameEx::menuMenu(stage::Ref*) {}
+
+// ---- Defaults of the hooks ----
+
+int GameEx::onSpin(int) { return 0; }
+void GameEx::onBonus() {}
+void GameEx::onChangeBet() {}
+int64_t GameEx::getBigWinMultiple() { return 5; }
+int64_t GameEx::getBetLines() { return 50; }
+void GameEx::onCancelBoost() {}
+void GameEx::onUseBoost(int) {}
+void GameEx::onBonus(std::vector<slotmath::SlotCell>) {}
+
+// ---- Status ----
+
+void GameEx::_changeSpinStatus(int status) {
+  spinStatus = status;
+  switch (status) {
+    case 0:
+    case 3:
+      spinButton->setVisible(true);
+      spinButton->setEnabled(true);
+      if (autoButton != nullptr) autoButton->setVisible(false);
+      freeBadge->setVisible(false);
+      break;
+    case 1:
+      spinButton->setVisible(false);
+      spinButton->setEnabled(false);
+      if (autoButton != nullptr) {
+        autoButton->setVisible(true);
+        autoButton->setEnabled(false);
+      }
+      unschedule(kAutoEnableKey);
+      scheduleOnce([this](float dt) { _enableAutoSpinBtn(dt); }, kAutoEnableKey, kAutoStopDelay);
+      freeBadge->setVisible(false);
+      break;
+    case 2:
+      spinButton->setVisible(false);
+      if (autoButton != nullptr) autoButton->setVisible(false);
+      freeBadge->setVisible(true);
+      break;
+    default:
+      break;
+  }
+}
+
+void GameEx::_enableAutoSpinBtn(float) {
+  if (autoButton != nullptr) autoButton->setEnabled(true);
+}
+
+bool GameEx::isInputLocked() const { return getChildByTag(kInputLockTag) != nullptr; }
+
+// ---- The spin cycle ----
+
+void GameEx::_checkAndSpin(int type) {
+  const int code = onSpin(type);
+  switch (code) {
+    case 0:
+    case 3:
+      _belizerExp(spinButton->getPosition(), true);
+      title->updateChipsAndGems();
+      boostersLabel->update2Value(dataCenter->getBoosters(), true);
+      winLabel->update2Value(0, false);
+      if (code == 3) addCovering(StoreDialogEx::create(2));
+      if (title->updateExp() && !pendingLevelUp) pendingLevelUp = true;
+      doubleButton->setVisible(false);
+      break;
+    case 2:
+      addCovering(StoreDialogEx::create(1));
+      play("wm/sfx/no_money");
+      _changeSpinStatus(0);
+      break;
+    default:
+      break;
+  }
+}
+
+void GameEx::showPendingLevelUp() {
+  if (!pendingLevelUp) return;
+  pendingLevelUp = false;
+  addCovering(LevelupDialogEx::create());
+  title->updateChipsAndGems();
+}
+
+void GameEx::onSpinOver() {
+  stage::log("onSpinOver");
+  if (spinStatus == 2 || spinStatus == 3) {
+    _checkAndSpin(spinStatus);
+    return;
+  }
+  if (pendingLevelUp) {
+    showPendingLevelUp();
+    _changeSpinStatus(0);
+  }
+}
+
+void GameEx::onAutoSpinOver() {
+  stage::log("onAutoSpinOver");
+  if (spinStatus == 2 || spinStatus == 3) {
+    _checkAndSpin(spinStatus);
+    return;
+  }
+  if (pendingLevelUp) {
+    showPendingLevelUp();
+    _changeSpinStatus(0);
+    return;
+  }
+  stage::log("in auto spin, status;%d", spinStatus);
+  if (spinStatus == 1) _checkAndSpin(1);
+}
+
+void GameEx::onFreeSpin(int) {
+  removeChildByTag(kInputLockTag);
+  addChild(LayerDialog::create(), 0, kInputLockTag);
+  stage::log("onFreeSpin");
+  play("wm/sfx/free_spin");
+  freeSpinsLeft = 10;
+  freeSpinLabel->update2Value(freeSpinsLeft, false);
+  _changeSpinStatus(2);
+  showFreeSpinBanner();
+}
+
+void GameEx::showFreeSpinBanner() {
+  stage::Layer* banner = stage::Layer::create();
+  addChild(banner, 20);
+  const stage::Size win = stage::Director::shared().getWinSize();
+  stage::LayerColor* shade = stage::LayerColor::create(stage::Color4B{0, 0, 0, 0}, win.width, win.height);
+  shade->setPosition(-Util::offsetX(), -Util::offsetY());
+  banner->addChild(shade);
+  shade->runAction(stage::FadeTo::create(0.3f, 150));
+  banner->addChild(LayerDialog::create());
+  stage::Sprite* sign = Util::create("wm/gfx/img_fs.png");
+  if (sign == nullptr) {
+    banner->runAction(stage::act::seq(stage::act::wait(3.6f), stage::RemoveSelf::create()));
+    return;
+  }
+  const float w = sign->getContentSize().width;
+  sign->setOpacity(0);
+  sign->setPosition(-w / 2, 400);
+  banner->addChild(sign);
+  auto* sway = stage::act::seq(
+      stage::act::spawn(stage::MoveBy::create(0.5f, Vec2{0, -10}), stage::ScaleTo::create(0.5f, 0.95f)),
+      stage::act::spawn(stage::MoveBy::create(0.5f, Vec2{0, 10}), stage::ScaleTo::create(0.5f, 1.05f)));
+  sign->runAction(stage::act::seq(
+      stage::act::spawn(stage::EaseBounceInOut::create(stage::MoveTo::create(0.3f, Vec2{480, 400})),
+                        stage::FadeIn::create(0.3f)),
+      stage::act::repeat(sway, 3),
+      stage::act::spawn(stage::EaseBackInOut::create(stage::MoveTo::create(0.3f, Vec2{960 + w / 2, 400})),
+                        stage::FadeOut::create(0.3f)),
+      stage::act::call([banner] { banner->removeFromParent(); })));
+}
+
+void GameEx::onFreeSpinOver() {
+  stage::log("onFreeSpinOver");
+  freeSpinsLeft -= 1;
+  if (freeSpinsLeft > 0) {
+    freeSpinLabel->update2Value(freeSpinsLeft, false);
+    _checkAndSpin(2);
+    return;
+  }
+  freeSpinsLeft = 0;
+  _changeSpinStatus(0);
+  removeChildByTag(kInputLockTag);
+  showPendingLevelUp();
+}
+
+void GameEx::onFireSpin() {
+  stage::log("onFireSpin");
+  removeChildByTag(kInputLockTag);
+  addChild(LayerDialog::create(), 0, kInputLockTag);
+  _changeSpinStatus(3);
+  play("wm/sfx/fire");
+}
+
+void GameEx::onFireSpinOver() {
+  stage::log("onFireSpinOver");
+  removeChildByTag(kInputLockTag);
+  _changeSpinStatus(0);
+  stage::NativeBridge::shared().send("showCBADs", {{"cb", "lobby"}});
+}
+
+void GameEx::onWin(int64_t amount, float) {
+  stage::log("onWin");
+  winLabel->update2Value(amount, true);
+  title->updateChipsAndGems();
+  lastWin = amount;
+
+  const int64_t bet = lineBet();
+  const int64_t lines = getBetLines();
+  const bool big = bet > 0 && lines > 0 && (amount / bet) / lines >= getBigWinMultiple();
+  if (big) {
+    addCovering(BigWinDialogEx::create(false));
+    title->updateChipsAndGems();
+  }
+  stage::KeyValueStore& store = stage::KeyValueStore::shared();
+  if (store.getInt("rate_counter", 0) > 5 && !store.getBool("rate_bool", false) && big) {
+    addCovering(RateDialogEx::create(), 10);
+  }
+  doubleButton->setVisible(amount != 0 && spinStatus != 2 && spinStatus != 3);
+  if (lastWin != 0) {
+    if (big) {
+      play("wm/sfx/coins_get2");
+      _pq(lastWin);
+    } else if (lastWin <= 99) {
+      play("wm/sfx/coins_get31");
+    } else if (lastWin <= 499) {
+      play("wm/sfx/coins_get32");
+    } else {
+      play("wm/sfx/coins_get3");
+    }
+  }
+}
+
+// ---- Events that are only logged here ----
+
+void GameEx::onFive() { stage::log("on five a kind"); }
+void GameEx::onGetDiamond(Vec2, Vec2) { stage::log("onGetDiamond"); }
+void GameEx::onGetPuzzle(Vec2, Vec2) { stage::log("onGetPuzzle"); }
+void GameEx::onGetChest() { stage::log("onGetChest"); }
+void GameEx::onEachWin(int64_t) { stage::log("onEachWin"); }
+void GameEx::onUpdatMultiple(int) { stage::log("onUpdatMultiple"); }
+
+void GameEx::onGetXP(Vec2 from, Vec2) {
+  stage::log("onGetXP");
+  if (title->updateExp() && !pendingLevelUp) pendingLevelUp = true;
+  _belizerExp(from, false);
+}
+
+// ---- Show pieces ----
+
+void GameEx::_belizerExp(Vec2 from, bool silent) {
+  const int n = silent ? 3 : 4;
+  if (!silent) play("wm/sfx/exp");
+  const Vec2 target{kExpTargetX, kExpTargetY + Util::offsetY()};
+  for (int i = 0; i < n; ++i) {
+    const float u = unit();
+    const float u1 = unit();
+    const float u2 = unit();
+    const float sign = i % 2 == 0 ? -1.0f : 1.0f;
+    stage::BezierConfig path1{from, {target.x - 60 + sign * 120 * u, target.y - 120}, {target.x - 60, target.y}};
+    stage::BezierConfig path2{{target.x - 60, target.y}, {target.x - 60, target.y + 120}, {target.x, target.y + 60}};
+    stage::BezierConfig path3{{target.x, target.y + 60}, {target.x + 60, target.y + 30}, target};
+    stage::Sprite* particle = stage::Sprite::createWithTexture(expBatch->getTexture());
+    particle->setScale(0.9f + 0.1f * u1);
+    particle->setPosition(from);
+    particle->setVisible(false);
+    expBatch->addChild(particle);
+    particle->runAction(stage::act::seq(
+        stage::act::wait(static_cast<float>(i) * (0.05f + 0.05f * u2)), stage::Show::create(),
+        stage::BezierTo::create(0.6f, path1), stage::BezierTo::create(0.2f, path2),
+        stage::act::spawn(stage::BezierTo::create(0.2f, path3), stage::ScaleTo::create(0.2f, 0.1f)),
+        stage::RemoveSelf::create()));
+  }
+  runAction(stage::act::seq(stage::act::wait(1.0f), stage::act::call([this] { _notifyTitle(); })));
+}
+
+void GameEx::_notifyTitle() {
+  title->breathTips();
+  play("wm/sfx/exp_notify");
+}
+
+void GameEx::_pq(long long) {
+  if (winParticles != nullptr) winParticles->resetSystem();
+}
+
+void GameEx::_playCoinDrop() { play("wm/sfx/coin_drop"); }
+void GameEx::_playCoinDrop2() { play("wm/sfx/coin_drop2"); }
+
+void GameEx::_playCoinFly() {
+  play("wm/sfx/coin_fly");
+  title->updateChipsAndGems();
+}
+
+void GameEx::addCovering(stage::Node* dialog, int z) {
+  if (dialog == nullptr) return;
+  dialog->setPosition(-Util::offsetX(), -Util::offsetY());
+  addChild(dialog, z);
+}
+
+}  // namespace velmora

@@ -1,0 +1,175 @@
+#include "game/scenes/ex/Title.hpp"
+
+#include <cstdio>
+#include <string>
+
+#include "engine/base/Log.hpp"
+#include "engine/core/Actions.hpp"
+#include "engine/core/Director.hpp"
+#include "engine/core/Menu.hpp"
+#include "engine/core/MenuItem.hpp"
+#include "engine/render/BitmapFontLabel.hpp"
+#include "engine/render/ProgressTimer.hpp"
+#include "engine/render/Sprite.hpp"
+#include "game/dialogs/OptionDialogEx.hpp"
+#include "game/dialogs/StoreDialogEx.hpp"
+#include "game/lobby/LobbyDeath.hpp"
+#include "game/ui/BMFontEx.hpp"
+#include "game/util/Util.hpp"
+
+namespace velmora {
+
+namespace {
+
+constexpr const char* kCounterFont = "wm/fnt/fnt12.fnt";
+constexpr const char* kLevelFont = "wm/fnt/fnt11.fnt";
+constexpr const char* kTipPicture = "wm/gfx/img_level_tips.png";
+constexpr const char* kProgressKey = "title.progress";
+
+std::string progressString(float progress) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.1f%%", static_cast<double>(progress) * 100.0);
+  return text;
+}
+
+}  // namespace
+
+Title* Title::create(int kind, BMFontEx* extra) { return stage::initAndAutorelease(new Title, kind, extra); }
+
+bool Title::init(int barKind, BMFontEx* extra) {
+  if (!stage::Layer::init()) return false;
+  kind = barKind;
+  extraBoosters = extra;
+  center = DataCenter::sharedCenter();
+  shownLevel = center->getLevel();
+
+  if (auto* bg = Util::create(kind == kGame ? "wm/gfx/img_bar_game.png" : "wm/gfx/img_bar_lobby.png")) {
+    bg->setPosition(480, 593.5f);
+    addChild(bg);
+  }
+  if (auto* barSprite = Util::create("wm/gfx/img_progress_bar.png")) {
+    bar = stage::ProgressTimer::create(barSprite);
+    bar->setType(stage::ProgressTimer::Type::Bar);
+    bar->setAnchorPoint({0, 0.5f});
+    bar->setMidpoint({0.15f, 0.5f});
+    bar->setBarChangeRate({1, 0});
+    bar->setPosition(661, 593);
+    bar->setPercentage(center->getLevelProgress() * 100);
+    addChild(bar);
+  }
+  levelTip = Util::create(kTipPicture);
+  if (levelTip != nullptr) {
+    levelTip->setPosition(664.5f, 604.5f);
+    addChild(levelTip);
+  }
+
+  stage::Menu* menu = stage::Menu::create();
+  menu->setPosition(0, 0);
+  addChild(menu);
+  homeButton = Util::cretaeMenuItem(this, "wm/gfx/btn_home.png", &Title::menuHome);
+  chipsButton = Util::cretaeMenuItem(this, "wm/gfx/btn_add.png", &Title::menuAddChips);
+  gemsButton = Util::cretaeMenuItem(this, "wm/gfx/btn_add.png", &Title::menuAddGems);
+  optionButton = Util::cretaeMenuItem(this, "wm/gfx/btn_option.png", &Title::menuOption);
+  struct Placed {
+    stage::MenuItemSprite* item;
+    stage::Vec2 at;
+  };
+  for (const Placed& p : {Placed{homeButton, {81, 593.5f}}, Placed{chipsButton, {394.5f, 592.5f}},
+                          Placed{gemsButton, {0, 0}}, Placed{optionButton, {884, 593.5f}}}) {
+    if (p.item == nullptr) continue;
+    p.item->setPosition(p.at);
+    menu->addChild(p.item);
+  }
+  // The game bar has no boosters "+" of its own.
+  if (gemsButton != nullptr) gemsButton->setVisible(false);
+
+  chipsLabel = BMFontEx::create(center->getChips(), kCounterFont);
+  chipsLabel->setPosition(259, 592);
+  addChild(chipsLabel);
+  boostersLabel = BMFontEx::create(center->getBoosters(), kCounterFont);
+  boostersLabel->setVisible(false);
+  addChild(boostersLabel);
+  levelLabel = BMFontEx::create(shownLevel, kLevelFont);
+  levelLabel->setPosition(596, 593);
+  addChild(levelLabel);
+  progressText = stage::BitmapFontLabel::create(progressString(center->getLevelProgress()), kLevelFont);
+  progressText->setPosition(743.5f, 592.5f);
+  progressText->setScale(0.6f);
+  addChild(progressText);
+
+  center->purchaseListener = this;
+  return true;
+}
+
+Title::~Title() {
+  // The account must not call a bar that is gone.
+  if (center != nullptr && center->purchaseListener == this) center->purchaseListener = nullptr;
+}
+
+void Title::updateChipsAndGems() {
+  chipsLabel->update2Value(center->getChips(), true);
+  boostersLabel->update2Value(center->getBoosters(), true);
+  if (extraBoosters != nullptr) extraBoosters->update2Value(center->getBoosters(), true);
+}
+
+bool Title::updateExp() {
+  const float progress = center->getLevelProgress();
+  if (bar != nullptr) {
+    bar->stopAllActions();
+    bar->runAction(stage::ProgressTo::create(0.3f, progress * 100));
+  }
+  scheduleOnce([this](float dt) { _updateProgressText(dt); }, kProgressKey, 0.3f);
+  const int level = center->getLevel();
+  if (level == shownLevel) return false;
+  shownLevel = level;
+  levelLabel->update2Value(level, false);
+  return true;
+}
+
+void Title::_updateProgressText(float) {
+  const std::string text = progressString(center->getLevelProgress());
+  if (text != progressText->getString()) progressText->setString(text);
+}
+
+void Title::purchaseSucc() {
+  Util::playEffect("wm/sfx/buy");
+  updateChipsAndGems();
+}
+
+void Title::breathTips() {
+  removeChildByTag(kBreathTag);
+  stage::Sprite* pulse = Util::create(kTipPicture);
+  if (pulse == nullptr) return;
+  pulse->setPosition(664.5f, 604.5f);
+  addChild(pulse, 1, kBreathTag);
+  pulse->runAction(stage::act::seq(stage::act::spawn(stage::ScaleTo::create(0.5f, 2), stage::FadeOut::create(0.5f)),
+                                   stage::RemoveSelf::create()));
+}
+
+void Title::addCovering(stage::Node* dialog) {
+  if (dialog == nullptr) return;
+  dialog->setPosition(-getPositionX(), -getPositionY());
+  addChild(dialog, 10);
+}
+
+void Title::menuHome(stage::Ref*) {
+  Util::playEffect("wm/sfx/button");
+  if (stage::Scene* lobby = LobbyDeath::scene()) stage::Director::shared().replaceScene(lobby);
+}
+
+void Title::menuAddChips(stage::Ref*) {
+  Util::playEffect("wm/sfx/button");
+  addCovering(StoreDialogEx::create(1));
+}
+
+void Title::menuAddGems(stage::Ref*) {
+  Util::playEffect("wm/sfx/button");
+  addCovering(StoreDialogEx::create(2));
+}
+
+void Title::menuOption(stage::Ref*) {
+  Util::playEffect("wm/sfx/button");
+  addCovering(OptionDialogEx::create());
+}
+
+}  // namespace velmora
