@@ -1,9 +1,12 @@
 #include "game/lobby/LoadingFactory.hpp"
 
+#include <utility>
+
 #include "engine/base/Log.hpp"
 #include "engine/core/Scene.hpp"
 #include "game/lobby/Lobby.hpp"
 #include "game/lobby/LobbyLoading.hpp"
+#include "game/lobby/PlaceholderGame.hpp"
 
 namespace velmora {
 namespace {
@@ -13,7 +16,29 @@ stage::Scene* refuse(const char* what, int number) {
   return nullptr;
 }
 
+LoadingFactory::GameMaker& classicMaker() {
+  static LoadingFactory::GameMaker maker;
+  return maker;
+}
+LoadingFactory::GameMaker& extendedMaker() {
+  static LoadingFactory::GameMaker maker;
+  return maker;
+}
+
 }  // namespace
+
+void LoadingFactory::setClassicGames(GameMaker maker) { classicMaker() = std::move(maker); }
+void LoadingFactory::setExtendedGames(GameMaker maker) { extendedMaker() = std::move(maker); }
+
+stage::Scene* LoadingFactory::classicGame(int type) {
+  if (classicMaker()) return classicMaker()(type);
+  return PlaceholderGame::scene(PlaceholderGame::kClassic, type);
+}
+
+stage::Scene* LoadingFactory::extendedGame(int machine) {
+  if (extendedMaker()) return extendedMaker()(machine);
+  return PlaceholderGame::scene(PlaceholderGame::kExtended, machine);
+}
 
 stage::Scene* LoadingFactory::create(int lobby) {
   switch (lobby) {

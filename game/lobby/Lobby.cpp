@@ -15,7 +15,6 @@
 #include "engine/store/KeyValueStore.hpp"
 #include "game/account/DataCenter.hpp"
 #include "game/lobby/LoadingFactory.hpp"
-#include "game/lobby/PlaceholderGame.hpp"
 #include "game/ui/GoodKnowLayer.hpp"
 #include "game/ui/RateDialog.hpp"
 #include "game/ui/TitleBar.hpp"
@@ -170,7 +169,7 @@ void Lobby::_goLobby(int k) {
 // placeholder game scene of its number until its own scene lands.
 template <int Type>
 stage::Scene* LobbyOfMachine<Type>::getGame() {
-  return PlaceholderGame::scene(PlaceholderGame::kClassic, Type);
+  return LoadingFactory::classicGame(Type);
 }
 
 template class LobbyOfMachine<1>;

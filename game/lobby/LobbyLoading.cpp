@@ -9,7 +9,7 @@
 #include "game/dialogs/ConnErrorDialog.hpp"
 #include "game/lobby/LobbyDeath.hpp"
 #include "game/lobby/LobbyTitan.hpp"
-#include "game/lobby/PlaceholderGame.hpp"
+#include "game/lobby/LoadingFactory.hpp"
 #include "game/lobby/SceneFrame.hpp"
 #include "game/util/Util.hpp"
 
@@ -142,8 +142,7 @@ std::vector<std::string> LoadingGame::gfx() const {
 }
 
 void LoadingGame::onComplete(float) {
-  stage::Scene* next = machine >= 1 && machine <= 4 ? PlaceholderGame::scene(PlaceholderGame::kExtended, machine)
-                                                    : nullptr;
+  stage::Scene* next = machine >= 1 && machine <= 4 ? LoadingFactory::extendedGame(machine) : nullptr;
   if (next == nullptr) {
     stage::log("no avaliable game");
     return;

@@ -1,6 +1,6 @@
-// PLACEHOLDER GAME SCENE. It stands in for the machines' own game scenes until they are built: the
-// lobby opens it where the machine's scene belongs (through LoadingFactory::game for the classic
-// machines, LoadingGame for the extended ones). It shows the machine's card and name under a game
+// PLACEHOLDER GAME SCENE. It stands in for the machines' own game scenes while none are installed
+// (LoadingFactory::setClassicGames / setExtendedGames): the lobby opens it where the machine's scene
+// belongs (through LoadingFactory::game for the classic machines, LoadingGame for the extended ones). It shows the machine's card and name under a game
 // title bar whose home button leads back to the lobby of the machine's generation, and logs
 // ">> placeholder game scene: classic machine N" (or "extended"). Replace its uses by the real
 // scenes as they land.

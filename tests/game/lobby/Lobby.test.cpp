@@ -5,6 +5,7 @@
 #include <chrono>
 #include <functional>
 #include <thread>
+#include <vector>
 
 #include "engine/core/Menu.hpp"
 #include "engine/core/Scene.hpp"
@@ -80,6 +81,28 @@ TEST_F(LobbyTest, FactoryGivesTheLoadingScenesAndTheMachineScenes) {
   }
   EXPECT_EQ(LoadingFactory::game(8), nullptr);
   EXPECT_EQ(LobbyZhanshi::createBare()->typeofSM(), 4);
+}
+
+TEST_F(LobbyTest, FactoryOpensTheInstalledGameScenesInPlaceOfThePlaceholder) {
+  stage::Scene* classic = stage::Scene::create();
+  stage::Scene* extended = stage::Scene::create();
+  std::vector<int> asked;
+  LoadingFactory::setClassicGames([&](int type) {
+    asked.push_back(type);
+    return classic;
+  });
+  LoadingFactory::setExtendedGames([&](int machine) {
+    asked.push_back(10 + machine);
+    return extended;
+  });
+  EXPECT_EQ(LoadingFactory::game(6), classic);
+  EXPECT_EQ(LoadingFactory::create(9), nullptr);  // still refused before any maker is asked
+  EXPECT_EQ(LoadingFactory::extendedGame(2), extended);
+  EXPECT_EQ(asked, (std::vector<int>{6, 12}));
+  LoadingFactory::setClassicGames({});
+  LoadingFactory::setExtendedGames({});
+  EXPECT_NE(findInTree<PlaceholderGame>(LoadingFactory::game(6)), nullptr);
+  EXPECT_NE(findInTree<PlaceholderGame>(LoadingFactory::extendedGame(2)), nullptr);
 }
 
 TEST_F(LobbyTest, ExtendedMachinesLoadTheirPicturesAndThePackMachinesCheckFirst) {
