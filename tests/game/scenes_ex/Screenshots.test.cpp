@@ -1,0 +1,70 @@
+// The extended machine scenes drawn off screen from the generated content, saved as pictures for a
+// person to look at (build/<dir>/shots/scenes_ex): machines 1 and 2 at rest, spinning, in free spins
+// and in the fire spin, with no missing picture of the base content on the way.
+#include <filesystem>
+#include <memory>
+
+#include "GameExTestSupport.hpp"
+#include "engine/core/Director.hpp"
+#include "engine/render/OffscreenBackend.hpp"
+#include "game/scenes/ex/ExtendedGames.hpp"
+#include "game/scenes/ex/Game1.hpp"
+
+namespace velmora::scenesextest {
+namespace {
+
+using namespace stage;
+
+class ScreenshotTest : public GameExTest {
+ protected:
+  void SetUp() override {
+    GameExTest::SetUp();
+    offscreen_ = OffscreenBackend::create(960, 640);
+    ASSERT_NE(offscreen_, nullptr);
+    Director::shared().setBackend(nullptr);
+    dir_ = VELMORA_BINARY_DIR "/shots/scenes_ex";
+    std::filesystem::create_directories(dir_);
+  }
+  void TearDown() override {
+    Director::shared().setBackend(nullptr);
+    GameExTest::TearDown();
+  }
+  void shot(const std::string& name) {
+    Director::shared().setBackend(offscreen_.get());
+    Director::shared().drawScene();
+    EXPECT_TRUE(offscreen_->saveScreenshot(dir_ + "/" + name + ".png")) << name;
+    Director::shared().setBackend(nullptr);
+  }
+  [[nodiscard]] int missing() const { return logged("texture>") + logged("sheet>"); }
+
+  std::unique_ptr<OffscreenBackend> offscreen_;
+  std::string dir_;
+};
+
+TEST_F(ScreenshotTest, MachinesOneAndTwoAtRestSpinningAndInTheirFeatures) {
+  for (int n = 1; n <= 2; ++n) {
+    SCOPED_TRACE(n);
+    GameEx* game = openScene(scenesex::extendedGameScene(n));
+    ASSERT_NE(game, nullptr);
+    advance(0.5);
+    shot("wm" + std::to_string(n) + "_rest");
+    game->onSpin(0);
+    advance(0.8);
+    shot("wm" + std::to_string(n) + "_spinning");
+    advance(6);
+    game->onFreeSpin(10);
+    advance(0.5);
+    shot("wm" + std::to_string(n) + "_free_spins");
+    advance(4);
+    game->onFireSpin();
+    advance(1);
+    game->_checkAndSpin(3);
+    advance(0.6);
+    shot("wm" + std::to_string(n) + "_fire_spin");
+    Director::shared().reset();
+  }
+  EXPECT_EQ(missing(), 0);
+}
+
+}  // namespace
+}  // namespace velmora::scenesextest
