@@ -428,7 +428,7 @@ TEST_F(PackTest, ExtendedLobbyWithoutNetworkOrPackShowsTheDialogWhoseOkOpensTheC
   EXPECT_EQ(onScreen<LoadingTitan>(), nullptr);
 }
 
-TEST_F(PackTest, MachinePackLoadingUsesTheInstalledCopyUnlessAnExtractionIsPending) {
+TEST_F(PackTest, MachinePackLoadingDownloadsOrUsesTheInstalledCopyUnlessAnExtractionIsPending) {
   struct Case {
     const char* name;
     const char* installed;
@@ -437,7 +437,9 @@ TEST_F(PackTest, MachinePackLoadingUsesTheInstalledCopyUnlessAnExtractionIsPendi
     int code;
     bool opensTheGame;
   };
+  constexpr int kSuccess = -1;
   const Case cases[] = {
+      {"first download", "", "", "1", kSuccess, true},
       {"current copy", "3", "", "3", AssetsManager::errorNoNewVersion, true},
       {"server down, copy installed", "3", "", nullptr, AssetsManager::errorNetwork, true},
       {"server down, extraction pending", "3", "4", nullptr, AssetsManager::errorNetwork, false},
@@ -452,6 +454,8 @@ TEST_F(PackTest, MachinePackLoadingUsesTheInstalledCopyUnlessAnExtractionIsPendi
     SilentPort closed;
     closed.close();
     if (c.serverVersion != nullptr) writeFile(server / "ver-wm-3-srv", c.serverVersion);
+    fs::remove(server / "ass-wm-3.zip");
+    if (c.code == kSuccess) fs::copy_file(VELMORA_BINARY_DIR "/packserver/ass-wm-3.zip", server / "ass-wm-3.zip");
     store().setString("httpsrv", c.serverVersion != nullptr ? fileBase() : closed.base());
     stage::Director::shared().replaceScene(LoadingGame::scene(3));
     frames(1);
@@ -460,6 +464,14 @@ TEST_F(PackTest, MachinePackLoadingUsesTheInstalledCopyUnlessAnExtractionIsPendi
       auto* game = onScreen<PlaceholderGame>();
       return (game != nullptr && game->getMachine() == 3) || onScreen<ConnErrorDialog>() != nullptr;
     })) << log.all();
+    if (c.code == kSuccess) {
+      EXPECT_TRUE(log.has("GameLoadingEx::onProgress, percent:100")) << log.all();
+      EXPECT_TRUE(log.has("GameLoadingEx::onSuccess"));
+      EXPECT_EQ(store().getString("ver-wm-3-cur"), "1");
+      EXPECT_EQ(stage::FileUtils::shared().fullPathForFilename("wm/gfx/img_wm3_slots_bg.png"),
+                storagePath() + "ass-wm-3/wm/gfx/img_wm3_slots_bg.png");
+      continue;
+    }
     EXPECT_TRUE(log.has("GameLoadingEx::onError, code:" + std::to_string(c.code))) << log.all();
     if (c.opensTheGame) {
       EXPECT_TRUE(log.has(std::string("already download assets:") + storagePath() + "ass-wm-3, version:3"));
