@@ -1,14 +1,20 @@
 // The extended machine scenes drawn off screen from the generated content, saved as pictures for a
 // person to look at (build/<dir>/shots/scenes_ex): machines 1 and 2 at rest, spinning, in free spins
 // and in the fire spin, with no missing picture of the base content on the way.
+#include <unistd.h>
+
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 
 #include "GameExTestSupport.hpp"
+#include "engine/base/FileUtils.hpp"
 #include "engine/core/Director.hpp"
 #include "engine/render/OffscreenBackend.hpp"
 #include "game/scenes/ex/ExtendedGames.hpp"
 #include "game/scenes/ex/Game1.hpp"
+#include "game/scenes/ex/Game3.hpp"
+#include "engine/render/Sprite.hpp"
 
 namespace velmora::scenesextest {
 namespace {
@@ -61,6 +67,46 @@ TEST_F(ScreenshotTest, MachinesOneAndTwoAtRestSpinningAndInTheirFeatures) {
     game->_checkAndSpin(3);
     advance(0.6);
     shot("wm" + std::to_string(n) + "_fire_spin");
+    Director::shared().reset();
+  }
+  EXPECT_EQ(missing(), 0);
+}
+
+// Machines 3 and 4 with their downloadable packs extracted as the downloader lays them out.
+class PackScreenshotTest : public ScreenshotTest {
+ protected:
+  void SetUp() override {
+    ScreenshotTest::SetUp();
+    packs_ = std::filesystem::temp_directory_path() / ("velmora-scenes-ex-packs-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(packs_);
+    for (const char* pack : {"ass-wm-3", "ass-wm-4"}) {
+      const std::string command = std::string("unzip -q -o '") + VELMORA_BINARY_DIR + "/packserver/" + pack +
+                                  ".zip' -d '" + packs_.string() + "'";
+      ASSERT_EQ(std::system(command.c_str()), 0) << command;
+      FileUtils::shared().addSearchPath((packs_ / pack).string());
+    }
+  }
+  void TearDown() override {
+    ScreenshotTest::TearDown();
+    FileUtils::shared().setSearchPaths({});
+    std::filesystem::remove_all(packs_);
+  }
+  std::filesystem::path packs_;
+};
+
+TEST_F(PackScreenshotTest, MachinesThreeAndFourFromTheirPacksAndTheBladesOfMachineThree) {
+  for (int n = 3; n <= 4; ++n) {
+    SCOPED_TRACE(n);
+    GameEx* game = openScene(scenesex::extendedGameScene(n));
+    ASSERT_NE(game, nullptr);
+    advance(0.5);
+    shot("wm" + std::to_string(n) + "_rest");
+    if (auto* g3 = dynamic_cast<slots3::Game3*>(game)) {
+      for (int k = 0; k < 4; ++k) g3->_updatePuzzleInfo();
+      g3->onGetPuzzle({480, 200}, {70, 380});
+      advance(0.5);
+      shot("wm3_blades");
+    }
     Director::shared().reset();
   }
   EXPECT_EQ(missing(), 0);
