@@ -30,16 +30,16 @@ void appendToVector(png_structp png, png_bytep data, png_size_t length) {
 
 void flushNothing(png_structp) {}
 
-void putU16be(std::vector<std::uint8_t>& v, std::uint32_t x) {
-  v.push_back(static_cast<std::uint8_t>(x >> 8));
-  v.push_back(static_cast<std::uint8_t>(x));
+void putU16be(std::uint8_t* p, std::uint32_t x) {
+  p[0] = static_cast<std::uint8_t>(x >> 8);
+  p[1] = static_cast<std::uint8_t>(x);
 }
-void putU32be(std::vector<std::uint8_t>& v, std::uint32_t x) {
-  putU16be(v, x >> 16);
-  putU16be(v, x & 0xffff);
+void putU32be(std::uint8_t* p, std::uint32_t x) {
+  putU16be(p, x >> 16);
+  putU16be(p + 2, x & 0xffff);
 }
-void putU32le(std::vector<std::uint8_t>& v, std::uint32_t x) {
-  for (int i = 0; i < 4; ++i) v.push_back(static_cast<std::uint8_t>(x >> (8 * i)));
+void putU32le(std::uint8_t* p, std::uint32_t x) {
+  for (int i = 0; i < 4; ++i) p[i] = static_cast<std::uint8_t>(x >> (8 * i));
 }
 std::uint32_t getU32be(const std::uint8_t* p) {
   return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) | p[3];
@@ -73,27 +73,25 @@ std::vector<std::uint8_t> encodePng(const Image& image) {
 }
 
 std::vector<std::uint8_t> encodeCcz(const Image& image) {
-  std::vector<std::uint8_t> payload;
-  payload.reserve(12 + image.rgba.size());
-  payload.insert(payload.end(), {'R', 'G', 'B', 'A'});
-  putU32le(payload, static_cast<std::uint32_t>(image.width));
-  putU32le(payload, static_cast<std::uint32_t>(image.height));
-  payload.insert(payload.end(), image.rgba.begin(), image.rgba.end());
+  // Both buffers are sized once and filled in place.
+  const std::size_t pixels = image.rgba.size();
+  std::vector<std::uint8_t> payload(12 + pixels);
+  std::memcpy(payload.data(), "RGBA", 4);
+  putU32le(&payload[4], static_cast<std::uint32_t>(image.width));
+  putU32le(&payload[8], static_cast<std::uint32_t>(image.height));
+  if (pixels != 0) std::memcpy(&payload[12], image.rgba.data(), pixels);
 
   uLongf packedSize = compressBound(static_cast<uLong>(payload.size()));
-  std::vector<std::uint8_t> packed(packedSize);
-  if (compress2(packed.data(), &packedSize, payload.data(), static_cast<uLong>(payload.size()), 6) != Z_OK) {
+  std::vector<std::uint8_t> out(16 + packedSize);
+  if (compress2(&out[16], &packedSize, payload.data(), static_cast<uLong>(payload.size()), 6) != Z_OK) {
     throw std::runtime_error("zlib: compression failed");
   }
-  packed.resize(packedSize);
-
-  std::vector<std::uint8_t> out;
-  out.insert(out.end(), {'C', 'C', 'Z', '!'});
-  putU16be(out, 0);  // zlib
-  putU16be(out, 2);  // version
-  putU32be(out, 0);  // reserved
-  putU32be(out, static_cast<std::uint32_t>(payload.size()));
-  out.insert(out.end(), packed.begin(), packed.end());
+  out.resize(16 + packedSize);
+  std::memcpy(out.data(), "CCZ!", 4);
+  putU16be(&out[4], 0);  // zlib
+  putU16be(&out[6], 2);  // version
+  putU32be(&out[8], 0);  // reserved
+  putU32be(&out[12], static_cast<std::uint32_t>(payload.size()));
   return out;
 }
 
