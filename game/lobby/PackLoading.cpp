@@ -83,10 +83,10 @@ void PackLoading::startPackCheck(const PackNames& names) {
   stage::log("url of assets file:%s", names_.packageUrl.c_str());
   stage::log("path of assets saved:%s", manager_->getStoragePath().c_str());
 
-  if (manager_->checkUpdate()) {
-    manager_->update();
-  } else if (manager_->pendingMessages() == 0) {
-    // No check could be made (no address, no HTTP library): the content present is used.
+  if (manager_->checkUpdate()) manager_->update();
+  if (!manager_->isDownloading() && manager_->pendingMessages() == 0) {
+    // No check or download could be made (no address, no HTTP library, a package address the
+    // downloader refuses), so no report will come: the content present is used.
     manager_.reset();
     startPreload();
   }

@@ -381,6 +381,33 @@ TEST_F(PackTest, ServerAddressComesFromTheStoreOnlyWhenItIsAnAcceptedOne) {
 
 // ---- the loading scenes ----
 
+// The loading scenes' side of the check, without a scene.
+struct PackProbe : PackLoading {
+  PackProbe() : PackLoading("PackProbe") {}
+  using PackLoading::startPackCheck;
+  void startPreload() override { ++preloads; }
+  void showConnError() override { ++dialogs; }
+  int preloads = 0;
+  int dialogs = 0;
+};
+
+TEST_F(PackTest, CheckThatCanReportNothingStartsThePreloadAtOnce) {
+  writeFile(server / "ver-wm-3-srv", "5");
+  PackNames noVersionFile = PackNames::machine(3, fileBase());
+  noVersionFile.versionFileUrl.clear();
+  PackNames notZip = PackNames::machine(3, fileBase());
+  notZip.packageUrl = fileBase() + "ass-wm-3.tar";
+  for (const PackNames& names : {noVersionFile, notZip}) {
+    PackProbe probe;
+    probe.startPackCheck(names);
+    EXPECT_EQ(probe.preloads, 1) << names.packageUrl;
+    EXPECT_EQ(probe.getAssetsManager(), nullptr);
+    frames(2);
+    EXPECT_EQ(probe.preloads, 1);
+    EXPECT_EQ(probe.dialogs, 0);
+  }
+}
+
 TEST_F(PackTest, ExtendedLobbyLoadingDownloadsTheLobbyPackThenOpensTheLobby) {
   store().setString("httpsrv", "file://" VELMORA_BINARY_DIR "/packserver/");
   // A writable folder given as a relative path (--data-dir data) still gives absolute search paths.
