@@ -9,7 +9,12 @@
 #include "game/dialogs/BigWinDialogEx.hpp"
 #include "game/dialogs/LevelupDialog.hpp"
 #include "game/dialogs/RateDialogEx.hpp"
+#include "game/dialogs/OptionDialogEx.hpp"
 #include "game/dialogs/StoreDialogEx.hpp"
+#include "game/lobby/LobbyDeath.hpp"
+#include "game/ui/LayerDialog.hpp"
+#include "engine/render/BitmapFontLabel.hpp"
+#include "engine/render/ProgressTimer.hpp"
 #include "game/scenes/ex/Game1.hpp"
 #include "game/scenes/ex/Game2.hpp"
 #include "game/scenes/ex/Title.hpp"
@@ -139,7 +144,7 @@ TEST_F(SpinCycle, AScatterInAutomaticSpinningTurnsIntoTenFreeSpinsThatEndInStatu
   const int64_t bet = game->lineBet();
   const int64_t before = center().getChips();
   hold(game->spinButton, 1.1);
-  ASSERT_TRUE(runUntil([&] { return logged("onFreeSpin") == 1; }, 10));
+  ASSERT_TRUE(runUntil([&] { return loggedLine("onFreeSpin") == 1; }, 10));
   EXPECT_EQ(played("wm/sfx/free_spin"), 1);
   EXPECT_EQ(game->spinStatus, 2);
   EXPECT_TRUE(game->isInputLocked());
@@ -174,13 +179,29 @@ TEST_F(SpinCycle, AScatterInAutomaticSpinningTurnsIntoTenFreeSpinsThatEndInStatu
   EXPECT_EQ(center().getChips(), before - 50 * bet + 60);
 }
 
+TEST_F(SpinCycle, AScatterInFreeSpinsStartsTenAgainAndTheChainStillEndsUnlocked) {
+  slots1::Game1* game = openGame1({scatter(), plain(), plain(), scatter()});
+  ASSERT_NE(game, nullptr);
+  tap(game->spinButton);
+  ASSERT_TRUE(runUntil([&] { return loggedLine("onFreeSpin") == 2; }, 30));
+  EXPECT_EQ(game->freeSpinsLeft, 10);
+  EXPECT_EQ(game->freeSpinLabel->getValue(), 10);
+  ASSERT_TRUE(runUntil([&] { return game->spinStatus == 0; }, 90));
+  // Three free spins of the first chain; the one that won the scatter counts against the new ten.
+  EXPECT_EQ(logged("onFreeSpinOver"), 12);
+  EXPECT_FALSE(game->isInputLocked());
+  advance(4);  // the banner is gone too
+  tap(game->spinButton);
+  EXPECT_EQ(evaluations(), 14);  // the scene takes taps again
+}
+
 TEST_F(SpinCycle, AFireSpinLocksTheSceneChargesNothingAndAsksForAnAdvertisementAtItsEnd) {
   slots1::Game1* game = openGame1({fire(), win(70)});
   ASSERT_NE(game, nullptr);
   const int64_t bet = game->lineBet();
   const int64_t before = center().getChips();
   tap(game->spinButton);
-  ASSERT_TRUE(runUntil([&] { return logged("onFireSpin") == 1; }, 10));
+  ASSERT_TRUE(runUntil([&] { return loggedLine("onFireSpin") == 1; }, 10));
   EXPECT_EQ(game->spinStatus, 3);
   EXPECT_TRUE(game->isInputLocked());
   EXPECT_EQ(played("wm/sfx/fire"), 1);
@@ -310,7 +331,7 @@ TEST_F(SpinCycle, ALevelUpDuringFreeSpinsWaitsForTheirEnd) {
   slots1::Game1* game = openGame1({scatter()});
   ASSERT_NE(game, nullptr);
   tap(game->spinButton);
-  ASSERT_TRUE(runUntil([&] { return logged("onFreeSpin") == 1; }, 10));
+  ASSERT_TRUE(runUntil([&] { return loggedLine("onFreeSpin") == 1; }, 10));
   center().info.xp = center().levelThreshold(center().getLevel());
   ASSERT_TRUE(runUntil([&] { return logged("onFreeSpinOver") == 1; }, 10));
   EXPECT_TRUE(game->pendingLevelUp);
@@ -352,6 +373,34 @@ TEST_F(SpinCycle, TheTitleBarIsTheListenerOfPurchasesAndForgetsItselfWhenGone) {
   EXPECT_EQ(game->boostersLabel->getTarget(), center().getBoosters());
   Director::shared().reset();
   EXPECT_EQ(center().purchaseListener, nullptr);
+}
+
+TEST_F(SpinCycle, TheTitleBarOpensTheStoreAndTheOptionsOverTheScreenAndGoesHome) {
+  slots1::Game1* game = openGame1({});
+  ASSERT_NE(game, nullptr);
+  Title* bar = game->title;
+  EXPECT_EQ(bar->getHomeButton()->getPosition(), (Vec2{81, 593.5f}));
+  tap(bar->getChipsButton());
+  const std::vector<StoreDialogEx*> stores = findAll<StoreDialogEx>(bar);
+  ASSERT_EQ(stores.size(), 1u);
+  EXPECT_EQ(stores[0]->getPosition(), (Vec2{-bar->getPositionX(), -bar->getPositionY()}));
+  stores[0]->removeFromParent();
+  tap(bar->getOptionButton());
+  EXPECT_EQ(findAll<OptionDialogEx>(bar).size(), 1u);
+  for (OptionDialogEx* o : findAll<OptionDialogEx>(bar)) o->removeFromParent();
+  EXPECT_EQ(played("wm/sfx/button"), 2);
+
+  // Experience: the bar runs to the progress and the text follows 0.3 s later.
+  center().info.xp = center().levelThreshold(1) / 2;
+  EXPECT_FALSE(bar->updateExp());
+  const std::string before = bar->getProgressText()->getString();
+  advance(0.35);
+  EXPECT_NE(bar->getProgressText()->getString(), before);
+  EXPECT_NEAR(bar->getProgressBar()->getPercentage(), center().getLevelProgress() * 100, 0.01);
+
+  tap(bar->getHomeButton());
+  frame();
+  EXPECT_EQ(findAll<LobbyDeath>(running()).size(), 1u);
 }
 
 TEST_F(SpinCycle, TheBackKeyEndsTheApplication) {

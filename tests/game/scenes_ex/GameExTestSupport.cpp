@@ -138,6 +138,12 @@ int GameExTest::logged(const std::string& text) const {
   return n;
 }
 
+int GameExTest::loggedLine(const std::string& line) const {
+  int n = 0;
+  for (const std::string& l : log_) n += l == line ? 1 : 0;
+  return n;
+}
+
 std::vector<BridgeMessage> GameExTest::sent(const std::string& name) const {
   std::vector<BridgeMessage> out;
   for (const BridgeMessage& m : bridge_) {

@@ -60,7 +60,9 @@ class GameExTest : public ::testing::Test {
   [[nodiscard]] stage::Scene* running() const;
   [[nodiscard]] int played(const std::string& name) const;
   void clearSounds();
+  // Log lines containing the text / equal to it.
   [[nodiscard]] int logged(const std::string& text) const;
+  [[nodiscard]] int loggedLine(const std::string& line) const;
   [[nodiscard]] std::vector<stage::BridgeMessage> sent(const std::string& name) const;
 
   DataCenter& center() { return *DataCenter::sharedCenter(); }
