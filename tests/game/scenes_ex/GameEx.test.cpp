@@ -7,7 +7,9 @@
 #include "engine/render/Sprite.hpp"
 #include "game/bonus/DoubleGame.hpp"
 #include "game/dialogs/BigWinDialogEx.hpp"
+#include "game/dialogs/BoosterChoseLayer.hpp"
 #include "game/dialogs/LevelupDialog.hpp"
+#include "game/dialogs/PaytableLayer.hpp"
 #include "game/dialogs/RateDialogEx.hpp"
 #include "game/dialogs/OptionDialogEx.hpp"
 #include "game/dialogs/StoreDialogEx.hpp"
@@ -20,6 +22,7 @@
 #include "game/scenes/ex/Title.hpp"
 #include "game/ui/BMFontEx.hpp"
 #include "game/ui/MenuItemEx.hpp"
+#include "game/util/Util.hpp"
 
 namespace velmora::scenesextest {
 namespace {
@@ -71,6 +74,17 @@ TEST_F(SpinCycle, BuildsThePanelAtTheHighestBetOfTheLevel) {
   EXPECT_EQ(game->betIndex, top - 1);
   EXPECT_EQ(game->betLabel->getValue(), 50 * center().getBet(top - 1));
   EXPECT_EQ(played("wm/sfx/button"), 2);
+
+  // The booster chooser hears the scene; the pay table is the machine's.
+  tap(game->boostButton);
+  const std::vector<BoosterChoseLayerEx*> choosers = findAll<BoosterChoseLayerEx>(game);
+  ASSERT_EQ(choosers.size(), 1u);
+  EXPECT_EQ(choosers[0]->delegate, game);
+  EXPECT_EQ(choosers[0]->getAnchorPoint(), (Vec2{0.1f, 0.1f}));
+  choosers[0]->removeFromParent();
+  tap(game->paytableButton);
+  EXPECT_EQ(findAll<PaytableLayerEx>(game).size(), 1u);
+  EXPECT_EQ(played("wm/sfx/button"), 4);
 }
 
 TEST_F(SpinCycle, ATapSpinsOnceChargingFiftyLineBetsAndShowsTheWin) {
@@ -401,6 +415,26 @@ TEST_F(SpinCycle, TheTitleBarOpensTheStoreAndTheOptionsOverTheScreenAndGoesHome)
   tap(bar->getHomeButton());
   frame();
   EXPECT_EQ(findAll<LobbyDeath>(running()).size(), 1u);
+}
+
+TEST_F(SpinCycle, OnAWideScreenThePanelAndTheBarMoveWithTheCentredArea) {
+  Director::shared().setFrameSize({1136, 640});
+  Director::shared().setDesignResolutionSize({1136, 640});
+  slots1::Game1* game = openGame1({});
+  ASSERT_NE(game, nullptr);
+  const float dx = Util::offsetX();
+  ASSERT_FLOAT_EQ(dx, 88);
+  const Vec2 spin = game->spinButton->convertToWorldSpace({0, 0}) +
+                    Vec2{game->spinButton->getContentSize().width / 2, game->spinButton->getContentSize().height / 2};
+  EXPECT_NEAR(spin.x, dx + 867.5f, 0.5f);
+  EXPECT_NEAR(spin.y, 92.5f, 0.5f);
+  const Vec2 home = game->title->getHomeButton()->convertToWorldSpace({0, 0}) +
+                    Vec2{game->title->getHomeButton()->getContentSize().width / 2,
+                         game->title->getHomeButton()->getContentSize().height / 2};
+  EXPECT_NEAR(home.x, dx + 81, 0.5f);
+  // A tap at the button's place on the wide screen spins.
+  tap(game->spinButton);
+  EXPECT_EQ(evaluations(), 1);
 }
 
 TEST_F(SpinCycle, TheBackKeyEndsTheApplication) {
