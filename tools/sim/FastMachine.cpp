@@ -64,9 +64,14 @@ FastMachine::FastMachine(const MachineModel& model) : model_(model) {
   inert_.fill(true);
   for (const LineCombo& lc : model_.lineCombos) inert_[lc.symbol] = false;
   groupOf_.fill(-1);
+  skipReel1_.fill(0);
+  skipReel2_.fill(0);
   for (size_t i = 0; i < groups_.size(); ++i) {
-    groupOf_[groups_[i].symbol] = static_cast<int8_t>(i);
-    groupSymbols_ |= uint32_t{1} << groups_[i].symbol;
+    const Group& g = groups_[i];
+    groupOf_[g.symbol] = static_cast<int8_t>(i);
+    groupSymbols_ |= uint32_t{1} << g.symbol;
+    if (g.minCount < 2) skipReel1_[g.symbol] = ~uint64_t{0};
+    if (g.minCount < 3) skipReel2_[g.symbol] = ~uint64_t{0};
   }
 
   for (auto& row : windowValue_) row.fill(0);
@@ -126,6 +131,26 @@ FastMachine::FastMachine(const MachineModel& model) : model_(model) {
   for (uint32_t n = 1; n <= 20; ++n) cellDivisors_[n] = divisor(n);
   for (const SymbolGate& gate : model_.symbolGates) symbolGateDivisors_.push_back(divisor(static_cast<uint32_t>(gate.modulus)));
   for (const PlacementGate& gate : model_.placementGates) placementGateDivisors_.push_back(divisor(static_cast<uint32_t>(gate.modulus)));
+  for (size_t i = 0; i < model_.windowCombos.size(); ++i) {
+    const WindowCombo& w = model_.windowCombos[i];
+    Plan plan;
+    plan.symbol = w.symbol;
+    plan.type = w.type;
+    plan.count = windowDivisors_[i];
+    if (int gi = symbolGateIndex_[w.symbol]; gi >= 0) {
+      const SymbolGate& gate = model_.symbolGates[static_cast<size_t>(gi)];
+      plan.gateMinCount = gate.minCount;
+      plan.gate = symbolGateDivisors_[static_cast<size_t>(gi)];
+      plan.gateLow = gate.acceptLow;
+      plan.gateHigh = gate.acceptHigh;
+    }
+    if (int pi = placementGateIndex_[w.symbol]; pi >= 0) {
+      plan.placementGate = true;
+      plan.placement = placementGateDivisors_[static_cast<size_t>(pi)];
+      plan.placementHigh = model_.placementGates[static_cast<size_t>(pi)].acceptHigh;
+    }
+    plans_.push_back(plan);
+  }
 }
 
 void FastMachine::buildColumn(int reel, const Cell raw[4], Column& out) const {
@@ -206,17 +231,18 @@ void FastMachine::evaluate(const Column* const cols[5], FastSpin& out) const {
       if (cols[c]->wild == 0) break;
     }
     for (candidates &= groupSymbols_; candidates != 0; candidates &= candidates - 1) {
-      const int gi = groupOf_[std::countr_zero(candidates)];
-      const Group& g = groups_[static_cast<size_t>(gi)];
-      // The first three reels always (no loop to mispredict), the last two only for a symbol that
-      // already has its shortest combination somewhere.
-      const int32_t x = g.symbol;
+      // The first three reels decide most symbols: the test reads nothing but the symbol number
+      // and the columns, so that it is known early (it is hard to predict); the group is read
+      // only for a symbol that passes it.
+      const int32_t x = std::countr_zero(candidates);
       uint64_t run[6];
       run[0] = kAllLines;
       run[1] = cols[0]->num[x] | cols[0]->wild;
       run[2] = run[1] & (cols[1]->num[x] | cols[1]->wild);
       run[3] = run[2] & (cols[2]->num[x] | cols[2]->wild);
-      if (run[g.minCount < 3 ? g.minCount : 3] == 0) continue;  // the usual case
+      // run[min(shortest combination, 3)]
+      if ((run[1] & (run[2] | skipReel1_[x]) & (run[3] | skipReel2_[x])) == 0) continue;
+      const Group& g = groups_[static_cast<size_t>(groupOf_[x])];
       run[4] = run[3] & (cols[3]->num[x] | cols[3]->wild);
       run[5] = run[4] & (cols[4]->num[x] | cols[4]->wild);
       if (run[g.minCount] == 0) continue;
@@ -356,22 +382,19 @@ const FastSpin& FastMachine::spin(Lrand48& g, bool freeSpin) {
       break;
   }
   if (windowDivisors_.empty()) return first_;
-  const uint32_t a = below(windowCount_);
-  const WindowCombo& chosen = model_.windowCombos[a];
-  const uint32_t k = below(windowDivisors_[a]);
-  const int32_t symbol = chosen.symbol;
-  if (int gi = symbolGateIndex_[symbol]; gi >= 0) {
-    const SymbolGate& gate = model_.symbolGates[static_cast<size_t>(gi)];
-    if (static_cast<int64_t>(k) >= gate.minCount) {
-      const auto m = static_cast<int32_t>(below(symbolGateDivisors_[static_cast<size_t>(gi)]));
-      if (m < gate.acceptLow || m > gate.acceptHigh) return first_;
-    }
+  // Everything the injection needs about the chosen combination is in its plan, one read after a.
+  const Plan& plan = plans_[below(windowCount_)];
+  const uint32_t k = below(plan.count);
+  const int32_t symbol = plan.symbol;
+  if (static_cast<int64_t>(k) >= plan.gateMinCount) {
+    const auto m = static_cast<int32_t>(below(plan.gate));
+    if (m < plan.gateLow || m > plan.gateHigh) return first_;
   }
   if (k == 0) return first_;
 
   // Cells are numbered row by row (row * 5 + reel); the j-th of those still free is taken, so the
   // free list keeps its order without being moved.
-  const int pg = placementGateIndex_[symbol];
+  const bool pg = plan.placementGate;
   uint8_t taken[20];
   int takenCount = 0;
   uint8_t placedRow[20];
@@ -384,17 +407,14 @@ const FastSpin& FastMachine::spin(Lrand48& g, bool freeSpin) {
     for (int m = takenCount; m > at; --m) taken[m] = taken[m - 1];
     taken[at] = static_cast<uint8_t>(cell);
     ++takenCount;
-    if (pg >= 0) {
-      const PlacementGate& gate = model_.placementGates[static_cast<size_t>(pg)];
-      if (static_cast<int32_t>(below(placementGateDivisors_[static_cast<size_t>(pg)])) > gate.acceptHigh) continue;
-    }
+    if (pg && static_cast<int32_t>(below(plan.placement)) > plan.placementHigh) continue;
     placedRow[placed] = static_cast<uint8_t>(cell / 5);
     placedReel[placed] = static_cast<uint8_t>(cell % 5);
     ++placed;
   }
   if (placed == 0) return first_;
 
-  const Cell put{symbol, chosen.type};
+  const Cell put{symbol, plan.type};
   const bool inert = inert_[symbol] && put.type != 2;
   // With two-cell symbols a placed cell changes only itself when it is no part of one: neither its
   // own drawn cell nor the one below is a two-cell symbol, and the placed symbol is none either.

@@ -98,6 +98,21 @@ class FastMachine {
   std::array<Divisor, 21> cellDivisors_{};       // 1..20 cells left
   std::vector<Divisor> symbolGateDivisors_;
   std::vector<Divisor> placementGateDivisors_;
+  // Per window combination, what its injection reads: the chosen symbol, the draw of k, the
+  // symbol gate and the placement gate.
+  struct Plan {
+    Divisor count;                                 // k = draw % (count + 1)
+    Divisor gate;
+    Divisor placement;
+    int64_t gateMinCount = INT64_MAX;              // the symbol gate applies from this k (never: none)
+    int32_t gateLow = 0;
+    int32_t gateHigh = 0;
+    int32_t placementHigh = 0;
+    int32_t symbol = 0;
+    int32_t type = 1;
+    bool placementGate = false;
+  };
+  std::vector<Plan> plans_;
   std::array<std::vector<Column>, 5> stops_;     // per reel, per stop
   std::array<uint64_t, 5> stripMagic_{};
   std::array<uint32_t, 5> stripLength_{};
@@ -116,6 +131,9 @@ class FastMachine {
   std::vector<Group> groups_;
   std::array<int8_t, kSyms> groupOf_{};          // symbol -> index into groups_, -1 none
   uint32_t groupSymbols_ = 0;                    // bit n: symbol n has a group
+  // Per symbol number: all ones where its shortest combination does not need reel 1 (reel 2).
+  std::array<uint64_t, kSyms> skipReel1_{};
+  std::array<uint64_t, kSyms> skipReel2_{};
   std::array<bool, kSyms> windowSymbol_{};
   std::array<bool, kSyms> inert_{};              // no line combination names the symbol
   bool countsWithoutSymbols_ = false;           // some counter has a value for zero cells
