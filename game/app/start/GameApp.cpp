@@ -14,6 +14,9 @@
 #include "engine/store/KeyValueStore.hpp"
 #include "game/account/DataCenter.hpp"
 #include "game/dialogs/DialogOpeners.hpp"
+#include "game/lobby/LoadingFactory.hpp"
+#include "game/scenes/GameScenes.hpp"
+#include "game/scenes/ex/ExtendedGames.hpp"
 #include "game/app/start/LoadingCFG.hpp"
 #include "game/util/Util.hpp"
 
@@ -75,6 +78,9 @@ bool GameApp::launch() {
 
   // The title bar's buy and settings buttons open the store and the options.
   installDialogOpeners();
+  // The lobbies open the machines' own game scenes.
+  LoadingFactory::setClassicGames(&scenes::classicGameScene);
+  LoadingFactory::setExtendedGames(&scenesex::extendedGameScene);
 
   if (openStoreFile_ && stage::KeyValueStore::shared().path().empty()) {
     const std::string path = stage::FileUtils::shared().writablePath() + stage::KeyValueStore::kFileName;

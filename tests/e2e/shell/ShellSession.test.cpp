@@ -107,7 +107,7 @@ TEST_F(ShellSession, FreshInstallReachesTheLobbiesAndKeepsItsRecord) {
   EXPECT_TRUE(has(log, "game:2"));
   EXPECT_FALSE(has(log, "placeholder game scene: classic machine 2"));
   EXPECT_TRUE(has(log, "game:1"));
-  EXPECT_TRUE(has(log, ">> placeholder game scene: classic machine 1"));
+  EXPECT_FALSE(has(log, "placeholder game scene"));  // machines open their own scenes
   EXPECT_TRUE(has(log, "key of cur ver code:ver-tql-2-cur"));  // the extended lobby's pack check
   EXPECT_FALSE(has(log, "messagebox>"));
 
