@@ -510,7 +510,13 @@ struct Painter::Impl {
       return;
     }
     roundRect(w * 0.03 + 4, h * 0.03 + 4, w * 0.94 - 8, h * 0.94 - 8, r * 0.7);
-    verticalGradient(0, h, withAlpha(darker(bg2, 0.25), alpha), withAlpha(darker(bg, 0.3), alpha));
+    if (e->get("color").empty()) {
+      verticalGradient(0, h, withAlpha(darker(bg2, 0.25), alpha), withAlpha(darker(bg, 0.3), alpha));
+    } else {
+      // A panel of its own colour keeps that colour on its face too (paper, jackpot tiles).
+      const Rgba face = param("color", "bg2");
+      verticalGradient(0, h, withAlpha(lighter(face, 0.12), alpha), withAlpha(darker(face, 0.12), alpha));
+    }
     cairo_fill(cr);
     if (!e->get("icon").empty()) {
       icon(e->get("icon"), e->number("iconx", w / 2.0), e->number("icony", h / 2.0),
