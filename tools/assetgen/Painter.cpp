@@ -526,6 +526,7 @@ struct Painter::Impl {
     std::string title = e->get("title");
     if (!title.empty()) {
       double th = std::clamp(h * 0.16, 34.0, 60.0);
+      if (!e->get("titley").empty()) y = e->number("titley", 0) * h - th / 2;  // the title's centre, 0..1 from the top
       double tw = std::min(w * 0.9, std::max(w * 0.6, static_cast<double>(title.size()) * th * 0.5));
       roundRect(w / 2.0 - tw / 2, y, tw, th, th / 2);
       glossy(y, y + th, paletteColour("accent2"), darker(accent, 0.3), 2);
@@ -1037,6 +1038,24 @@ struct Painter::Impl {
     }
   }
 
+  // Light plates behind labels a screen puts on the picture: "X,Y,W,H;..." centred at (X, Y) in
+  // the picture's own coordinates as the game places children on it (origin bottom-left), so dark
+  // text reads on a dark picture. A plate as wide as it is tall is a disc.
+  void plates() const {
+    const std::string list = e->get("plates");
+    if (list.empty()) return;
+    const Rgba fill = param("platecolor", "#fff3d6");
+    for (const auto& item : splitList(list, ';')) {
+      auto v = splitList(item, ',');
+      if (v.size() != 4) continue;
+      const double pw = std::strtod(v[2].c_str(), nullptr), ph = std::strtod(v[3].c_str(), nullptr);
+      const double x = std::strtod(v[0].c_str(), nullptr) - pw / 2;
+      const double y = h - std::strtod(v[1].c_str(), nullptr) - ph / 2;
+      roundRect(x, y, pw, ph, std::min(pw, ph) / 2);
+      glossy(y, y + ph, fill, darker(param("plateborder", "accent"), 0.2), 3);
+    }
+  }
+
   // Text items placed by design coordinates: "TEXT@x,y;TEXT@x,y" with the picture's centre at
   // (cx, cy) in the same frame (y up), so captions line up with the controls the screen places.
   void captions() const {
@@ -1311,6 +1330,7 @@ struct Painter::Impl {
     else if (look == "lobbycard") lobbyCard();
     else if (look == "emblem") emblem();
     else if (look == "paytable") paytable(pages);
+    plates();
     captions();
     cairo_status_t status = cairo_status(cr);
     cairo_destroy(cr);
