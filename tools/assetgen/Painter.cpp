@@ -1056,6 +1056,36 @@ struct Painter::Impl {
     }
   }
 
+  // A rounded outline with a clear middle, so what lies below it stays readable (a selection
+  // mark). box="X,Y,W,H" places it by design coordinates with the picture's centre at (cx, cy);
+  // without box it follows the picture's edge.
+  void outline() const {
+    const Rgba c = param("color", "accent");
+    const double lw = e->number("linewidth", 4);
+    double bx = lw / 2 + 1, by = lw / 2 + 1, bw = w - lw - 2, bh = h - lw - 2;
+    auto v = splitList(e->get("box"), ',');
+    if (v.size() == 4) {
+      const double cx = e->number("cx", w / 2.0), cy = e->number("cy", h / 2.0);
+      bw = std::strtod(v[2].c_str(), nullptr);
+      bh = std::strtod(v[3].c_str(), nullptr);
+      bx = std::strtod(v[0].c_str(), nullptr) - (cx - w / 2.0) - bw / 2;
+      by = h - (std::strtod(v[1].c_str(), nullptr) - (cy - h / 2.0)) - bh / 2;
+    }
+    const double r = e->number("radius", 10);
+    roundRect(bx, by, bw, bh, r);
+    set(withAlpha(darker(c, 0.5), 0.9));
+    cairo_set_line_width(cr, lw + 3);
+    cairo_stroke(cr);
+    roundRect(bx, by, bw, bh, r);
+    set(c);
+    cairo_set_line_width(cr, lw);
+    cairo_stroke(cr);
+    roundRect(bx, by, bw, bh, r);
+    set(withAlpha(lighter(c, 0.6), 0.8));
+    cairo_set_line_width(cr, std::max(1.0, lw / 3));
+    cairo_stroke(cr);
+  }
+
   // Text items placed by design coordinates: "TEXT@x,y;TEXT@x,y" with the picture's centre at
   // (cx, cy) in the same frame (y up), so captions line up with the controls the screen places.
   void captions() const {
@@ -1330,6 +1360,7 @@ struct Painter::Impl {
     else if (look == "lobbycard") lobbyCard();
     else if (look == "emblem") emblem();
     else if (look == "paytable") paytable(pages);
+    else if (look == "outline") outline();
     plates();
     captions();
     cairo_status_t status = cairo_status(cr);
@@ -1371,7 +1402,8 @@ Painter::~Painter() { delete impl_; }
 bool Painter::knowsLook(const std::string& look) {
   static const char* looks[] = {"backdrop", "landscape", "reelframe", "panel", "button", "symbol", "banner",
                                 "card",     "coin",      "egg",       "bar",   "toggle", "arrow",  "flame",
-                                "ring",     "shard",     "glow",      "rays",  "lobbycard", "emblem", "paytable"};
+                                "ring",     "shard",     "glow",      "rays",  "lobbycard", "emblem", "paytable",
+                                "outline"};
   return std::find(std::begin(looks), std::end(looks), look) != std::end(looks);
 }
 
