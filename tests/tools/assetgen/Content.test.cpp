@@ -2,6 +2,7 @@
 // game uses, and readable by independent tools (file, unzip, Python's plistlib and json).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -384,4 +385,135 @@ TEST(Content, TheEngineLoadersReadEveryGeneratedFile) {
     ++read;
   }
   EXPECT_GT(read, 300);
+}
+
+namespace {
+
+// Where the visible part of a picture lies on the screen when a screen places its centre at
+// (x, y) with the given scale: the box of its pixels that are not (nearly) transparent, y up.
+struct Box {
+  double left = 0, bottom = 0, right = 0, top = 0;
+};
+
+int packOf(const std::string& path) {
+  for (const auto& e : manifest().entries) {
+    if (e.path == path) return e.pack;
+  }
+  ADD_FAILURE() << path << " is not in the manifest";
+  return -1;
+}
+
+Box placed(const std::string& path, double x, double y, double scale = 1) {
+  auto png = stage::readPngFile(located(path, packOf(path)).string());
+  if (!png.ok()) {
+    ADD_FAILURE() << png.error();
+    return {};
+  }
+  const stage::Image& img = png.value();
+  int x0 = img.width, x1 = -1, y0 = img.height, y1 = -1;
+  for (int row = 0; row < img.height; ++row) {
+    for (int col = 0; col < img.width; ++col) {
+      if (img.pixels[(static_cast<std::size_t>(row) * img.width + col) * 4 + 3] <= 16) continue;
+      x0 = std::min(x0, col), x1 = std::max(x1, col), y0 = std::min(y0, row), y1 = std::max(y1, row);
+    }
+  }
+  if (x1 < 0) return {x, y, x, y};
+  const double left = x - img.width * scale / 2, top = y + img.height * scale / 2;
+  return {left + x0 * scale, top - (y1 + 1) * scale, left + (x1 + 1) * scale, top - y0 * scale};
+}
+
+bool overlap(const Box& a, const Box& b) {
+  return a.left < b.right && b.left < a.right && a.bottom < b.top && b.bottom < a.top;
+}
+
+std::string describe(const Box& b) {
+  std::ostringstream s;
+  s << "[" << b.left << ".." << b.right << " x " << b.bottom << ".." << b.top << "]";
+  return s.str();
+}
+
+// The width of a text in a bitmap font at a scale: the pen's advance over every character.
+double textWidth(const std::string& fnt, const std::string& text, double scale) {
+  auto font = stage::readBMFontFile((kBuild / "assets" / fnt).string());
+  if (!font.ok()) {
+    ADD_FAILURE() << font.error();
+    return 0;
+  }
+  double width = 0;
+  for (char c : text) {
+    const stage::BMFontGlyph* g = font.value().glyph(static_cast<unsigned char>(c));
+    if (g) width += g->xadvance;
+  }
+  return width * scale;
+}
+
+}  // namespace
+
+TEST(Content, PicturesAScreenPlacesSideBySideLeaveEachOtherRoom) {
+  struct Placed {
+    std::string path;
+    double x, y, scale = 1;
+  };
+  std::vector<std::pair<Placed, Placed>> pairs;
+  // Pay tables: every page lies below the dialog's title and above its buttons.
+  const Placed title{"gfx/img_paytable_title.png", 479, 506.5};
+  const Placed classicButtons[] = {{"gfx/btn_back2game.png", 486, 138}, {"gfx/btn_prev.png", 288, 138},
+                                   {"gfx/btn_next1.png", 670, 138}};
+  std::vector<Placed> pages = {{"gfx/img_pt3.png", 480.5, 328}};
+  for (std::string m : {"athena", "zeus", "hena", "ares", "5", "6", "7"}) {
+    pages.push_back({"gfx/img_pt1_" + m + ".png", 487, 328.5});
+    pages.push_back({"gfx/img_pt2_" + m + ".png", 484.5, 347});
+  }
+  for (const auto& page : pages) {
+    pairs.push_back({page, title});
+    for (const auto& button : classicButtons) pairs.push_back({page, button});
+  }
+  const Placed titleEx{"wm/gfx/img_paytable_title.png", 466.5, 518.5};
+  const Placed extendedButtons[] = {{"wm/gfx/btn_back2game.png", 481.5, 135}, {"wm/gfx/btn_prev.png", 278.5, 135},
+                                    {"wm/gfx/btn_next1.png", 682.5, 135}};
+  std::vector<Placed> pagesEx = {{"wm/gfx/img_pt4.png", 477, 329.5}};
+  for (std::string n : {"1", "2", "3", "4"}) {
+    pagesEx.push_back({"wm/gfx/img_pt1_" + n + ".png", 482.5, 331});
+    pagesEx.push_back({"wm/gfx/img_pt2_" + n + ".png", 470.5, 360.5});
+    if (n != "4") pagesEx.push_back({"wm/gfx/img_pt3_" + n + ".png", 491.5, 327.5});
+  }
+  for (const auto& page : pagesEx) {
+    pairs.push_back({page, titleEx});
+    for (const auto& button : extendedButtons) pairs.push_back({page, button});
+  }
+  // Extended double-up: the lowest card of the deck (scale 0.8) above the red button, the turned
+  // card (scale 1.1) above the next-win tip.
+  for (std::string card : {"wm/gfx/img_pkx.png", "wm/gfx/img_pk0.png", "wm/gfx/img_pk1.png"}) {
+    pairs.push_back({{card, 250, 289.5 - 5 * 4, 0.8}, {"wm/gfx/btn_tapred.png", 197, 202}});
+    pairs.push_back({{card, 437.5, 265, 1.1}, {"wm/gfx/img_doubletips.png", 447, 182}});
+  }
+  // Classic title bar and panel, and the top of both booster choosers.
+  pairs.push_back({{"gfx/btn_buy.png", 246, 604.5}, {"gfx/img_level_bg.png", 288, 599}});
+  pairs.push_back({{"gfx/btn_buy.png", 682, 604.5}, {"gfx/btn_paytable.png", 736.5, 604}});
+  pairs.push_back({{"gfx/btn_paytable.png", 736.5, 604}, {"gfx/btn_home.png", 809, 604}});
+  pairs.push_back({{"gfx/btn_boost.png", 171, 28}, {"gfx/btn_addbet.png", 317.5, 31.5}});
+  pairs.push_back({{"gfx/btn_buybooster.png", 174, 369.5}, {"gfx/btn_10x.png", 174, 109.5 + 67 * 3}});
+  pairs.push_back({{"wm/gfx/btn_buybooster.png", 96, 427.5}, {"wm/gfx/btn_10x.png", 96, 165.5 + 64 * 3}});
+
+  for (const auto& [a, b] : pairs) {
+    const Box boxA = placed(a.path, a.x, a.y, a.scale), boxB = placed(b.path, b.x, b.y, b.scale);
+    EXPECT_FALSE(overlap(boxA, boxB)) << a.path << " " << describe(boxA) << " overlaps " << b.path << " "
+                                      << describe(boxB);
+  }
+}
+
+TEST(Content, NumbersTheClassicGameWritesFitTheirPlaces) {
+  // The total bet (scale 0.6 at (417.5, 16.5)) between the two bet buttons, up to the largest
+  // stake of 50 line bets of 10000.
+  const double bet = textWidth("gfx/zeusfont.fnt", "500000", 0.6);
+  const Box lower = placed("gfx/btn_addbet.png", 317.5, 31.5), raise = placed("gfx/btn_subbet.png", 511.5, 31.5);
+  EXPECT_LE(lower.right, 417.5 - bet / 2) << describe(lower);
+  EXPECT_GE(raise.left, 417.5 + bet / 2) << describe(raise);
+  // A two-digit level (scale 0.5 at (290.5, 595)) on its badge, which stays below the LEVEL caption
+  // of the bar (drawn at 626).
+  const double level = textWidth("gfx/zeusfont.fnt", "88", 0.5);
+  const Box badge = placed("gfx/img_level_bg.png", 288, 599);
+  EXPECT_LE(badge.left, 290.5 - level / 2) << describe(badge);
+  EXPECT_GE(badge.right, 290.5 + level / 2) << describe(badge);
+  EXPECT_LE(badge.top, 626 - 6) << describe(badge);
 }
