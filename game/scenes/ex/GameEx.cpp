@@ -514,7 +514,10 @@ void GameEx::_playCoinFly() {
 
 void GameEx::addCovering(stage::Node* dialog, int z) {
   if (dialog == nullptr) return;
-  dialog->setPosition(-Util::offsetX(), -Util::offsetY());
+  // The dialogs lay themselves out in the centred 960 x 640 area and stretch their own dark layer
+  // over the whole screen, so they sit at this layer's origin (moving them as well would push them
+  // off centre on a wide screen).
+  dialog->setPosition(0, 0);
   addChild(dialog, z);
 }
 

@@ -437,6 +437,28 @@ TEST_F(SpinCycle, OnAWideScreenThePanelAndTheBarMoveWithTheCentredArea) {
   EXPECT_EQ(evaluations(), 1);
 }
 
+TEST_F(SpinCycle, OnAWideScreenThePayTableAndTheChipsStoreAreCentredAndDimTheWholeScreen) {
+  Director::shared().setFrameSize({1136, 640});
+  Director::shared().setDesignResolutionSize({1136, 640});
+  slots1::Game1* game = openGame1({});
+  ASSERT_NE(game, nullptr);
+  const float dx = Util::offsetX();
+  ASSERT_FLOAT_EQ(dx, 88);
+  tap(game->paytableButton);
+  const std::vector<PaytableLayerEx*> tables = findAll<PaytableLayerEx>(game);
+  ASSERT_EQ(tables.size(), 1u);
+  EXPECT_NEAR(tables[0]->convertToWorldSpace({0, 0}).x, dx, 0.5f);  // its pages in the centred area
+  EXPECT_NEAR(tables[0]->getOverlay()->convertToWorldSpace({0, 0}).x, 0, 0.5f);
+  EXPECT_GE(tables[0]->getOverlay()->getContentSize().width, 1136);
+  tables[0]->removeFromParent();
+
+  center().info.chips = 0;  // a spin without chips opens the chips store
+  tap(game->spinButton);
+  const std::vector<StoreDialogEx*> stores = findAll<StoreDialogEx>(game);
+  ASSERT_EQ(stores.size(), 1u);
+  EXPECT_NEAR(stores[0]->convertToWorldSpace({0, 0}).x, dx, 0.5f);
+}
+
 TEST_F(SpinCycle, TheBackKeyEndsTheApplication) {
   slots1::Game1* game = openGame1({});
   ASSERT_NE(game, nullptr);
