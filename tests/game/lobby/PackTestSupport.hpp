@@ -30,7 +30,12 @@ namespace fs = std::filesystem;
 // A shell command's exit status (its output goes to the test's output).
 inline int sh(const std::string& command) { return std::system(command.c_str()); }
 
-inline std::string quoted(const fs::path& p) { return "'" + p.string() + "'"; }
+inline std::string quoted(const fs::path& p) {
+  std::string out(1, '\'');  // built by appending: the optimiser warns of nothing
+  out += p.string();
+  out += '\'';
+  return out;
+}
 
 inline void writeFile(const fs::path& path, const std::string& text) {
   fs::create_directories(path.parent_path());
