@@ -1,5 +1,6 @@
 #include "game/scenes/Game.hpp"
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
@@ -29,6 +30,8 @@ namespace {
 
 constexpr const char* kFont = "gfx/zeusfont.fnt";
 const stage::Color3B kLabelColour{192, 255, 0};
+constexpr float kBetCentreX = 417.5f;
+constexpr float kBetScale = 0.6f;
 
 // A fresh draw of the process-wide generator in [0, 1).
 float unit() { return static_cast<float>(::lrand48()) / 2147483648.0f; }
@@ -104,8 +107,8 @@ stage::Layer* Game::panel() {
   expBatch = stage::SpriteBatchNode::create("gfx/img_exp1.png");
   panelLayer->addChild(expBatch);
   betLabel = stage::BitmapFontLabel::create("0", kFont);
-  betLabel->setPosition(417.5f, 16.5f - offY);
-  betLabel->setScale(0.6f);
+  betLabel->setPosition(kBetCentreX, 16.5f - offY);
+  betLabel->setScale(kBetScale);
   betLabel->setColor(kLabelColour);
   panelLayer->addChild(betLabel);
 
@@ -188,7 +191,23 @@ void Game::updateGameInfo() {
   const int64_t bet = lineBet();
   dataCenter->setExpBonus(bet);
   betLabel->setString(Util::int2Str(50 * bet));
+  fitBetLabel();
   winLabel->setString("$" + Util::formatMoney2(lastWin));
+}
+
+void Game::fitBetLabel() {
+  if (betLabel == nullptr || decBetButton == nullptr || incBetButton == nullptr) return;
+  // The room between the lower and the raise button at rest (the raise button may be waving); the
+  // label keeps its place and scale while it fits.
+  const float left = decBetButton->getPositionX() + decBetButton->getContentSize().width / 2;
+  const float right = incBetButton->getPositionX() - incBetButton->getContentSize().width / 2;
+  if (right <= left) return;
+  const float room = right - left;
+  const float width = betLabel->getContentSize().width * kBetScale;
+  const float fit = width > room ? room / width : 1.0f;
+  betLabel->setScale(kBetScale * fit);
+  const float half = width * fit / 2;
+  betLabel->setPositionX(std::clamp(kBetCentreX, left + half, right - half));
 }
 
 void Game::updateSpinBtn(int count) {

@@ -57,6 +57,35 @@ TEST_F(GameTest, BetStepsStayWithinTheLadderAndShowTheExperienceTips) {
   EXPECT_EQ(played("sfx/button"), cap + 4);
 }
 
+TEST_F(GameTest, TheTotalBetStaysBetweenTheBetButtonsAndShrinksOnlyWhenItDoesNotFit) {
+  setLevel(60);
+  Game* game = zeus();
+  ASSERT_NE(game, nullptr);
+  const float left = game->decBetButton->getPositionX() + game->decBetButton->getContentSize().width / 2;
+  const float right = game->incBetButton->getPositionX() - game->incBetButton->getContentSize().width / 2;
+  ASSERT_LT(left, right);
+  bool shrunk = false;
+  for (std::size_t digits = 3; digits <= 12; ++digits) {
+    game->betLabel->setString(std::string(digits, '8'));  // ever wider totals
+    game->fitBetLabel();
+    const float half = game->betLabel->getContentSize().width * game->betLabel->getScale() / 2;
+    EXPECT_GE(game->betLabel->getPositionX() - half, left - 0.01f);
+    EXPECT_LE(game->betLabel->getPositionX() + half, right + 0.01f);
+    if (game->betLabel->getContentSize().width * 0.6f <= right - left) {
+      EXPECT_FLOAT_EQ(game->betLabel->getScale(), 0.6f);
+      EXPECT_FLOAT_EQ(game->betLabel->getPositionX(), 417.5f);
+    } else {
+      shrunk = true;
+      EXPECT_LT(game->betLabel->getScale(), 0.6f);
+    }
+  }
+  EXPECT_TRUE(shrunk);
+  // The bet ladder goes through the same fit.
+  game->menuSubBet(nullptr);
+  const float half = game->betLabel->getContentSize().width * game->betLabel->getScale() / 2;
+  EXPECT_LE(game->betLabel->getPositionX() + half, right + 0.01f);
+}
+
 TEST_F(GameTest, BetButtonsAreInertDuringFreeSpins) {
   setLevel(5);
   Game* game = zeus();
