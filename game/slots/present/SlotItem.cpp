@@ -52,6 +52,9 @@ void SlotItem::updateExp(int64_t value) {
   if (!label) return;
   const stage::Size size = getContentSize();
   label->setPosition(0.5f * size.width, 0.67f * size.height);
+  // A long count is shrunk to the cell's width so it never spills into the neighbouring cells.
+  const float width = label->getContentSize().width;
+  if (size.width > 0 && width > size.width) label->setScale(size.width / width);
   label->setTag(kExpLabelTag);
   addChild(label);
 }

@@ -269,5 +269,21 @@ TEST_F(Variants, ExperienceItemsLabelTenTimesTheBonusAndRelabelInPlace) {
   EXPECT_EQ(dynamic_cast<stage::BitmapFontLabel*>(item->getChildByTag(SlotItem::kExpLabelTag))->getString(), "90");
 }
 
+TEST_F(Variants, ALongExperienceLabelShrinksToTheCellAndAShortOneKeepsItsSize) {
+  SlotMachineBase* machine = show("slotsaethra");
+  SlotItem* item = SlotItem::create(machine->presentation(), slotmath::Symbol{12, slotmath::SYMBOL_NORMAL});
+  const float cell = item->getContentSize().width;
+  ASSERT_GT(cell, 0);
+  item->updateExp(18000000);
+  auto* wide = dynamic_cast<stage::BitmapFontLabel*>(item->getChildByTag(SlotItem::kExpLabelTag));
+  ASSERT_NE(wide, nullptr);
+  ASSERT_GT(wide->getContentSize().width, cell);  // the count is wider than a cell
+  EXPECT_LE(wide->getContentSize().width * wide->getScale(), cell + 0.01f);
+  item->updateExp(9);
+  auto* narrow = dynamic_cast<stage::BitmapFontLabel*>(item->getChildByTag(SlotItem::kExpLabelTag));
+  ASSERT_NE(narrow, nullptr);
+  EXPECT_FLOAT_EQ(narrow->getScale(), 1.0f);
+}
+
 }  // namespace
 }  // namespace velmora::present::test
