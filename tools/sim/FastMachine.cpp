@@ -168,6 +168,10 @@ void FastMachine::buildColumn(int reel, const Cell raw[4], Column& out) const {
   out.wild = 0;
   out.present = 0;
   out.anyWindowSymbol = false;
+  out.doubleRows = 0;
+  for (int r = 0; r < 4; ++r) {
+    if (hasDoubleNodes_ && doubleNode_[out.raw[r].id]) out.doubleRows |= static_cast<uint8_t>(1 << r);
+  }
   for (int r = 0; r < 4; ++r) {
     const Cell& cell = out.cells[r];
     out.present |= uint32_t{1} << cell.id;
@@ -400,6 +404,9 @@ const FastSpin& FastMachine::spin(Lrand48& g, bool freeSpin) {
   uint8_t placedRow[20];
   uint8_t placedReel[20];
   int placed = 0;
+  uint64_t placedLines = 0;                 // lines through a placed cell
+  uint64_t placedRemoved[5] = {0, 0, 0, 0, 0};  // the same per reel
+  uint32_t nearDouble = 0;                  // a placed cell or the one below it is drawn two cells tall
   for (uint32_t i = 0; i < k; ++i) {
     uint32_t cell = below(cellDivisors_[static_cast<size_t>(20 - takenCount)]);
     int at = 0;
@@ -408,8 +415,16 @@ const FastSpin& FastMachine::spin(Lrand48& g, bool freeSpin) {
     taken[at] = static_cast<uint8_t>(cell);
     ++takenCount;
     if (pg && static_cast<int32_t>(below(plan.placement)) > plan.placementHigh) continue;
-    placedRow[placed] = static_cast<uint8_t>(cell / 5);
-    placedReel[placed] = static_cast<uint8_t>(cell % 5);
+    // What the cases below read of the placed cells is gathered here, in the one loop over them.
+    const auto row = static_cast<uint8_t>(cell / 5);
+    const auto reel = static_cast<uint8_t>(cell % 5);
+    placedRow[placed] = row;
+    placedReel[placed] = reel;
+    overlay_[static_cast<size_t>(placed)] = Overlay{reel, row};
+    const uint64_t lines = cellLines_[reel][row];
+    placedLines |= lines;
+    placedRemoved[reel] |= lines;
+    nearDouble |= (cols_[reel]->doubleRows >> row) & 3;
     ++placed;
   }
   if (placed == 0) return first_;
@@ -418,23 +433,13 @@ const FastSpin& FastMachine::spin(Lrand48& g, bool freeSpin) {
   const bool inert = inert_[symbol] && put.type != 2;
   // With two-cell symbols a placed cell changes only itself when it is no part of one: neither its
   // own drawn cell nor the one below is a two-cell symbol, and the placed symbol is none either.
-  bool cellsAlone = !hasDoubleNodes_;
-  if (hasDoubleNodes_ && !doubleNode_[symbol]) {
-    cellsAlone = true;
-    for (int i = 0; i < placed && cellsAlone; ++i) {
-      const Cell* raw = cols_[placedReel[i]]->raw;
-      const int row = placedRow[i];
-      cellsAlone = !doubleNode_[raw[row].id] && (row == 3 || !doubleNode_[raw[row + 1].id]);
-    }
-  }
+  const bool cellsAlone = !hasDoubleNodes_ || (!doubleNode_[symbol] && nearDouble == 0);
   if (inert && cellsAlone) {
     // The common case: the cells change only themselves and can only end runs. When no paying line
     // passes a changed cell, the lines stand and only the counters move; the columns stay as drawn
     // and the placed cells are laid over them when the window is read.
-    uint64_t changedLines = 0;
-    for (int i = 0; i < placed; ++i) changedLines |= cellLines_[placedReel[i]][placedRow[i]];
+    const uint64_t changedLines = placedLines;
     const uint64_t paying = first_.paidLines;
-    for (int i = 0; i < placed; ++i) overlay_[i] = Overlay{placedReel[i], placedRow[i]};
     overlayCount_ = placed;
     overlayCell_ = put;
     // The counters: when the drawn columns hold no symbol of a window combination (feature symbols
@@ -463,9 +468,7 @@ const FastSpin& FastMachine::spin(Lrand48& g, bool freeSpin) {
     if (byGroups_) {
       // The paying lines through placed cells lose those cells: the columns as drawn minus the
       // lines of the placed cells give their runs.
-      uint64_t removed[5] = {0, 0, 0, 0, 0};
-      for (int i = 0; i < placed; ++i) removed[placedReel[i]] |= cellLines_[placedReel[i]][placedRow[i]];
-      reevaluate(cols_, removed, first_, affected, second_);
+      reevaluate(cols_, placedRemoved, first_, affected, second_);
       count(second_);
       result_ = &second_;
       return second_;

@@ -60,6 +60,7 @@ class FastMachine {
     uint64_t wild;                // lines whose cell on this reel is a wild (kind 2)
     uint32_t present;             // bit n: some cell shows number n
     bool anyWindowSymbol;         // some cell shows a symbol of a window combination
+    uint8_t doubleRows;           // bit r: the drawn cell of row r is a two-cell symbol
     uint8_t wcount[kSyms];        // cells of this column showing number n
     Cell raw[4];                  // as drawn, before the two-cell rule of the evaluation
     Cell cells[4];                // as evaluated
