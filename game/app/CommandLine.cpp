@@ -3,6 +3,8 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "game/app/ServerSettings.hpp"
+
 namespace velmora::app {
 
 namespace {
@@ -95,6 +97,11 @@ ParsedOptions parseCommandLine(const std::vector<std::string>& args) {
       if (!takeValue(o.shotDir)) return failure("option --shot-dir needs a folder");
     } else if (arg == "--machine") {
       if (!takeValue(o.machine)) return failure("option --machine needs a machine name such as slotsaethra");
+    } else if (arg == "--config-base" || arg == "--pack-server") {
+      std::string text;
+      if (!takeValue(text)) return failure("option " + arg + " needs an address such as https://example.com/velmora/");
+      if (auto refused = refuseBaseAddress(text)) return failure("option " + arg + ": " + *refused);
+      (arg == "--config-base" ? o.configBase : o.packServer) = asBaseAddress(text);
     } else if (arg == "--window") {
       std::string text;
       if (!takeValue(text)) return failure("option --window needs a size such as 1136x640");
@@ -161,6 +168,10 @@ std::string usageText(const std::string& programName) {
          "  --log FILE          also write every log line to FILE\n"
          "  --data-dir DIR      writable folder (default $XDG_DATA_HOME/velmora)\n"
          "  --assets DIR        resource root (default: the build's assets folder)\n"
+         "  --config-base URL   where the configuration document \"com.velmora.tovalo\" is fetched from\n"
+         "                      (http://, https:// or file:///folder/; default: the build's config folder)\n"
+         "  --pack-server URL   the pack server while the configuration names none (same forms;\n"
+         "                      default: the build's packserver folder)\n"
          "  --seed S            seed of the random generator (default: the wall clock)\n"
          "  --window WxH        frame size in pixels (default 1136x640)\n"
          "  --store accept|decline  how the sandbox store answers purchases (default accept)\n"
@@ -171,6 +182,8 @@ std::string usageText(const std::string& programName) {
          "  --demo-session      with --headless: a few seconds of the game (of the engine demo with\n"
          "                      --demo) with three screenshots, whose paths are printed\n"
          "  --help              this text\n"
+         "settings file DATA-DIR/settings (optional; the command line wins over it), one key a line:\n"
+         "  config-base = URL | pack-server = URL      (# starts a comment line; a damaged file is ignored)\n"
          "session scripts, one command a line (points of the 960x640 layout area, origin bottom left):\n"
          "  wait SECONDS | tap X Y | hold X Y SECONDS | drag X1 Y1 X2 Y2 SECONDS | key back |\n"
          "  shot FILE.png | bridge NAME key=value ... | quit      (# starts a comment line)\n";

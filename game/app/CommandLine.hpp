@@ -22,6 +22,8 @@ struct Options {
   std::string logFile;          // --log FILE: a copy of every log line
   std::string shotDir;          // --shot-dir DIR: where relative screenshot names go
   std::string machine;          // --machine NS: one reel machine on a plain background
+  std::string configBase;       // --config-base URL: where the configuration document is (ends in "/")
+  std::string packServer;       // --pack-server URL: the default pack server (ends in "/")
   double quitAfter = 0;         // --quit-after SECONDS: a window run ends by itself (0: never)
   int windowWidth = 1136;       // --window WxH: the frame size in pixels
   int windowHeight = 640;

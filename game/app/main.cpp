@@ -21,9 +21,12 @@
 #include "game/app/HeadlessHost.hpp"
 #include "game/app/PlatformHost.hpp"
 #include "game/app/Script.hpp"
+#include "game/app/ServerSettings.hpp"
 #include "game/app/Startup.hpp"
 #include "game/app/WindowHost.hpp"
 #include "game/app/start/GameApp.hpp"
+#include "game/app/start/LoadingCFG.hpp"
+#include "game/lobby/PackLoading.hpp"
 #include "game/slots/present/MachineDemo.hpp"
 
 namespace {
@@ -122,6 +125,14 @@ int main(int argc, char** argv) {
   files.setResourceRoot(resourceRoot(options));
   files.setWritablePath(writableFolder(options));
   stage::log("resources in %s, writable folder %s", files.resourceRoot().c_str(), files.writablePath().c_str());
+  // Where the configuration document and the packs come from: the command line, else the settings
+  // file in the writable folder, else the build's own folders.
+  const ServerAddresses servers =
+      chooseAddresses({options.configBase, options.packServer}, readSettingsFile(files.writablePath()));
+  if (!servers.configBase.empty()) velmora::LoadingCFG::setConfigBase(servers.configBase);
+  if (!servers.packServer.empty()) velmora::setDefaultPackServer(servers.packServer);
+  stage::log("configuration from %s, default pack server %s", velmora::LoadingCFG::configAddress().c_str(),
+             velmora::defaultPackServer().c_str());
   const long seed = chooseSeed(options);
   seedRandom(seed);
 

@@ -155,6 +155,32 @@ int checkPrintedShots(const ProcessResult& r) {
   return printed;
 }
 
+TEST_F(Session, TakesServerAddressesFromTheCommandLineThenTheSettingsFileAndRefusesOthers) {
+  fs::create_directories(path("data"));
+  std::ofstream(path("data/settings")) << "# test servers\nconfig-base = http://127.0.0.1:9/from-file/\n"
+                                          "pack-server = file:///srv/velmora-packs\n";
+  ProcessResult r = play("quit\n", {"--config-base", "http://127.0.0.1:9/from-line"});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_NE(log().find("configuration from http://127.0.0.1:9/from-line/com.velmora.tovalo, default pack server "
+                       "file:///srv/velmora-packs/"),
+            std::string::npos)
+      << log();
+
+  // A damaged file is named in the log and the build's own folders serve.
+  std::ofstream(path("data/settings")) << "pack-server = ftp://old.example.com/\n";
+  r = play("quit\n");
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  const std::string text = log();
+  EXPECT_NE(text.find("settings: " + path("data/settings") + " line 1: pack-server"), std::string::npos) << text;
+  EXPECT_NE(text.find("/config/com.velmora.tovalo, default pack server file://"), std::string::npos) << text;
+
+  r = runProgram(kGame, {"--headless", "--demo-session", "--pack-server", "ftp://old.example.com/"});
+  EXPECT_EQ(r.exitCode, 2);
+  EXPECT_NE(r.err.find("--pack-server: 'ftp://old.example.com/' is not an http:// or https:// address"),
+            std::string::npos)
+      << r.err;
+}
+
 TEST_F(Session, RunsTheEngineDemoSessionAndPrintsItsScreenshots) {
   ProcessResult r = runProgram(kGame, {"--headless", "--demo", "--demo-session", "--shot-dir", path("demo"),
                                        "--data-dir", path("data")});

@@ -54,6 +54,17 @@ TEST(CommandLine, ReadsTheMachineToShowAndRefusesItWithTheDemos) {
   EXPECT_FALSE(parseCommandLine(std::vector<std::string>{"--headless", "--demo-session", "--machine", "slots1"}).options);
 }
 
+TEST(CommandLine, ReadsTheServerAddressesAsBasesEndingInASlash) {
+  auto parsed = parseCommandLine(std::vector<std::string>{"--config-base", "https://cfg.example.com/velmora",
+                                                          "--pack-server=file:///srv/packs/"});
+  ASSERT_TRUE(parsed.options) << parsed.error;
+  EXPECT_EQ(parsed.options->configBase, "https://cfg.example.com/velmora/");
+  EXPECT_EQ(parsed.options->packServer, "file:///srv/packs/");
+  const std::string usage = usageText("velmora");
+  EXPECT_NE(usage.find("--config-base URL"), std::string::npos);
+  EXPECT_NE(usage.find("--pack-server URL"), std::string::npos);
+}
+
 TEST(CommandLine, RejectsBadArgumentsWithAMessageNamingThem) {
   struct Case {
     std::vector<std::string> args;
@@ -76,6 +87,10 @@ TEST(CommandLine, RejectsBadArgumentsWithAMessageNamingThem) {
       {{"--script", "s.txt"}, "--headless"},
       {{"--demo-session"}, "--headless"},
       {{"--headless", "--demo-session", "--script", "s"}, "exclude"},
+      {{"--config-base"}, "--config-base"},
+      {{"--config-base", "ftp://cfg.example.com/"}, "ftp://cfg.example.com/"},
+      {{"--pack-server=packs.example.com"}, "packs.example.com"},
+      {{"--pack-server", "file://relative/packs"}, "absolute"},
   };
   for (const auto& c : cases) {
     auto parsed = parseCommandLine(c.args);
