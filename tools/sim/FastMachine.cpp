@@ -249,7 +249,7 @@ void FastMachine::evaluate(const Column* const cols[5], FastSpin& out) const {
       const Group& g = groups_[static_cast<size_t>(groupOf_[x])];
       run[4] = run[3] & (cols[3]->num[x] | cols[3]->wild);
       run[5] = run[4] & (cols[4]->num[x] | cols[4]->wild);
-      if (run[g.minCount] == 0) continue;
+      if (g.minCount > 3 && run[g.minCount] == 0) continue;  // up to three reels: tested above
       uint64_t groupOpen = open;
       for (int i = 0; i < g.comboCount; ++i) {
         const Combo& combo = g.combos[static_cast<size_t>(i)];
