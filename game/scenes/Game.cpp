@@ -31,7 +31,20 @@ namespace {
 constexpr const char* kFont = "gfx/zeusfont.fnt";
 const stage::Color3B kLabelColour{192, 255, 0};
 constexpr float kBetCentreX = 417.5f;
-constexpr float kBetScale = 0.6f;
+constexpr float kWinCentreX = 693.5f;
+constexpr float kPanelLabelScale = 0.6f;
+
+// Keeps a panel label inside [left, right]: at its own place and scale while it fits, otherwise
+// shrunk to the room's width and moved as little as needed.
+void fitIntoRoom(stage::BitmapFontLabel* label, float centreX, float left, float right) {
+  if (label == nullptr || right <= left) return;
+  const float room = right - left;
+  const float width = label->getContentSize().width * kPanelLabelScale;
+  const float fit = width > room ? room / width : 1.0f;
+  label->setScale(kPanelLabelScale * fit);
+  const float half = width * fit / 2;
+  label->setPositionX(std::clamp(centreX, left + half, right - half));
+}
 
 // A fresh draw of the process-wide generator in [0, 1).
 float unit() { return static_cast<float>(::lrand48()) / 2147483648.0f; }
@@ -100,15 +113,15 @@ stage::Layer* Game::panel() {
   panelLayer->addChild(titleBar);
 
   winLabel = stage::BitmapFontLabel::create("$0", kFont);
-  winLabel->setPosition(693.5f, 16.5f - offY);
-  winLabel->setScale(0.6f);
+  winLabel->setPosition(kWinCentreX, 16.5f - offY);
+  winLabel->setScale(kPanelLabelScale);
   winLabel->setColor(kLabelColour);
   panelLayer->addChild(winLabel);
   expBatch = stage::SpriteBatchNode::create("gfx/img_exp1.png");
   panelLayer->addChild(expBatch);
   betLabel = stage::BitmapFontLabel::create("0", kFont);
   betLabel->setPosition(kBetCentreX, 16.5f - offY);
-  betLabel->setScale(kBetScale);
+  betLabel->setScale(kPanelLabelScale);
   betLabel->setColor(kLabelColour);
   panelLayer->addChild(betLabel);
 
@@ -191,23 +204,18 @@ void Game::updateGameInfo() {
   const int64_t bet = lineBet();
   dataCenter->setExpBonus(bet);
   betLabel->setString(Util::int2Str(50 * bet));
-  fitBetLabel();
   winLabel->setString("$" + Util::formatMoney2(lastWin));
+  fitPanelLabels();
 }
 
-void Game::fitBetLabel() {
-  if (betLabel == nullptr || decBetButton == nullptr || incBetButton == nullptr) return;
-  // The room between the lower and the raise button at rest (the raise button may be waving); the
-  // label keeps its place and scale while it fits.
-  const float left = decBetButton->getPositionX() + decBetButton->getContentSize().width / 2;
-  const float right = incBetButton->getPositionX() - incBetButton->getContentSize().width / 2;
-  if (right <= left) return;
-  const float room = right - left;
-  const float width = betLabel->getContentSize().width * kBetScale;
-  const float fit = width > room ? room / width : 1.0f;
-  betLabel->setScale(kBetScale * fit);
-  const float half = width * fit / 2;
-  betLabel->setPositionX(std::clamp(kBetCentreX, left + half, right - half));
+void Game::fitPanelLabels() {
+  if (decBetButton == nullptr || incBetButton == nullptr) return;
+  // The rooms between the buttons at rest (the raise button may be waving): the total bet between
+  // the lower and the raise button, the win between the raise button and the spin button.
+  auto leftOf = [](const stage::Node* n) { return n->getPositionX() - n->getContentSize().width / 2; };
+  auto rightOf = [](const stage::Node* n) { return n->getPositionX() + n->getContentSize().width / 2; };
+  fitIntoRoom(betLabel, kBetCentreX, rightOf(decBetButton), leftOf(incBetButton));
+  if (spinButton != nullptr) fitIntoRoom(winLabel, kWinCentreX, rightOf(incBetButton), leftOf(spinButton));
 }
 
 void Game::updateSpinBtn(int count) {

@@ -71,8 +71,9 @@ class Game : public stage::Layer, public TitleBarDelegate, public BoosterChoseLa
   // with the booster multiple reset).
   virtual void onGameSpin(int code);
 
-  // Keeps the total bet between the two bet buttons: shrunk and moved only when it does not fit.
-  void fitBetLabel();
+  // Keeps the total bet between the two bet buttons and the win between the raise and the spin
+  // button: a label is shrunk and moved only when it does not fit.
+  void fitPanelLabels();
   // The spin button's look for a free-spin count (0: ordinary).
   void updateSpinBtn(int count);
   // Experience particles fly from a point to the experience bar; silent: three and no sound.

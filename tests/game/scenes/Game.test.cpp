@@ -57,33 +57,50 @@ TEST_F(GameTest, BetStepsStayWithinTheLadderAndShowTheExperienceTips) {
   EXPECT_EQ(played("sfx/button"), cap + 4);
 }
 
-TEST_F(GameTest, TheTotalBetStaysBetweenTheBetButtonsAndShrinksOnlyWhenItDoesNotFit) {
+TEST_F(GameTest, PanelLabelsStayBetweenTheirButtonsAndShrinkOnlyWhenTheyDoNotFit) {
   setLevel(60);
   Game* game = zeus();
   ASSERT_NE(game, nullptr);
-  const float left = game->decBetButton->getPositionX() + game->decBetButton->getContentSize().width / 2;
-  const float right = game->incBetButton->getPositionX() - game->incBetButton->getContentSize().width / 2;
-  ASSERT_LT(left, right);
-  bool shrunk = false;
-  for (std::size_t digits = 3; digits <= 12; ++digits) {
-    game->betLabel->setString(std::string(digits, '8'));  // ever wider totals
-    game->fitBetLabel();
-    const float half = game->betLabel->getContentSize().width * game->betLabel->getScale() / 2;
-    EXPECT_GE(game->betLabel->getPositionX() - half, left - 0.01f);
-    EXPECT_LE(game->betLabel->getPositionX() + half, right + 0.01f);
-    if (game->betLabel->getContentSize().width * 0.6f <= right - left) {
-      EXPECT_FLOAT_EQ(game->betLabel->getScale(), 0.6f);
-      EXPECT_FLOAT_EQ(game->betLabel->getPositionX(), 417.5f);
-    } else {
-      shrunk = true;
-      EXPECT_LT(game->betLabel->getScale(), 0.6f);
+  auto leftOf = [](const Node* n) { return n->getPositionX() - n->getContentSize().width / 2; };
+  auto rightOf = [](const Node* n) { return n->getPositionX() + n->getContentSize().width / 2; };
+  struct Room {
+    BitmapFontLabel* label;
+    float centre, left, right;
+  };
+  const Room rooms[] = {
+      {game->betLabel, 417.5f, rightOf(game->decBetButton), leftOf(game->incBetButton)},
+      {game->winLabel, 693.5f, rightOf(game->incBetButton), leftOf(game->spinButton)},
+  };
+  for (const Room& room : rooms) {
+    ASSERT_LT(room.left, room.right);
+    bool shrunk = false;
+    for (std::size_t digits = 3; digits <= 14; ++digits) {
+      SCOPED_TRACE(digits);
+      room.label->setString(std::string(digits, '8'));  // ever wider texts
+      game->fitPanelLabels();
+      const float half = room.label->getContentSize().width * room.label->getScale() / 2;
+      EXPECT_GE(room.label->getPositionX() - half, room.left - 0.01f);
+      EXPECT_LE(room.label->getPositionX() + half, room.right + 0.01f);
+      if (room.label->getContentSize().width * 0.6f <= room.right - room.left &&
+          room.centre + room.label->getContentSize().width * 0.3f <= room.right &&
+          room.centre - room.label->getContentSize().width * 0.3f >= room.left) {
+        EXPECT_FLOAT_EQ(room.label->getScale(), 0.6f);
+        EXPECT_FLOAT_EQ(room.label->getPositionX(), room.centre);
+      } else if (room.label->getContentSize().width * 0.6f > room.right - room.left) {
+        shrunk = true;
+        EXPECT_LT(room.label->getScale(), 0.6f);
+      }
     }
+    EXPECT_TRUE(shrunk);
   }
-  EXPECT_TRUE(shrunk);
-  // The bet ladder goes through the same fit.
+  // A bet step and a shown win go through the same fit.
   game->menuSubBet(nullptr);
-  const float half = game->betLabel->getContentSize().width * game->betLabel->getScale() / 2;
-  EXPECT_LE(game->betLabel->getPositionX() + half, right + 0.01f);
+  game->onGameWin(300000 * game->lineBet());
+  for (const Room& room : rooms) {
+    const float half = room.label->getContentSize().width * room.label->getScale() / 2;
+    EXPECT_GE(room.label->getPositionX() - half, room.left - 0.01f);
+    EXPECT_LE(room.label->getPositionX() + half, room.right + 0.01f);
+  }
 }
 
 TEST_F(GameTest, BetButtonsAreInertDuringFreeSpins) {
