@@ -11,6 +11,7 @@
 #include "engine/net/HttpClient.hpp"
 #include "engine/render/OffscreenBackend.hpp"
 #include "engine/render/TextureCache.hpp"
+#include "game/app/BackgroundWork.hpp"
 
 namespace velmora::app {
 
@@ -88,23 +89,33 @@ void HeadlessHost::settleBackgroundWork() {
   // before the next frame: an HTTP answer has been handed to the main queue (the client counts the
   // answers not yet handed over), which the next frame drains as usual; picture decodes are
   // reported as they finish, by draining the main queue here, between the frames, until none is
-  // waiting (the cache counts pictures not yet reported, but not which of them have finished). A
-  // piece of work that takes longer than the limit arrives when it does, with a log line.
+  // waiting (the cache counts pictures not yet reported, but not which of them have finished); the
+  // game's own workers (the counters of BackgroundWork, such as the pack downloads) have ended and
+  // left their results for the next frame to take up. A piece of work that takes longer than the
+  // limit arrives when it does, with a log line.
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(settleLimit_);
   stage::HttpClient& http = stage::HttpClient::shared();
   stage::TextureCache& textures = stage::TextureCache::shared();
   stage::MainQueue& queue = stage::MainQueue::shared();
-  if (http.inFlight() == 0 && textures.pendingAsync() == 0) settleGivenUp_ = false;
+  auto busy = [&] { return http.inFlight() > 0 || textures.pendingAsync() > 0 || BackgroundWork::running() > 0; };
+  if (!busy()) settleGivenUp_ = false;
   // Work that outlasted the limit once is not waited for again until it is done.
   if (settleGivenUp_) return;
-  while (http.inFlight() > 0 || textures.pendingAsync() > 0) {
+  while (busy()) {
     if (textures.pendingAsync() > 0 && queue.pending() > 0) {
       queue.drain();
       continue;
     }
     if (std::chrono::steady_clock::now() > deadline) {
-      stage::log("headless: background work still running after %g s; the session goes on without it",
-                 settleLimit_);
+      std::string what = http.inFlight() > 0 ? "HTTP requests" : "";
+      auto also = [&what](const std::string& more) {
+        if (more.empty()) return;
+        what += (what.empty() ? "" : ", ") + more;
+      };
+      also(textures.pendingAsync() > 0 ? "pictures" : "");
+      also(BackgroundWork::describeRunning());
+      stage::log("headless: background work still running after %g s (%s); the session goes on without it",
+                 settleLimit_, what.c_str());
       settleGivenUp_ = true;
       return;
     }

@@ -13,7 +13,9 @@
 #include "engine/platform/NativeBridge.hpp"
 #include "engine/store/KeyValueStore.hpp"
 #include "game/account/DataCenter.hpp"
+#include "game/app/BackgroundWork.hpp"
 #include "game/dialogs/DialogOpeners.hpp"
+#include "game/lobby/AssetsManager.hpp"
 #include "game/lobby/LoadingFactory.hpp"
 #include "game/scenes/GameScenes.hpp"
 #include "game/scenes/ex/ExtendedGames.hpp"
@@ -26,6 +28,7 @@ GameApp::GameApp() = default;
 
 GameApp::~GameApp() {
   if (bridgeListener_ != 0) stage::NativeBridge::shared().removeListener(bridgeListener_);
+  if (packWorkCounter_ != 0) app::BackgroundWork::remove(packWorkCounter_);
 }
 
 stage::Size GameApp::designSizeFor(stage::Size frame) {
@@ -74,6 +77,9 @@ bool GameApp::launch() {
 
   if (bridgeListener_ == 0) {
     bridgeListener_ = stage::NativeBridge::shared().addListener([this](const stage::BridgeMessage& m) { handle(m); });
+  }
+  if (packWorkCounter_ == 0) {
+    packWorkCounter_ = app::BackgroundWork::add("pack downloads", &AssetsManager::runningWorkers);
   }
 
   // The title bar's buy and settings buttons open the store and the options.

@@ -4,6 +4,8 @@
 // game and its music; coming back resumes them and asks for an advertisement. Messages from the
 // platform layer ("purchase", "recvUUID") arrive on the native bridge and are handled here; any
 // other name is ignored. The host answers the game's outgoing messages on the same bridge.
+// launch() also registers the pack downloads' workers with app::BackgroundWork, so that a headless
+// host waits for them between frames as it does for HTTP answers.
 //
 // Owned by main() for the whole run; main thread only.
 #pragma once
@@ -66,6 +68,7 @@ class GameApp : public app::Application {
   bool openStoreFile_ = true;
   bool virtualClock_ = false;
   int bridgeListener_ = 0;
+  int packWorkCounter_ = 0;  // the pack downloads' counter in app::BackgroundWork
 };
 
 }  // namespace velmora

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <thread>
 
@@ -20,6 +21,7 @@
 #include "engine/formats/Png.hpp"
 #include "engine/net/HttpClient.hpp"
 #include "engine/render/TextureCache.hpp"
+#include "game/app/BackgroundWork.hpp"
 
 namespace velmora::app {
 namespace {
@@ -198,6 +200,67 @@ TEST(HeadlessHostClock, DeliversBackgroundWorkInTheNextFrameHoweverLongItTakes) 
   EXPECT_TRUE(app.httpOk);
   fs::remove(file);
   stage::Director::shared().reset();
+}
+
+// Starts a worker of its own, counted through BackgroundWork, that leaves its result on the main
+// queue when it ends.
+class WorkerApp : public Application {
+ public:
+  WorkerApp() { counter_ = BackgroundWork::add("test workers", [this] { return running_.load(); }); }
+  ~WorkerApp() override {
+    if (worker_.joinable()) worker_.join();
+    BackgroundWork::remove(counter_);
+  }
+  bool launch() override {
+    stage::Director::shared().runWithScene(stage::Scene::create());
+    running_ = 1;
+    worker_ = std::thread([this] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(150));
+      stage::MainQueue::shared().post(
+          [this] { resultFrame = static_cast<long>(stage::Director::shared().getTotalFrames()); });
+      running_ = 0;
+    });
+    return true;
+  }
+  long resultFrame = -1;
+
+ private:
+  std::atomic<int> running_{0};
+  std::thread worker_;
+  int counter_ = 0;
+};
+
+TEST(HeadlessHostClock, WaitsForTheGamesOwnWorkersBetweenFrames) {
+  stage::Director::shared().reset();
+  Options o;
+  o.windowWidth = 32;
+  o.windowHeight = 32;
+  {
+    WorkerApp app;
+    PlatformHost platform(nullptr);
+    HeadlessHost host(o, app, platform);
+    ASSERT_EQ(host.run(parseScript("wait 0.1\n", "t").commands), 0);
+    EXPECT_EQ(app.resultFrame, 1) << "the worker's result should be taken up in the frame after the one it began in";
+    EXPECT_EQ(BackgroundWork::describeRunning(), "");
+  }
+  EXPECT_EQ(BackgroundWork::running(), 0) << "the counter outlived its application";
+  stage::Director::shared().reset();
+}
+
+TEST(BackgroundWork, SumsTheCountersAboveZeroAndNamesThem) {
+  int packs = 2;
+  int sounds = -1;  // a counter gone wrong counts as none
+  const int a = BackgroundWork::add("pack downloads", [&packs] { return packs; });
+  const int b = BackgroundWork::add("sound loads", [&sounds] { return sounds; });
+  EXPECT_EQ(BackgroundWork::running(), 2);
+  EXPECT_EQ(BackgroundWork::describeRunning(), "pack downloads 2");
+  sounds = 1;
+  EXPECT_EQ(BackgroundWork::describeRunning(), "pack downloads 2, sound loads 1");
+  BackgroundWork::remove(a);
+  BackgroundWork::remove(a);  // twice is harmless
+  EXPECT_EQ(BackgroundWork::running(), 1);
+  BackgroundWork::remove(b);
+  EXPECT_EQ(BackgroundWork::running(), 0);
 }
 
 // Asks a loopback server that never answers.
