@@ -36,6 +36,7 @@ class ExtendedGame : public GameEx {
   }
   void setupSlots() override {
     machine = Machine::create();
+    if (machine == nullptr) return;  // the initialiser fails (machineReady)
     machine->observer = this;
     addChild(machine);
     machineNumber = Number;
@@ -50,6 +51,7 @@ class ExtendedGame : public GameEx {
   }
   void onChangeBet() override { machine->updateExp(); }
   int64_t getBetLines() override { return 50; }
+  [[nodiscard]] bool machineReady() const override { return machine != nullptr; }
 
   Machine* machine = nullptr;
   // The fire over the reels (machines 1 and 2; null elsewhere).

@@ -54,6 +54,7 @@ bool GameEx::init() {
   Util::stopBackMusic();
   setupBg();
   setupSlots();
+  if (!machineReady()) return false;
   setupMenu();
   title = Title::create(Title::kGame, boostersLabel);
   title->setPositionY(Util::offsetY());

@@ -76,6 +76,8 @@ class GameEx : public stage::Layer, public SlotMachineObserver, public BoosterCh
   [[nodiscard]] virtual int64_t getBigWinMultiple();
   // Pay lines of a spin (a total bet is this many line bets).
   [[nodiscard]] virtual int64_t getBetLines();
+  // Whether setupSlots made the reel machine; the initialiser fails without one.
+  [[nodiscard]] virtual bool machineReady() const { return true; }
 
   // ---- The machine's events ----
   void onFive() override;

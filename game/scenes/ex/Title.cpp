@@ -1,5 +1,6 @@
 #include "game/scenes/ex/Title.hpp"
 
+#include <cmath>
 #include <cstdio>
 #include <string>
 
@@ -25,6 +26,10 @@ constexpr const char* kCounterFont = "wm/fnt/fnt12.fnt";
 constexpr const char* kLevelFont = "wm/fnt/fnt11.fnt";
 constexpr const char* kTipPicture = "wm/gfx/img_level_tips.png";
 constexpr const char* kProgressKey = "title.progress";
+constexpr const char* kFitKey = "title.fit";
+// The room of the chips counter around its centre (259): from the coin printed on the bar (its
+// right edge near x 175) to the "+" button (its left edge near x 372).
+constexpr float kChipsRoom = 164;
 
 std::string progressString(float progress) {
   char text[32];
@@ -86,6 +91,8 @@ bool Title::init(int barKind, BMFontEx* extra) {
   chipsLabel = BMFontEx::create(center->getChips(), kCounterFont);
   chipsLabel->setPosition(259, 592);
   addChild(chipsLabel);
+  _fitChips(0);
+  schedule([this](float dt) { _fitChips(dt); }, kFitKey);
   boostersLabel = BMFontEx::create(center->getBoosters(), kCounterFont);
   boostersLabel->setVisible(false);
   addChild(boostersLabel);
@@ -129,6 +136,12 @@ bool Title::updateExp() {
 void Title::_updateProgressText(float) {
   const std::string text = progressString(center->getLevelProgress());
   if (text != progressText->getString()) progressText->setString(text);
+}
+
+void Title::_fitChips(float) {
+  const float width = chipsLabel->getContentSize().width;
+  const float scale = width > kChipsRoom ? kChipsRoom / width : 1.0f;
+  if (std::abs(chipsLabel->getScale() - scale) > 1e-4f) chipsLabel->setScale(scale);
 }
 
 void Title::purchaseSucc() {

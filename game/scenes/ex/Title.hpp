@@ -66,6 +66,9 @@ class Title : public stage::Layer, public purchaseObserver {
 
  private:
   void _updateProgressText(float dt);
+  // Every frame: shrinks the chips counter (while it rolls, too) so that a long balance stays
+  // between the bar's coin and the "+" button.
+  void _fitChips(float dt);
   // Adds a dialog to the bar so that it covers the screen.
   void addCovering(stage::Node* dialog);
 

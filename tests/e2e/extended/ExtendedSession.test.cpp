@@ -110,7 +110,7 @@ TEST_F(ExtendedSession, ClassicLobbyToExtendedMachineOneSpinAndHomeKeepsTheBalan
 
   const std::string log = play(std::string(kToExtendedLobby) +
                                    "wait 6\nshot extended_lobby.png\n"
-                                   "tap 350 209\n"  // the play button of the first card
+                                   "tap 262 209\n"  // the play button of the first card (the landscape starts at the screen edge)
                                    "wait 5\nshot extended_game1.png\n"
                                    "tap 867.5 92.5\n"  // spin
                                    "wait 6\nshot extended_game1_spun.png\n"

@@ -459,6 +459,27 @@ TEST_F(SpinCycle, OnAWideScreenThePayTableAndTheChipsStoreAreCentredAndDimTheWho
   EXPECT_NEAR(stores[0]->convertToWorldSpace({0, 0}).x, dx, 0.5f);
 }
 
+TEST_F(SpinCycle, ALongBalanceShrinksTheChipsCounterToItsRoomOnTheBarAndAShortOneKeepsItsSize) {
+  center().info.chips = 3000;
+  slots1::Game1* game = openGame1({});
+  ASSERT_NE(game, nullptr);
+  BMFontEx* chips = game->title->getChipsLabel();
+  frame();
+  EXPECT_FLOAT_EQ(chips->getScale(), 1.0f);
+
+  center().info.chips = 50000000;  // "50,000,000": wider than the room between the coin and "+"
+  chips->update2Value(center().getChips(), false);
+  frame();
+  ASSERT_GT(chips->getContentSize().width, 164);
+  EXPECT_NEAR(chips->getContentSize().width * chips->getScale(), 164, 0.5f);
+  EXPECT_EQ(chips->getPosition(), (Vec2{259, 592}));
+
+  center().info.chips = 3000;  // a drop shows at once, and the counter grows back
+  chips->update2Value(center().getChips(), false);
+  frame();
+  EXPECT_FLOAT_EQ(chips->getScale(), 1.0f);
+}
+
 TEST_F(SpinCycle, TheBackKeyEndsTheApplication) {
   slots1::Game1* game = openGame1({});
   ASSERT_NE(game, nullptr);
