@@ -165,7 +165,7 @@ std::string usageText(const std::string& programName) {
          "  --headless          run without a window on a virtual clock (frames of 1/60 s)\n"
          "  --script FILE       play a session script (with --headless)\n"
          "  --shot-dir DIR      folder for screenshots named without a folder\n"
-         "  --log FILE          also write every log line to FILE\n"
+         "  --log FILE          also write every log line to FILE (a new file each run)\n"
          "  --data-dir DIR      writable folder (default $XDG_DATA_HOME/velmora)\n"
          "  --assets DIR        resource root (default: the build's assets folder)\n"
          "  --config-base URL   where the configuration document \"com.velmora.tovalo\" is fetched from\n"

@@ -1,7 +1,10 @@
 #include "game/app/Startup.hpp"
 
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
+#include <system_error>
 
 #include "engine/base/FileUtils.hpp"
 #include "engine/base/Log.hpp"
@@ -24,6 +27,17 @@ std::string writableFolder(const Options& options) {
 
 long chooseSeed(const Options& options) {
   return options.seed ? *options.seed : static_cast<long>(std::time(nullptr));
+}
+
+bool startLogFile(const std::string& path) {
+  std::error_code ignored;
+  const std::filesystem::path parent = std::filesystem::path(path).parent_path();
+  if (!parent.empty()) std::filesystem::create_directories(parent, ignored);
+  // The log appends to what it opens: empty the file first.
+  std::FILE* fresh = std::fopen(path.c_str(), "w");
+  if (fresh == nullptr) return false;
+  std::fclose(fresh);
+  return stage::setLogFile(path);
 }
 
 void seedRandom(long seed) {

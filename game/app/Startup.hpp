@@ -16,6 +16,9 @@ namespace velmora::app {
 [[nodiscard]] std::string writableFolder(const Options& options);
 // --seed when given, else the wall clock in seconds.
 [[nodiscard]] long chooseSeed(const Options& options);
+// Starts the log file of --log: makes its folder when missing and begins the file anew (a run's
+// log holds that run only), then copies every log line to it. False when it cannot be written.
+[[nodiscard]] bool startLogFile(const std::string& path);
 // Seeds the process-wide generator (srand48) and logs the seed so a session can be replayed.
 void seedRandom(long seed);
 

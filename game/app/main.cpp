@@ -4,7 +4,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -110,13 +109,8 @@ int main(int argc, char** argv) {
     script = std::move(loaded.commands);
   }
 
-  if (!options.logFile.empty()) {
-    // The log's folder is made when missing, as the screenshot folder is.
-    std::error_code ignored;
-    const std::filesystem::path parent = std::filesystem::path(options.logFile).parent_path();
-    if (!parent.empty()) std::filesystem::create_directories(parent, ignored);
-  }
-  if (!options.logFile.empty() && !stage::setLogFile(options.logFile)) {
+  // The log's folder is made when missing, as the screenshot folder is; each run starts a new log.
+  if (!options.logFile.empty() && !startLogFile(options.logFile)) {
     std::fprintf(stderr, "velmora: cannot write the log file %s\n", options.logFile.c_str());
     return kUsageError;
   }

@@ -173,6 +173,7 @@ TEST_F(Session, TakesServerAddressesFromTheCommandLineThenTheSettingsFileAndRefu
   const std::string text = log();
   EXPECT_NE(text.find("settings: " + path("data/settings") + " line 1: pack-server"), std::string::npos) << text;
   EXPECT_NE(text.find("/config/com.velmora.tovalo, default pack server file://"), std::string::npos) << text;
+  EXPECT_EQ(text.find("from-line"), std::string::npos) << "the log of the run before is still there";
 
   r = runProgram(kGame, {"--headless", "--demo-session", "--pack-server", "ftp://old.example.com/"});
   EXPECT_EQ(r.exitCode, 2);

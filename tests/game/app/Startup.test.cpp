@@ -2,10 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 
 #include "engine/base/FileUtils.hpp"
+#include "engine/base/Log.hpp"
 
 namespace velmora::app {
 namespace {
@@ -37,6 +43,33 @@ TEST(Startup, ReplaysTheRandomSequenceFromAGivenSeedAndElseUsesTheClock) {
   const long chosen = chooseSeed(o);
   EXPECT_GE(chosen, before);
   EXPECT_LE(chosen, static_cast<long>(std::time(nullptr)));
+}
+
+TEST(Startup, StartsANewLogFileEachRunInAFolderMadeForIt) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::path(testing::TempDir()) / ("velmora-startlog-" + std::to_string(getpid()));
+  fs::remove_all(dir);
+  const fs::path file = dir / "logs" / "run.txt";
+  auto text = [&file] {
+    std::ifstream in(file);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+  };
+
+  ASSERT_TRUE(startLogFile(file.string()));
+  stage::log("first run");
+  stage::setLogFile("");
+  EXPECT_NE(text().find("first run"), std::string::npos) << text();
+
+  ASSERT_TRUE(startLogFile(file.string()));
+  stage::log("second run");
+  stage::setLogFile("");
+  EXPECT_EQ(text().find("first run"), std::string::npos) << "the earlier run's lines are still there: " << text();
+  EXPECT_NE(text().find("second run"), std::string::npos) << text();
+
+  EXPECT_FALSE(startLogFile((dir / "logs").string())) << "a folder is no log file";
+  fs::remove_all(dir);
 }
 
 }  // namespace
