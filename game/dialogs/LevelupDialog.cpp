@@ -56,7 +56,9 @@ bool LevelupDialog::build(const Look& look) {
   levelLabel_->setPosition(look.levelAt);
   picture_->addChild(levelLabel_);
   if (look.rewardLabel) {
-    rewardLabel_ = BitmapFontLabel::create("$" + Util::int2Str(reward_), look.font);
+    std::string reward = "$";  // built in two steps: the one-expression form trips a false -Wrestrict
+    reward += Util::int2Str(reward_);
+    rewardLabel_ = BitmapFontLabel::create(reward, look.font);
     rewardLabel_->setColor(look.labelColour);
     rewardLabel_->setPosition(148.86f, 51);
     rewardLabel_->setScale(0.6f);

@@ -35,10 +35,11 @@ class ExtendedGame : public GameEx {
     if (stage::Sprite* bg = scenesex::makeBackground(Number)) addChild(bg);
   }
   void setupSlots() override {
-    machine = Machine::create();
-    if (machine == nullptr) return;  // the initialiser fails (machineReady)
-    machine->observer = this;
-    addChild(machine);
+    Machine* made = Machine::create();
+    machine = made;
+    if (made == nullptr) return;  // the initialiser fails (machineReady)
+    made->observer = this;
+    addChild(made);
     machineNumber = Number;
   }
   int onSpin(int kind) override {
