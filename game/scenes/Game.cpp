@@ -204,7 +204,9 @@ void Game::updateGameInfo() {
   const int64_t bet = lineBet();
   dataCenter->setExpBonus(bet);
   betLabel->setString(Util::int2Str(50 * bet));
-  winLabel->setString("$" + Util::formatMoney2(lastWin));
+  std::string win = "$";  // appended, not concatenated: the optimiser misreads the temporary's copy
+  win += Util::formatMoney2(lastWin);
+  winLabel->setString(win);
   fitPanelLabels();
 }
 
