@@ -118,6 +118,7 @@ bool TitleBar::init(int barKind) {
   levelLabel_->setScale(0.5f);
   levelLabel_->setColor({0, 0, 0});
   addChild(levelLabel_);
+  _updateLevel();
 
   center->purchaseListener = this;
   return true;
@@ -222,6 +223,11 @@ void TitleBar::_fitCounter(int which) {
 
 void TitleBar::_updateLevel() {
   levelLabel_->setString(Util::int2Str(center->getLevel()));
+  // Level 100 has three digits: the number shrinks to stay on its badge.
+  constexpr float kScale = 0.5f;
+  constexpr float kBadgeRoom = 44;
+  const float width = levelLabel_->getContentSize().width * kScale;
+  levelLabel_->setScale(width > kBadgeRoom ? kScale * kBadgeRoom / width : kScale);
   const float percentage = center->getLevelProgress() * 100;
   if (bar_->getPercentage() != percentage) bar_->runAction(stage::ProgressTo::create(0.3f, percentage));
 }

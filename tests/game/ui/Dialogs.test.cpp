@@ -205,6 +205,19 @@ TEST_F(ShellContentTest, TitleBarKeepsEveryCountClearOfItsBuyButton) {
   EXPECT_EQ(bar->chipsLabel()->getString(), "123,456,792,000");
 }
 
+TEST_F(ShellContentTest, TitleBarKeepsAThreeDigitLevelOnItsBadge) {
+  TitleBar* bar = TitleBar::create(TitleBar::kGame);
+  root->addChild(bar);
+  const float twoDigits = worldBox(bar->levelLabel()).size.width;
+  account().addXp(account().levelThreshold(99) + 1);  // level 100
+  bar->updateUserInfo();
+  ASSERT_EQ(bar->levelLabel()->getString(), "100");
+  const stage::Rect level = worldBox(bar->levelLabel());
+  EXPECT_LE(level.size.width, 44.5f);
+  EXPECT_GT(level.size.width, twoDigits * 0.5f);  // shrunk to fit, not hidden
+  EXPECT_LT(level.maxX(), worldBox(bar->xpLabel()).minX());
+}
+
 TEST_F(ShellTest, PurchaseRefreshesTheNewestBarAndAGoneBarStopsListening) {
   TitleBar* old = TitleBar::create(TitleBar::kGame);
   old->retain();
