@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <sstream>
@@ -831,6 +832,36 @@ struct Painter::Impl {
     cairo_fill(cr);
   }
 
+  // A symbol the reel anchors off its picture's centre: the tile fills a cell-sized box against one
+  // edge of the picture (`cell=WxH`, `cellalign=left|right|top|bottom`, several joined by '-', e.g.
+  // "bottom-left"), so that with the reel's anchor the tile's centre lands on the cell's centre; the
+  // rest of the picture stays clear.
+  void offsetSymbol() {
+    const std::string cell = e->get("cell");
+    int cw = 0, ch = 0;
+    if (cell.empty() || std::sscanf(cell.c_str(), "%dx%d", &cw, &ch) != 2 || cw <= 0 || ch <= 0 || cw > w ||
+        ch > h) {
+      symbol();
+      return;
+    }
+    const std::string align = e->get("cellalign", "");
+    auto has = [&](const char* side) { return align.find(side) != std::string::npos; };
+    double x = (w - cw) / 2.0, y = (h - ch) / 2.0;
+    if (has("left")) x = 0;
+    if (has("right")) x = w - cw;
+    if (has("top")) y = 0;
+    if (has("bottom")) y = h - ch;
+    const int whole[2] = {w, h};
+    cairo_save(cr);
+    cairo_translate(cr, x, y);
+    w = cw;
+    h = ch;
+    symbol();
+    w = whole[0];
+    h = whole[1];
+    cairo_restore(cr);
+  }
+
   void banner() const {
     Rgba c = param("color", "accent");
     Rgba bg = paletteColour("bg");
@@ -1344,7 +1375,7 @@ struct Painter::Impl {
     else if (look == "reelframe") reelFrame();
     else if (look == "panel") panel();
     else if (look == "button") button();
-    else if (look == "symbol") symbol();
+    else if (look == "symbol") offsetSymbol();
     else if (look == "banner") banner();
     else if (look == "card") card();
     else if (look == "coin") coin();

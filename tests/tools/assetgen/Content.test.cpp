@@ -449,6 +449,50 @@ double textWidth(const std::string& fnt, const std::string& text, double scale) 
 
 }  // namespace
 
+// The extended reels place some symbols with an anchor point off the picture's centre; the tile
+// of such a frame must sit so that the anchor point is the tile's centre, i.e. on the cell's centre.
+TEST(Content, OffCentreAnchoredSymbolsPutTheirTileOnTheCellCentre) {
+  struct Anchored {
+    std::string plist, frame;
+    double ax, ay;
+  };
+  const Anchored symbols[] = {
+      {"wm/gfx/wm1.plist", "wm1-3.png", 0.4, 0.5},   {"wm/gfx/wm1.plist", "wm1-4.png", 0.4, 0.5},
+      {"wm/gfx/wm2.plist", "wm2-wild.png", 0.52, 0.5}, {"wm/gfx/wm4.plist", "wm4-3.png", 0.46, 0.5},
+      {"wm/gfx/wm4.plist", "wm4-8.png", 0.5, 0.35},  {"wm/gfx/wm1.plist", "wm1-1.png", 0.5, 0.5}};
+  const Manifest& m = manifest();
+  for (const auto& a : symbols) {
+    SCOPED_TRACE(a.frame);
+    const Sheet* sheet = nullptr;
+    for (const auto& s : m.sheets) {
+      if (s.plist == a.plist) sheet = &s;
+    }
+    ASSERT_NE(sheet, nullptr);
+    const std::string plist = slurp(located(sheet->plist, sheet->pack));
+    std::smatch f;
+    ASSERT_TRUE(std::regex_search(plist, f, std::regex("<key>" + std::regex_replace(a.frame, std::regex("\\."), "\\.") +
+                                                           "</key>\\s*<dict>\\s*<key>frame</key>\\s*<string>\\{\\{(\\d+),(\\d+)\\},\\{(\\d+),(\\d+)\\}\\}")));
+    const int fx = std::stoi(f[1]), fy = std::stoi(f[2]), fw = std::stoi(f[3]), fh = std::stoi(f[4]);
+    std::string raw = slurp(located(sheet->texture, sheet->pack));
+    Image tex;
+    ASSERT_TRUE(decodeCcz({raw.begin(), raw.end()}, tex));
+    int x0 = fw, x1 = -1, y0 = fh, y1 = -1;
+    for (int y = 0; y < fh; ++y) {
+      for (int x = 0; x < fw; ++x) {
+        if (tex.rgba[(static_cast<std::size_t>(fy + y) * tex.width + fx + x) * 4 + 3] <= 16) continue;
+        x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
+      }
+    }
+    ASSERT_GE(x1, 0);
+    // The tile fills one reel cell, 131 x 112 (less its anti-aliased rim).
+    EXPECT_NEAR(x1 + 1 - x0, 131 - 4, 3);
+    EXPECT_NEAR(y1 + 1 - y0, 112 - 4, 3);
+    // Anchor point and tile centre, both measured from the frame's bottom-left corner.
+    EXPECT_NEAR((x0 + x1 + 1) / 2.0, a.ax * fw, 1.0);
+    EXPECT_NEAR(fh - (y0 + y1 + 1) / 2.0, a.ay * fh, 1.0);
+  }
+}
+
 TEST(Content, PicturesAScreenPlacesSideBySideLeaveEachOtherRoom) {
   struct Placed {
     std::string path;
