@@ -11,6 +11,7 @@
 #include "engine/render/SpriteFrameCache.hpp"
 #include "game/account/DataCenter.hpp"
 #include "game/ui/LayerDialog.hpp"
+#include "game/scenes/SceneShows.hpp"
 
 namespace velmora::slotsares {
 
@@ -100,26 +101,7 @@ void GameAres::onFireSpin() { scenes::fireSpinEffect(this, effectLayer, backgrou
 void GameAres::onGetPuzzle(Vec2 from, Vec2 to) {
   Util::playEffect("sfx/icon_fly");
   Util::playEffect("sfx/lucky");
-  stage::Layer* layer = stage::Layer::create();
-  layer->addChild(LayerDialog::create());
-  addChild(layer, 20);
-  stage::Sprite* piece = Util::create("gfx/img_big_puzzle.png");
-  if (piece == nullptr) {
-    layer->removeFromParent();
-    _updatePuzzleInfo();
-    return;
-  }
-  piece->setPosition(from);
-  piece->setScale(0.5f);
-  layer->addChild(piece);
-  piece->runAction(stage::act::seq(
-      stage::MoveTo::create(0.1f, Vec2{480, 320}), stage::ScaleTo::create(0.15f, 1.1f), stage::ScaleTo::create(0.1f, 1),
-      stage::act::wait(0.5f),
-      stage::act::spawn(stage::EaseBackInOut::create(stage::MoveTo::create(0.5f, to)), stage::ScaleTo::create(0.5f, 0.3f)),
-      stage::act::call([this, layer] {
-        _updatePuzzleInfo();
-        layer->removeFromParent();
-      })));
+  scenes::flyPiece(this, "gfx/img_big_puzzle.png", from, to, [this] { _updatePuzzleInfo(); });
 }
 
 int64_t GameAres::drawReward() const {

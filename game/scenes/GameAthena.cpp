@@ -10,6 +10,7 @@
 #include "engine/render/SpriteBatchNode.hpp"
 #include "engine/render/SpriteFrameCache.hpp"
 #include "game/ui/LayerDialog.hpp"
+#include "game/scenes/SceneShows.hpp"
 
 namespace velmora::slotsaethra {
 
@@ -103,36 +104,6 @@ GameAthena::EggShow GameAthena::buildEggShow(const char* egg, const char* left, 
   return show;
 }
 
-namespace {
-
-// The egg's three bounces into the middle, then it gives way to its halves, which open.
-std::vector<stage::FiniteTimeAction*> breakEgg(stage::Sprite* left, stage::Sprite* right) {
-  const Vec2 middle{470, 320};
-  return {stage::JumpTo::create(0.3f, middle, 40, 1), stage::JumpTo::create(0.15f, middle, 20, 1),
-          stage::JumpTo::create(0.075f, middle, 10, 1), stage::Hide::create(), stage::act::call([left, right] {
-            if (left != nullptr) left->setVisible(true);
-            if (right != nullptr) right->setVisible(true);
-          }),
-          stage::act::call([left, right] {
-            if (left != nullptr) left->runAction(stage::RotateTo::create(0.1f, -20));
-            if (right != nullptr) right->runAction(stage::RotateTo::create(0.1f, 20));
-          }),
-          stage::act::wait(0.1f)};
-}
-
-// The halves and then the shade fade out, and the layer goes.
-std::vector<stage::FiniteTimeAction*> closeEgg(stage::Sprite* left, stage::Sprite* right, stage::Layer* shade,
-                                               stage::Layer* layer) {
-  return {stage::act::call([left, right] {
-            if (left != nullptr) left->runAction(stage::FadeTo::create(0.3f, 0));
-            if (right != nullptr) right->runAction(stage::FadeTo::create(0.3f, 0));
-          }),
-          stage::act::wait(0.3f), stage::act::call([shade] { shade->runAction(stage::FadeTo::create(0.3f, 0)); }),
-          stage::act::wait(0.3f), stage::act::call([layer] { layer->removeFromParent(); })};
-}
-
-}  // namespace
-
 void GameAthena::bonusAddCoins(int64_t) {
   Util::playEffect("sfx/egg_break");
   EggShow show = buildEggShow("gfx/img_egg_coins_l.png", "gfx/img_egg_coins_l1.png", "gfx/img_egg_coins_l2.png");
@@ -140,11 +111,11 @@ void GameAthena::bonusAddCoins(int64_t) {
     show.layer->removeFromParent();
     return;
   }
-  std::vector<stage::FiniteTimeAction*> steps = breakEgg(show.left, show.right);
+  std::vector<stage::FiniteTimeAction*> steps = scenes::breakEggSteps(show.left, show.right);
   stage::SpriteBatchNode* coins = show.coins;
   steps.push_back(stage::act::call([this, coins] { _flyCoins(coins); }));
   steps.push_back(stage::act::wait(2));
-  for (stage::FiniteTimeAction* a : closeEgg(show.left, show.right, show.shade, show.layer)) steps.push_back(a);
+  for (stage::FiniteTimeAction* a : scenes::closeEggSteps(show.left, show.right, show.shade, show.layer)) steps.push_back(a);
   show.egg->runAction(stage::Sequence::create(steps));
 }
 
@@ -161,7 +132,7 @@ void GameAthena::bonusFreeSpin(int32_t count) {
   title->setPosition(480, 220);
   title->setScaleX(0);
   show.layer->addChild(title);
-  std::vector<stage::FiniteTimeAction*> steps = breakEgg(show.left, show.right);
+  std::vector<stage::FiniteTimeAction*> steps = scenes::breakEggSteps(show.left, show.right);
   steps.push_back(stage::act::call([this, title] {
     title->runAction(stage::act::spawn(
         stage::act::seq(stage::ScaleTo::create(0.3f, 1), stage::ScaleTo::create(0.1f, 1.1f),
@@ -172,7 +143,7 @@ void GameAthena::bonusFreeSpin(int32_t count) {
   steps.push_back(stage::act::wait(0.5f));
   steps.push_back(stage::act::call([] { Util::playEffect("sfx/free_spin"); }));
   steps.push_back(stage::act::wait(2));
-  for (stage::FiniteTimeAction* a : closeEgg(show.left, show.right, show.shade, show.layer)) steps.push_back(a);
+  for (stage::FiniteTimeAction* a : scenes::closeEggSteps(show.left, show.right, show.shade, show.layer)) steps.push_back(a);
   show.egg->runAction(stage::Sequence::create(steps));
 }
 

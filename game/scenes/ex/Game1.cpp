@@ -11,6 +11,7 @@
 #include "engine/render/SpriteFrameCache.hpp"
 #include "game/scenes/ClassicGame.hpp"
 #include "game/ui/LayerDialog.hpp"
+#include "game/scenes/SceneShows.hpp"
 
 namespace velmora::slots1 {
 
@@ -45,36 +46,6 @@ void Game1::migameFreeSpin(int32_t) {}
 
 void Game1::migameWild(std::vector<slotmath::SlotCell>) {}
 
-namespace {
-
-// The egg's three bounces into the middle, then it gives way to its halves, which open.
-std::vector<stage::FiniteTimeAction*> breakEgg(stage::Sprite* left, stage::Sprite* right) {
-  const Vec2 middle{470, 320};
-  return {stage::JumpTo::create(0.3f, middle, 40, 1), stage::JumpTo::create(0.15f, middle, 20, 1),
-          stage::JumpTo::create(0.075f, middle, 10, 1), stage::Hide::create(), stage::act::call([left, right] {
-            if (left != nullptr) left->setVisible(true);
-            if (right != nullptr) right->setVisible(true);
-          }),
-          stage::act::call([left, right] {
-            if (left != nullptr) left->runAction(stage::RotateTo::create(0.1f, -20));
-            if (right != nullptr) right->runAction(stage::RotateTo::create(0.1f, 20));
-          }),
-          stage::act::wait(0.1f)};
-}
-
-// The halves and then the shade fade out, and the layer goes.
-std::vector<stage::FiniteTimeAction*> closeEgg(stage::Sprite* left, stage::Sprite* right, stage::Layer* shade,
-                                               stage::Layer* layer) {
-  return {stage::act::call([left, right] {
-            if (left != nullptr) left->runAction(stage::FadeTo::create(0.3f, 0));
-            if (right != nullptr) right->runAction(stage::FadeTo::create(0.3f, 0));
-          }),
-          stage::act::wait(0.3f), stage::act::call([shade] { shade->runAction(stage::FadeTo::create(0.3f, 0)); }),
-          stage::act::wait(0.3f), stage::act::call([layer] { layer->removeFromParent(); })};
-}
-
-}  // namespace
-
 void Game1::migameAddCoins(int64_t) {
   Util::playEffect("wm/sfx/egg_break");
   stage::SpriteFrameCache::shared().addSpriteFramesWithFile("gfx/fly_coins.plist");
@@ -108,11 +79,11 @@ void Game1::migameAddCoins(int64_t) {
   }
   egg->setPosition(470, 640 + egg->getContentSize().height / 2);
   layer->addChild(egg);
-  std::vector<stage::FiniteTimeAction*> steps = breakEgg(left, right);
+  std::vector<stage::FiniteTimeAction*> steps = scenes::breakEggSteps(left, right);
   stage::SpriteBatchNode* coins = coinBatch;
   steps.push_back(stage::act::call([this, coins] { _flyCoins(coins); }));
   steps.push_back(stage::act::wait(2));
-  for (stage::FiniteTimeAction* a : closeEgg(left, right, shade, layer)) steps.push_back(a);
+  for (stage::FiniteTimeAction* a : scenes::closeEggSteps(left, right, shade, layer)) steps.push_back(a);
   egg->runAction(stage::Sequence::create(steps));
 }
 

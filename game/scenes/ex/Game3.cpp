@@ -12,6 +12,7 @@
 #include "game/bonus/Bonus3.hpp"
 #include "game/scenes/ex/Title.hpp"
 #include "game/ui/LayerDialog.hpp"
+#include "game/scenes/SceneShows.hpp"
 
 namespace velmora::slots3 {
 
@@ -50,26 +51,7 @@ void Game3::onBonus() {
 void Game3::onGetPuzzle(Vec2 from, Vec2 to) {
   Util::playEffect("wm/sfx/icon_fly");
   Util::playEffect("wm/sfx/lucky");
-  stage::Layer* layer = stage::Layer::create();
-  layer->addChild(LayerDialog::create());
-  addChild(layer, 20);
-  stage::Sprite* blade = Util::create("wm/gfx/wm3-migame_blade.png");
-  if (blade == nullptr) {
-    layer->removeFromParent();
-    _updatePuzzleInfo();
-    return;
-  }
-  blade->setPosition(from);
-  blade->setScale(0.5f);
-  layer->addChild(blade);
-  blade->runAction(stage::act::seq(
-      stage::MoveTo::create(0.1f, Vec2{480, 320}), stage::ScaleTo::create(0.15f, 1.1f), stage::ScaleTo::create(0.1f, 1),
-      stage::act::wait(0.5f),
-      stage::act::spawn(stage::EaseBackInOut::create(stage::MoveTo::create(0.5f, to)), stage::ScaleTo::create(0.5f, 0.3f)),
-      stage::act::call([this, layer] {
-        _updatePuzzleInfo();
-        layer->removeFromParent();
-      })));
+  scenes::flyPiece(this, "wm/gfx/wm3-migame_blade.png", from, to, [this] { _updatePuzzleInfo(); });
 }
 
 int64_t Game3::drawReward() const {

@@ -28,6 +28,7 @@
 #include "game/ui/LayerDialog.hpp"
 #include "game/ui/MenuItemEx.hpp"
 #include "game/util/Util.hpp"
+#include "game/scenes/SceneShows.hpp"
 
 namespace velmora {
 
@@ -38,9 +39,6 @@ namespace {
 constexpr const char* kAutoEnableKey = "gameex.autoEnable";
 constexpr float kButtonX = 867.5f;
 constexpr float kButtonY = 92.5f;
-
-// A fresh draw of the process-wide generator in [0, 1).
-float unit() { return static_cast<float>(::lrand48()) / 2147483648.0f; }
 
 void play(const char* name) { Util::playEffect(name); }
 
@@ -474,25 +472,7 @@ void GameEx::_belizerExp(Vec2 from, bool silent) {
   const int n = silent ? 3 : 4;
   if (!silent) play("wm/sfx/exp");
   const Vec2 target{kExpTargetX, kExpTargetY + Util::offsetY()};
-  for (int i = 0; i < n; ++i) {
-    const float u = unit();
-    const float u1 = unit();
-    const float u2 = unit();
-    const float sign = i % 2 == 0 ? -1.0f : 1.0f;
-    stage::BezierConfig path1{from, {target.x - 60 + sign * 120 * u, target.y - 120}, {target.x - 60, target.y}};
-    stage::BezierConfig path2{{target.x - 60, target.y}, {target.x - 60, target.y + 120}, {target.x, target.y + 60}};
-    stage::BezierConfig path3{{target.x, target.y + 60}, {target.x + 60, target.y + 30}, target};
-    stage::Sprite* particle = stage::Sprite::createWithTexture(expBatch->getTexture());
-    particle->setScale(0.9f + 0.1f * u1);
-    particle->setPosition(from);
-    particle->setVisible(false);
-    expBatch->addChild(particle);
-    particle->runAction(stage::act::seq(
-        stage::act::wait(static_cast<float>(i) * (0.05f + 0.05f * u2)), stage::Show::create(),
-        stage::BezierTo::create(0.6f, path1), stage::BezierTo::create(0.2f, path2),
-        stage::act::spawn(stage::BezierTo::create(0.2f, path3), stage::ScaleTo::create(0.2f, 0.1f)),
-        stage::RemoveSelf::create()));
-  }
+  scenes::flyExperience(expBatch, from, target, n);
   runAction(stage::act::seq(stage::act::wait(1.0f), stage::act::call([this] { _notifyTitle(); })));
 }
 
