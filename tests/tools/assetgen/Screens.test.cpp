@@ -142,6 +142,7 @@ TEST_F(Screens, ExtendedMachineDrawsItsTallSymbolsAndPanel) {
       std::string name = i == 2 && r == 1 ? "wm1-wild.png" : "wm1-" + std::to_string(1 + (i * 3 + r) % 8) + ".png";
       stage::Sprite* s = frame(name, 142 + 136 * i + 65.5f, 120 + 112 * r + 56);
       if (name == "wm1-wild.png") s->setAnchorPoint({0.5f, 0.25f});
+      if (name == "wm1-3.png" || name == "wm1-4.png") s->setAnchorPoint({0.4f, 0.5f});  // as the reels do
     }
   }
   picture("wm/gfx/img_game_panel.png", 480, 62.5f, 2);
@@ -157,6 +158,8 @@ TEST_F(Screens, ExtendedMachineDrawsItsTallSymbolsAndPanel) {
   text("1,000", "wm/fnt/fnt11.fnt", 404.5f, 38, 1);
   text("2,500", "wm/fnt/fnt12.fnt", 670.5f, 40, 1);
   text("98,765", "wm/fnt/fnt12.fnt", 259, 592, 1);
+  text("123", "wm/fnt/fnt11.fnt", 596, 593, 1);
+  text("45.6%", "wm/fnt/fnt11.fnt", 743.5f, 592.5f, 0.6f);
   shoot("extended-dragon.png");
 }
 
