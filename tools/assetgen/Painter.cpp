@@ -448,10 +448,17 @@ struct Painter::Impl {
     const double left = cx - w / 2.0, bottom = cy - h / 2.0;  // design coordinates of the picture
     const double rx0 = extended ? 142 : 133, step = extended ? 136 : 139, ry = extended ? 120 : 68;
     const double rh = extended ? 448 : 512, rw = 131;
+    // The body may cover only part of the picture (`bodyleft`, `bodyright` in design x), leaving
+    // room for a side display beside it or for a title plate hung at its side.
+    const double bx0 = std::max(0.0, e->number("bodyleft", left) - left);
+    const double bx1 = std::min(static_cast<double>(w), e->number("bodyright", left + w) - left);
+    const double bw = bx1 - bx0;
     // Body
-    roundRect(3, 3, w - 6, h - 6, 26);
+    roundRect(bx0 + 3, 3, bw - 6, h - 6, 26);
     glossy(0, h, mix(bg2, accent, 0.35), darker(accent, 0.5), 6);
-    roundRect(16, 16, w - 32, h - 32, 18);
+    const double rimLeft = std::min(16.0, std::max(4.0, (rx0 - left - bx0) / 2.0));
+    const double rimRight = std::min(16.0, std::max(4.0, (bx1 - (rx0 + 4 * step + rw - left)) / 2.0));
+    roundRect(bx0 + rimLeft, 16, bw - rimLeft - rimRight, h - 32, 18);
     verticalGradient(0, h, darker(bg2, 0.1), darker(bg, 0.2));
     cairo_fill(cr);
     // Reel windows
@@ -471,22 +478,46 @@ struct Painter::Impl {
       cairo_fill(cr);
       cairo_pattern_destroy(p);
     }
-    // Line markers on both sides
+    // Line markers on both sides (smaller on a narrow side)
+    const double leftRoom = rx0 - left - bx0 - 8, rightRoom = bx1 - (rx0 + 4 * step + rw - left) - 8;
     for (int k = 0; k < 8; ++k) {
       double y = top + rh * (k + 0.5) / 8.0;
-      for (double x : {rx0 - left - 16.0, rx0 + 4 * step + rw - left + 16.0}) {
+      const double sides[2][2] = {{rx0 - left - std::min(16.0, leftRoom / 2 + 8), std::min(6.0, leftRoom / 2 - 1)},
+                                  {rx0 + 4 * step + rw - left + std::min(16.0, rightRoom / 2 + 8),
+                                   std::min(6.0, rightRoom / 2 - 1)}};
+      for (const auto& side : sides) {
+        if (side[1] < 1.5) continue;
         cairo_new_path(cr);
-        cairo_arc(cr, x, y, 6, 0, 2 * kPi);
+        cairo_arc(cr, side[0], y, side[1], 0, 2 * kPi);
         set(k % 2 ? accent : lighter(paletteColour("accent2"), 0.2));
         cairo_fill(cr);
       }
     }
+    const std::string title = e->get("label");
+    if (title.empty()) return;
+    const std::string box = e->get("titlebox");
+    double tx = 0, ty = 0, tw = 0, th = 0;
+    if (!box.empty() && std::sscanf(box.c_str(), "%lf,%lf,%lf,%lf", &tx, &ty, &tw, &th) == 4 && tw > 0 && th > 0) {
+      // A title plate where the screen leaves it visible (X, Y its centre on the screen); taller
+      // than wide, it stands upright with the text turned to read from the bottom up.
+      const double px = tx - left, py = h - (ty - bottom);
+      roundRect(px - tw / 2, py - th / 2, tw, th, std::min(tw, th) / 2);
+      glossy(py - th / 2, py + th / 2, paletteColour("accent2"), darker(accent, 0.3), 3);
+      const bool upright = th > tw;
+      const double along = upright ? th : tw, across = upright ? tw : th;
+      cairo_save(cr);
+      cairo_translate(cr, px, py);
+      if (upright) cairo_rotate(cr, -kPi / 2);
+      label(title, 0, 0, along - across * 0.6, across - 10, across * 0.62, paletteColour("ink"));
+      cairo_restore(cr);
+      return;
+    }
     // Title plaque above the windows when there is room
-    if (!e->get("label").empty() && top > 40) {
+    if (top > 40) {
       double pw = std::min(w * 0.5, 360.0), ph = std::min(top - 14.0, 44.0);
       roundRect(w / 2.0 - pw / 2, (top - ph) / 2 - 2, pw, ph, ph / 2);
       glossy((top - ph) / 2, (top + ph) / 2, paletteColour("accent2"), darker(accent, 0.3), 3);
-      label(e->get("label"), w / 2.0, top / 2 - 2, pw - 20, ph - 6, ph * 0.7, paletteColour("ink"));
+      label(title, w / 2.0, top / 2 - 2, pw - 20, ph - 6, ph * 0.7, paletteColour("ink"));
     }
   }
 

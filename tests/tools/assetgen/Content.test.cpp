@@ -531,6 +531,12 @@ TEST(Content, PicturesAScreenPlacesSideBySideLeaveEachOtherRoom) {
     pairs.push_back({{card, 250, 289.5 - 5 * 4, 0.8}, {"wm/gfx/btn_tapred.png", 197, 202}});
     pairs.push_back({{card, 437.5, 265, 1.1}, {"wm/gfx/img_doubletips.png", 447, 182}});
   }
+  // The side displays at the left of the extended reel frames: machine 1's egg column, machine 3's
+  // piece frame.
+  for (int i = 0; i < 4; ++i) {
+    pairs.push_back({{"wm/gfx/fire_egg_bg.png", 70.5, 504.0 - 110 * i}, {"wm/gfx/img_wm1_slots_bg.png", 487.5, 353}});
+  }
+  pairs.push_back({{"wm/gfx/wm3_migame_bg.png", 70.5, 338}, {"wm/gfx/img_wm3_slots_bg.png", 483, 360}});
   // Classic title bar and panel, and the top of both booster choosers.
   pairs.push_back({{"gfx/btn_buy.png", 246, 604.5}, {"gfx/img_level_bg.png", 288, 599}});
   pairs.push_back({{"gfx/btn_buy.png", 682, 604.5}, {"gfx/btn_paytable.png", 736.5, 604}});

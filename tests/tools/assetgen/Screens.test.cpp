@@ -136,6 +136,7 @@ TEST_F(Screens, ExtendedMachineDrawsItsTallSymbolsAndPanel) {
   ASSERT_TRUE(stage::SpriteFrameCache::shared().addSpriteFramesWithFile("wm/gfx/wm1.plist"));
   picture("wm/gfx/img_wm1_game_bg.png", 480, 320, -2);
   picture("wm/gfx/img_wm1_slots_bg.png", 487.5f, 353, -1);
+  for (int i = 0; i < 4; ++i) picture("wm/gfx/fire_egg_bg.png", 70.5f, 504 - 110 * i, 1);  // the egg column
   for (int i = 0; i < 5; ++i) {
     for (int r = 0; r < 4; ++r) {
       if (i == 2 && r == 2) continue;
