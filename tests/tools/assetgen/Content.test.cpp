@@ -531,6 +531,18 @@ TEST(Content, PicturesAScreenPlacesSideBySideLeaveEachOtherRoom) {
     pairs.push_back({{card, 250, 289.5 - 5 * 4, 0.8}, {"wm/gfx/btn_tapred.png", 197, 202}});
     pairs.push_back({{card, 437.5, 265, 1.1}, {"wm/gfx/img_doubletips.png", 447, 182}});
   }
+  // Classic double-up: the card shown (scale 1) and the old card moved aside (scale 0.55) clear of the
+  // red, black and take buttons; a new card starts small at the right, left of the red and black buttons.
+  const Placed classicDoubleButtons[] = {{"gfx/btn_red.png", 832.5, 280}, {"gfx/btn_black.png", 831.5, 374},
+                                         {"gfx/btn_take.png", 206.5, 222}};
+  for (std::string card : {"gfx/pk_1_14.png", "gfx/pk_back.png"}) {
+    for (const auto& button : classicDoubleButtons) {
+      pairs.push_back({{card, 487, 321}, button});
+      pairs.push_back({{card, 185, 334, 0.55}, button});
+      pairs.push_back({{card, 661, 337, 0.55}, button});
+    }
+    pairs.push_back({{card, 487, 321}, {card, 185, 334, 0.55}});
+  }
   // The side displays at the left of the extended reel frames: machine 1's egg column, machine 3's
   // piece frame.
   for (int i = 0; i < 4; ++i) {
