@@ -776,6 +776,18 @@ struct Painter::Impl {
     } else if (!ic.empty()) {
       icon(ic, h * 0.5, h / 2.0, iconSize * 0.8, lighter(c, 0.3));
       label(lab, (w + h * 0.6) / 2.0, h / 2.0, w - h * 1.1, h * 0.7, h * 0.45, param("ink", "ink"));
+    } else if (!e->get("labely").empty()) {
+      // A word moved up or down (labely, 0..1 from the top, its centre) leaves the rest of the face free
+      // for a counter the game puts on it; on a round face it stays inside the circle.
+      double size = e->number("labelsize", h * 0.42);
+      double cy = h * e->number("labely", 0.5), half = size * 0.55;
+      double maxW = w * 0.84;
+      if (shape == "round") {
+        double r = std::min(w, h) / 2.0 - m;
+        double d = std::max(std::abs(cy - half - h / 2.0), std::abs(cy + half - h / 2.0));
+        maxW = std::min(maxW, d < r ? 2 * std::sqrt(r * r - d * d) * 0.9 : 0.0);
+      }
+      label(lab, w / 2.0, cy, maxW, 2 * half, size, param("ink", "ink"));
     } else {
       label(lab, w / 2.0, h / 2.0, w * 0.84, h * 0.72, h * 0.42, param("ink", "ink"));
     }

@@ -579,3 +579,32 @@ TEST(Content, NumbersTheClassicGameWritesFitTheirPlaces) {
   EXPECT_GE(badge.right, 290.5 + level / 2) << describe(badge);
   EXPECT_LE(badge.top, 626 - 6) << describe(badge);
 }
+
+TEST(Content, ClassicPicturesStayOnTheScreenAndClearOfWhatIsDrawnOverThem) {
+  // The double button (its right edge) on the 960-wide screen.
+  EXPECT_LE(placed("gfx/btn_double.png", 926, 195.5).right, 960) << describe(placed("gfx/btn_double.png", 926, 195.5));
+  // The double-up card shown at (487, 321) stays below the "RED OR BLACK?" ribbon of the background,
+  // whose lower edge is at 445.
+  for (std::string card : {"gfx/pk_1_14.png", "gfx/pk_2_14.png", "gfx/pk_3_14.png", "gfx/pk_4_14.png", "gfx/pk_back.png"}) {
+    EXPECT_LE(placed(card, 487, 321).top, 445) << card << " " << describe(placed(card, 487, 321));
+  }
+  // The free-spin button's word (its near-white ink) stays above the count the game writes at (118, 49)
+  // from the button's lower left corner, in zeusfont at scale 0.8.
+  auto font = stage::readBMFontFile((kBuild / "assets" / "gfx/zeusfont.fnt").string());
+  ASSERT_TRUE(font.ok()) << font.error();
+  const stage::BMFontGlyph* nine = font.value().glyph('9');
+  ASSERT_NE(nine, nullptr);
+  auto png = stage::readPngFile(located("gfx/btn_spin_fs.png", packOf("gfx/btn_spin_fs.png")).string());
+  ASSERT_TRUE(png.ok()) << png.error();
+  const stage::Image& img = png.value();
+  const double countTop = img.height - (49 + nine->height * 0.8 / 2);  // rows from the top
+  int lowestInk = -1;
+  for (int row = 0; row < img.height; ++row) {
+    for (int col = 0; col < img.width; ++col) {
+      const unsigned char* p = &img.pixels[(static_cast<std::size_t>(row) * img.width + col) * 4];
+      if (p[0] > 220 && p[1] > 220 && p[2] > 220 && p[3] > 200) lowestInk = row;
+    }
+  }
+  ASSERT_GE(lowestInk, 0) << "the button shows no word";
+  EXPECT_LT(lowestInk, countTop);
+}
