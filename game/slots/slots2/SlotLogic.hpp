@@ -3,36 +3,15 @@
 // names the machine's code uses.
 #pragma once
 
-#include "game/slots/common/SlotLogic.hpp"
+#include "game/slots/common/MachineLogic.hpp"
 
 namespace velmora::slots2 {
 
-using slotmath::_window;
-using slotmath::Combination;
-using slotmath::LineData;
-using slotmath::Outcome;
-using slotmath::Reel;
-using slotmath::SlotCell;
-using slotmath::SpinResult;
-using slotmath::Symbol;
-using slotmath::SymbolMark;
-using slotmath::SymbolReel;
-using slotmath::SymbolType;
-using slotmath::WindowCombination;
-using slotmath::SYMBOL_NORMAL;
-using slotmath::SYMBOL_WILD;
+using namespace slotmath::machine_names;
 
 // The machine's symbols, pay tables, strip tables, counters and gates.
 const slotmath::MachineCatalogue& catalogue();
 
-class SlotLogic : public slotmath::SlotLogic {
- public:
-  // A ready machine (strips built with draws from rng); the caller owns it. A null account means the
-  // shared one (slotmath::SpinAccount::shared()).
-  static SlotLogic* create(slotmath::SpinAccount* account = nullptr, Random& rng = Random::process());
-
- private:
-  explicit SlotLogic(slotmath::SpinAccount* account) : slotmath::SlotLogic(velmora::slots2::catalogue(), account) {}
-};
+using SlotLogic = slotmath::MachineLogic<&catalogue>;
 
 }  // namespace velmora::slots2

@@ -75,10 +75,4 @@ const MachineCatalogue& catalogue() {
 
 bool isDoubleNode(int id) { return catalogue().isDoubleNode(id); }
 
-SlotLogic* SlotLogic::create(slotmath::SpinAccount* account, Random& rng) {
-  auto* logic = new SlotLogic(account);
-  logic->_build(rng);
-  return logic;
-}
-
 }  // namespace velmora::slots3

@@ -57,10 +57,4 @@ const MachineCatalogue& catalogue() {
   return cat;
 }
 
-SlotLogic* SlotLogic::create(slotmath::SpinAccount* account, Random& rng) {
-  auto* logic = new SlotLogic(account);
-  logic->_build(rng);
-  return logic;
-}
-
 }  // namespace velmora::slots7
