@@ -1,6 +1,8 @@
 #include "game/scenes/SceneShows.hpp"
 
+#include <cmath>
 #include <cstdlib>
+#include <string>
 #include <utility>
 
 #include "engine/core/Actions.hpp"
@@ -87,6 +89,31 @@ void flyPiece(stage::Node* scene, const std::string& picture, stage::Vec2 from, 
         if (arrived) arrived();
         layer->removeFromParent();
       })));
+}
+
+void flyEggCoins(stage::SpriteBatchNode* batch) {
+  if (batch == nullptr) return;
+  const long n = 40 + ::lrand48() % 10;
+  for (long k = 0; k < n; ++k) {
+    const std::string frame = "fly_coin" + std::to_string(::lrand48() % 3) + ".png";
+    const float rho = static_cast<float>(::lrand48() % 50);
+    const float a = static_cast<float>(::lrand48() % 360) / static_cast<float>(M_PI);
+    const stage::Vec2 start{480 + rho * std::cos(a), 300 + rho * std::sin(a)};
+    const float sigma = ::lrand48() % 2 == 1 ? 1.0f : -1.0f;
+    const float d = static_cast<float>(::lrand48() % 300);
+    const float e = static_cast<float>(::lrand48() % 10);
+    const stage::Vec2 control{start.x + sigma * d, start.y + 800 + static_cast<float>(::lrand48() % 50)};
+    const stage::Vec2 end{start.x + sigma * (d + e), start.y - 1000 - static_cast<float>(::lrand48() % 50)};
+    const float t = 0.5f + 0.3f * static_cast<float>(::lrand48()) / 2147483648.0f;
+    stage::Sprite* coin = stage::Sprite::createWithSpriteFrameName(frame);
+    if (coin == nullptr) continue;
+    coin->setBlendFunc(stage::BlendFunc::additive());
+    coin->setPosition(start);
+    batch->addChild(coin);
+    coin->runAction(stage::act::seq(stage::act::wait(0.03f * static_cast<float>(k)),
+                                    stage::BezierTo::create(t, stage::BezierConfig{control, control, end}),
+                                    stage::FadeTo::create(t, 0), stage::RemoveSelf::create()));
+  }
 }
 
 }  // namespace velmora::scenes

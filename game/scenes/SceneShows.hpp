@@ -24,6 +24,10 @@ namespace velmora::scenes {
 // spark makes three draws (its curve, its scale, its delay) before the next one.
 void flyExperience(stage::SpriteBatchNode* batch, stage::Vec2 from, stage::Vec2 target, int count);
 
+// The coins of a broken chip egg: 40–49 of the "fly_coin0..2.png" frames rise from the middle and fall
+// away, additively blended, on batch (which holds the coin sheet). Draws in a fixed order per coin.
+void flyEggCoins(stage::SpriteBatchNode* batch);
+
 // The egg's three bounces into the middle, then it gives way to its halves, which open.
 std::vector<stage::FiniteTimeAction*> breakEggSteps(stage::Sprite* left, stage::Sprite* right);
 
