@@ -14,7 +14,7 @@
 #include "engine/render/SpriteBatchNode.hpp"
 #include "engine/render/SpriteFrame.hpp"
 #include "engine/render/TextureCache.hpp"
-#include "game/lobby/LobbyTitan.hpp"
+#include "game/scenes/LobbyNavigation.hpp"
 #include "game/ui/LayerDialog.hpp"
 #include "game/ui/ShakeAction.hpp"
 
@@ -129,7 +129,7 @@ void pushBonusRound(stage::Scene* round) {
 }
 
 void leaveForLobby() {
-  stage::Scene* lobby = LobbyTitan::scene();
+  stage::Scene* lobby = LobbyNavigation::classicLobby();
   if (lobby == nullptr) return;
   stage::Director::shared().replaceScene(stage::TransitionFade::create(0.5f, lobby, kWhite));
 }

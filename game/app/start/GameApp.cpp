@@ -17,7 +17,10 @@
 #include "game/dialogs/DialogOpeners.hpp"
 #include "game/lobby/AssetsManager.hpp"
 #include "game/lobby/LoadingFactory.hpp"
+#include "game/lobby/LobbyDeath.hpp"
+#include "game/lobby/LobbyTitan.hpp"
 #include "game/scenes/GameScenes.hpp"
+#include "game/scenes/LobbyNavigation.hpp"
 #include "game/scenes/ex/ExtendedGames.hpp"
 #include "game/app/start/LoadingCFG.hpp"
 #include "game/util/Util.hpp"
@@ -87,6 +90,8 @@ bool GameApp::launch() {
   // The lobbies open the machines' own game scenes.
   LoadingFactory::setClassicGames(&scenes::classicGameScene);
   LoadingFactory::setExtendedGames(&scenesex::extendedGameScene);
+  // The machines' home buttons open the lobbies.
+  LobbyNavigation::setLobbies(&LobbyTitan::scene, &LobbyDeath::scene);
 
   if (openStoreFile_ && stage::KeyValueStore::shared().path().empty()) {
     const std::string path = stage::FileUtils::shared().writablePath() + stage::KeyValueStore::kFileName;

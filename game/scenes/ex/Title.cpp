@@ -14,7 +14,7 @@
 #include "engine/render/Sprite.hpp"
 #include "game/dialogs/OptionDialogEx.hpp"
 #include "game/dialogs/StoreDialogEx.hpp"
-#include "game/lobby/LobbyDeath.hpp"
+#include "game/scenes/LobbyNavigation.hpp"
 #include "game/ui/BMFontEx.hpp"
 #include "game/util/Util.hpp"
 
@@ -167,7 +167,7 @@ void Title::addCovering(stage::Node* dialog) {
 
 void Title::menuHome(stage::Ref*) {
   Util::playEffect("wm/sfx/button");
-  if (stage::Scene* lobby = LobbyDeath::scene()) stage::Director::shared().replaceScene(lobby);
+  if (stage::Scene* lobby = LobbyNavigation::extendedLobby()) stage::Director::shared().replaceScene(lobby);
 }
 
 void Title::menuAddChips(stage::Ref*) {

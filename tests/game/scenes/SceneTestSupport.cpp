@@ -9,6 +9,9 @@
 #include "engine/core/Director.hpp"
 #include "engine/core/Texture.hpp"
 #include "engine/render/Sprite.hpp"
+#include "game/lobby/LobbyDeath.hpp"
+#include "game/lobby/LobbyTitan.hpp"
+#include "game/scenes/LobbyNavigation.hpp"
 
 namespace velmora::scenestest {
 
@@ -26,6 +29,7 @@ void SceneTest::SetUp() {
   Audio::shared().setBackend(std::move(recording));
   logListener_ = addLogListener([this](std::string_view line) { log_.emplace_back(line); });
   NativeBridge::shared().setHostHandler([this](const BridgeMessage& m) { bridge_.push_back(m); });
+  LobbyNavigation::setLobbies(&LobbyTitan::scene, &LobbyDeath::scene);
 
   store_ = KeyValueStore::inMemory();
   DataCenter::replaceShared(std::make_unique<DataCenter>(*store_));
@@ -62,6 +66,7 @@ void SceneTest::TearDown() {
   Director::shared().setBackend(nullptr);
   GameLinks::shared() = original_;
   NativeBridge::shared().setHostHandler({});
+  LobbyNavigation::setLobbies({}, {});
   DataCenter::replaceShared(nullptr);
   removeLogListener(logListener_);
   store_.reset();

@@ -6,6 +6,9 @@
 #include "engine/base/FileUtils.hpp"
 #include "engine/base/Log.hpp"
 #include "engine/core/Director.hpp"
+#include "game/lobby/LobbyDeath.hpp"
+#include "game/lobby/LobbyTitan.hpp"
+#include "game/scenes/LobbyNavigation.hpp"
 
 namespace velmora::scenesextest {
 
@@ -53,6 +56,7 @@ void GameExTest::SetUp() {
   Audio::shared().setBackend(std::move(recording));
   logListener_ = addLogListener([this](std::string_view line) { log_.emplace_back(line); });
   NativeBridge::shared().setHostHandler([this](const BridgeMessage& m) { bridge_.push_back(m); });
+  LobbyNavigation::setLobbies(&LobbyTitan::scene, &LobbyDeath::scene);
   KeyValueStore::setShared(KeyValueStore::inMemory());
   DataCenter::replaceShared(std::make_unique<DataCenter>(KeyValueStore::shared()));
   center().newInstallerBonusTypes.clear();
@@ -66,6 +70,7 @@ void GameExTest::TearDown() {
   Director::shared().reset();
   Director::shared().setBackend(nullptr);
   NativeBridge::shared().setHostHandler({});
+  LobbyNavigation::setLobbies({}, {});
   DataCenter::replaceShared(nullptr);
   removeLogListener(logListener_);
 }
