@@ -3,7 +3,7 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "game/slots/common/MachineRegistry.hpp"
+#include "game/slots/registry/MachineRegistry.hpp"
 
 namespace velmora::assetgen {
 

@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "engine/store/KeyValueStore.hpp"
-#include "game/slots/common/MachineRegistry.hpp"
+#include "game/slots/registry/MachineRegistry.hpp"
 
 namespace velmora::sim {
 

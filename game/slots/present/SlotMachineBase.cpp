@@ -10,7 +10,7 @@
 #include "engine/render/SpriteBatchNode.hpp"
 #include "engine/render/SpriteFrameCache.hpp"
 #include "game/account/DataCenter.hpp"
-#include "game/slots/common/MachineRegistry.hpp"
+#include "game/slots/registry/MachineRegistry.hpp"
 #include "game/slots/present/BusterSprite.hpp"
 
 namespace velmora::present {

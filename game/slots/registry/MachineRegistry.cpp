@@ -1,4 +1,4 @@
-#include "game/slots/common/MachineRegistry.hpp"
+#include "game/slots/registry/MachineRegistry.hpp"
 
 #include "game/slots/slots1/SlotLogic.hpp"
 #include "game/slots/slots2/SlotLogic.hpp"

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <numeric>
 
-#include "game/slots/common/MachineRegistry.hpp"
+#include "game/slots/registry/MachineRegistry.hpp"
 #include "tests/game/slots/SlotTestSupport.hpp"
 
 namespace velmora::slotmath {

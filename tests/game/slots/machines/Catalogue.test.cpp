@@ -4,7 +4,7 @@
 #include <set>
 #include <tuple>
 
-#include "game/slots/common/MachineRegistry.hpp"
+#include "game/slots/registry/MachineRegistry.hpp"
 #include "game/slots/slots3/SlotLogic.hpp"
 #include "game/slots/slots4/SlotLogic.hpp"
 #include "game/slots/slotszeus/SlotLogic.hpp"

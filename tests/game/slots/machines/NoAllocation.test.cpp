@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <new>
 
-#include "game/slots/common/MachineRegistry.hpp"
+#include "game/slots/registry/MachineRegistry.hpp"
 #include "tests/game/slots/SlotTestSupport.hpp"
 #include "tests/game/slots/machines/MachineTables.hpp"
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "game/slots/common/MachineRegistry.hpp"
+#include "game/slots/registry/MachineRegistry.hpp"
 #include "game/slots/slotsaethra/SlotLogic.hpp"
 #include "game/util/Util.hpp"
 #include "tests/game/slots/SlotTestSupport.hpp"
