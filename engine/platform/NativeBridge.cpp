@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/base/JsonDocument.hpp"
 #include "engine/base/Log.hpp"
 
 namespace stage {
@@ -122,20 +123,12 @@ std::optional<BridgeMessage> NativeBridge::parseEnvelope(const std::string& text
     return std::nullopt;
   };
   if (text.size() > kMaxEnvelopeBytes) return fail("longer than " + std::to_string(kMaxEnvelopeBytes) + " bytes");
-  Json::CharReaderBuilder builder;
-  Json::CharReaderBuilder::strictMode(&builder.settings_);
-  std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
   Json::Value root;
   std::string errors;
-  if (!reader->parse(text.data(), text.data() + text.size(), &root, &errors)) {
-    // The reader's message is "* Line L, Column C" and the finding on the next line.
-    std::string oneLine;
-    for (char c : errors) {
-      bool space = c == '\n' || c == ' ';
-      if (!space || (!oneLine.empty() && oneLine.back() != ' ')) oneLine.push_back(space ? ' ' : c);
-    }
-    while (!oneLine.empty() && oneLine.back() == ' ') oneLine.pop_back();
-    return fail("not JSON: " + escapedForLog(oneLine.substr(0, 160)));
+  JsonLimits limits;
+  limits.maxBytes = kMaxEnvelopeBytes;
+  if (!parseJsonDocument(text, root, errors, limits)) {
+    return fail("not JSON: " + escapedForLog(errors.substr(0, 160)));
   }
   if (!root.isObject()) return fail("not a JSON object");
   const Json::Value& name = root["name"];

@@ -58,4 +58,13 @@ KeyValueStore& KeyValueStore::shared() {
 
 void KeyValueStore::setShared(std::unique_ptr<KeyValueStore> store) { sharedSlot() = std::move(store); }
 
+bool KeyValueStore::endBatch() {
+  if (batchDepth_ > 0) --batchDepth_;
+  if (batchDepth_ > 0 || !flushWanted_) return true;
+  flushWanted_ = false;
+  return flush();
+}
+
+std::optional<std::string> KeyValueStore::unreadableValue(std::string_view) const { return std::nullopt; }
+
 }  // namespace stage

@@ -23,6 +23,7 @@
 #include <variant>
 
 #include <strings.h>
+#include <sys/stat.h>
 
 #include "engine/base/Log.hpp"
 
@@ -109,6 +110,41 @@ std::string uriEscaped(const std::string& path) {
   return out;
 }
 
+// Why something at path is not a file SQLite may open (a FIFO would block the open, a device would
+// be read without end); empty when it is absent or a regular file. Symbolic links are followed.
+std::string notRegular(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) {
+    if (errno == ENOENT) return {};
+    struct stat link {};
+    if (::lstat(path.c_str(), &link) == 0) return path + " is a link to nothing that can be read";
+    return {};
+  }
+  if (S_ISREG(st.st_mode)) return {};
+  if (S_ISFIFO(st.st_mode)) return path + " is a FIFO, not a regular file";
+  if (S_ISDIR(st.st_mode)) return path + " is a folder, not a regular file";
+  return path + " is a device or socket, not a regular file";
+}
+
+// Reads one value of a row as its kind says; nothing when the row does not hold that kind.
+std::optional<Value> rowValue(const std::string& kind, sqlite3_stmt* s, int column) {
+  const int type = sqlite3_column_type(s, column);
+  if (kind == "text" && type != SQLITE_NULL) {
+    const auto* bytes = static_cast<const char*>(sqlite3_column_blob(s, column));
+    return Value(std::string(bytes ? bytes : "", static_cast<size_t>(sqlite3_column_bytes(s, column))));
+  }
+  if (kind == "bool" && type == SQLITE_INTEGER) return Value(sqlite3_column_int64(s, column) != 0);
+  if (kind == "int" && type == SQLITE_INTEGER) return Value(static_cast<int64_t>(sqlite3_column_int64(s, column)));
+  return std::nullopt;
+}
+
+// The bytes of a value as text, whatever its column type (for a copy of an unreadable row).
+std::string rawText(sqlite3_stmt* s, int column) {
+  if (sqlite3_column_type(s, column) == SQLITE_NULL) return {};
+  const auto* bytes = static_cast<const char*>(sqlite3_column_blob(s, column));
+  return std::string(bytes ? bytes : "", static_cast<size_t>(sqlite3_column_bytes(s, column)));
+}
+
 class SqliteStore final : public KeyValueStore {
  public:
   SqliteStore(std::string path, SqliteSettings settings) : path_(std::move(path)), settings_(std::move(settings)) {
@@ -145,6 +181,14 @@ class SqliteStore final : public KeyValueStore {
   }
   bool contains(std::string_view key) const override { return values_.find(key) != values_.end(); }
 
+  std::optional<std::string> unreadableValue(std::string_view key) const override {
+    auto it = unreadable_.find(key);
+    if (it == unreadable_.end()) return std::nullopt;
+    return it->second;
+  }
+  std::string movedAsideTo() const override { return movedAsideTo_; }
+  std::size_t salvagedCount() const override { return salvaged_; }
+
   void setString(std::string_view key, std::string_view value) override { set(key, Value(std::string(value))); }
   void setBool(std::string_view key, bool value) override { set(key, Value(value)); }
   void setInt(std::string_view key, int64_t value) override { set(key, Value(value)); }
@@ -152,10 +196,15 @@ class SqliteStore final : public KeyValueStore {
   void remove(std::string_view key) override {
     auto it = values_.find(key);
     if (it != values_.end()) values_.erase(it);
+    forgetUnreadable(key);
     dirty_.insert_or_assign(std::string(key), std::nullopt);
   }
 
   bool flush() override {
+    if (inBatch()) {
+      flushWanted_ = true;
+      return true;
+    }
     if (dirty_.empty() && !rewriteAll_) return true;
     if (damagedInPlace_ && !moveAside(damageReason_)) return false;
     if (!db_ && !openAndLoad()) return false;
@@ -184,7 +233,13 @@ class SqliteStore final : public KeyValueStore {
   std::string path() const override { return path_; }
 
  private:
+  void forgetUnreadable(std::string_view key) {
+    auto it = unreadable_.find(key);
+    if (it != unreadable_.end()) unreadable_.erase(it);
+  }
+
   void set(std::string_view key, Value value) {
+    forgetUnreadable(key);
     dirty_.insert_or_assign(std::string(key), value);
     values_.insert_or_assign(std::string(key), std::move(value));
   }
@@ -199,6 +254,14 @@ class SqliteStore final : public KeyValueStore {
   // failure) when the file cannot be used; db_ is then closed.
   bool openAndLoad() {
     for (int attempt = 0; attempt < 2; ++attempt) {
+      std::string special;
+      for (const char* suffix : {"", "-wal", "-journal", "-shm"}) {
+        if (special.empty()) special = notRegular(path_ + suffix);
+      }
+      if (!special.empty()) {
+        if (!moveAside(special)) return false;
+        continue;
+      }
       Failure why;
       if (open(SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, path_.c_str(), why) && load(why) && prepareForWriting(why)) {
         return true;
@@ -217,7 +280,7 @@ class SqliteStore final : public KeyValueStore {
   // still starts with its saved state. Nothing is written.
   void loadReadOnly() {
     std::error_code ec;
-    if (damagedInPlace_ || !fs::exists(path_, ec)) return;
+    if (damagedInPlace_ || !fs::exists(path_, ec) || !notRegular(path_).empty()) return;
     std::string uri = "file:" + uriEscaped(path_) + "?immutable=1";
     Failure why;
     if (open(SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, uri.c_str(), why) && load(why)) {
@@ -304,18 +367,12 @@ class SqliteStore final : public KeyValueStore {
       std::string key(keyText ? keyText : "", static_cast<size_t>(sqlite3_column_bytes(s, 0)));
       const auto* kindText = reinterpret_cast<const char*>(sqlite3_column_text(s, 1));
       std::string kind = kindText ? kindText : "";
-      int type = sqlite3_column_type(s, 2);
-      std::optional<Value> value;
-      if (kind == "text" && type != SQLITE_NULL) {
-        const auto* bytes = static_cast<const char*>(sqlite3_column_blob(s, 2));
-        value = Value(std::string(bytes ? bytes : "", static_cast<size_t>(sqlite3_column_bytes(s, 2))));
-      } else if (kind == "bool" && type == SQLITE_INTEGER) {
-        value = Value(sqlite3_column_int64(s, 2) != 0);
-      } else if (kind == "int" && type == SQLITE_INTEGER) {
-        value = Value(static_cast<int64_t>(sqlite3_column_int64(s, 2)));
-      }
+      std::optional<Value> value = rowValue(kind, s, 2);
       if (!value) {
         ++skipped;
+        if (dirty_.find(key) == dirty_.end() && values_.find(key) == values_.end()) {
+          unreadable_.insert_or_assign(key, rawText(s, 2));
+        }
         continue;
       }
       // Values changed in memory since (or removed) win over the file.
@@ -328,7 +385,9 @@ class SqliteStore final : public KeyValueStore {
       return false;
     }
     if (skipped > 0) {
-      log("store: %s: ignored %d rows of an unknown kind or value (they stay in the file)", path_.c_str(), skipped);
+      log("store: %s: ignored %d rows of an unknown kind or value (they stay in the file until their key is "
+          "written)",
+          path_.c_str(), skipped);
     }
     return true;
   }
@@ -437,7 +496,78 @@ class SqliteStore final : public KeyValueStore {
         target.c_str());
     damagedInPlace_ = false;
     rewriteAll_ = true;
+    movedAsideTo_ = target;
+    if (notRegular(target).empty()) salvage(target);
     return true;
+  }
+
+  // Reads back what a damaged file still holds into memory (values already in memory win): first
+  // the keys of salvageFirst, each by a scan of the table and by its index, then every row by a scan
+  // of the table (which needs no index) and through the index (which may reach rows past a damaged
+  // table page). Each way stops at the first damage it meets. The copy is opened read-only and
+  // left as it was.
+  void salvage(const std::string& copy) {
+    sqlite3* db = nullptr;
+    // Without a journal beside it the copy is read as it lies (nothing is created next to it); with
+    // one, read-only through the journal, whose index file is removed again afterwards.
+    std::error_code existsEc;
+    const bool journalled = fs::exists(copy + "-wal", existsEc);
+    const bool hadIndex = fs::exists(copy + "-shm", existsEc);
+    const std::string uri = "file:" + uriEscaped(copy) + (journalled ? "?mode=ro" : "?immutable=1");
+    if (sqlite3_open_v2(uri.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) != SQLITE_OK) {
+      sqlite3_close_v2(db);
+      return;
+    }
+    sqlite3_busy_timeout(db, settings_.busyTimeoutMs);
+    std::size_t found = 0;
+    int unreadable = 0;
+    auto take = [&](sqlite3_stmt* s, const std::string& key, const std::string& kind, int column) {
+      if (values_.find(key) != values_.end() || dirty_.find(key) != dirty_.end()) return;
+      if (std::optional<Value> value = rowValue(kind, s, column)) {
+        values_.emplace(key, std::move(*value));
+        unreadable_.erase(key);
+        ++found;
+      } else if (unreadable_.find(key) == unreadable_.end()) {
+        unreadable_.emplace(key, rawText(s, column));
+        ++unreadable;
+      }
+    };
+    auto scan = [&](const char* sql) {
+      sqlite3_stmt* s = nullptr;
+      if (sqlite3_prepare_v2(db, sql, -1, &s, nullptr) == SQLITE_OK) {
+        while (sqlite3_step(s) == SQLITE_ROW) {
+          const auto* keyText = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+          std::string key(keyText ? keyText : "", static_cast<size_t>(sqlite3_column_bytes(s, 0)));
+          const auto* kindText = reinterpret_cast<const char*>(sqlite3_column_text(s, 1));
+          take(s, key, kindText ? kindText : "", 2);
+        }
+      }
+      sqlite3_finalize(s);
+    };
+    for (const std::string& key : settings_.salvageFirst) {
+      for (const char* sql : {"SELECT key, kind, value FROM kv NOT INDEXED WHERE key = ?1 LIMIT 1",
+                              "SELECT key, kind, value FROM kv WHERE key = ?1 LIMIT 1"}) {
+        sqlite3_stmt* s = nullptr;
+        if (sqlite3_prepare_v2(db, sql, -1, &s, nullptr) == SQLITE_OK) {
+          sqlite3_bind_text(s, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+          if (sqlite3_step(s) == SQLITE_ROW) {
+            const auto* kindText = reinterpret_cast<const char*>(sqlite3_column_text(s, 1));
+            take(s, key, kindText ? kindText : "", 2);
+          }
+        }
+        sqlite3_finalize(s);
+      }
+    }
+    scan("SELECT key, kind, value FROM kv NOT INDEXED");
+    scan("SELECT key, kind, value FROM kv ORDER BY key");
+    sqlite3_close_v2(db);
+    std::error_code ec;
+    if (journalled && !hadIndex) fs::remove(copy + "-shm", ec);
+    salvaged_ += found;
+    if (found > 0 || unreadable > 0) {
+      log("store: read %zu values back from %s into the fresh store%s", found, copy.c_str(),
+          unreadable > 0 ? " (and kept the bytes of rows of an unknown kind)" : "");
+    }
   }
 
   void report(const Failure& why) {
@@ -455,6 +585,9 @@ class SqliteStore final : public KeyValueStore {
   bool damagedInPlace_ = false;  // a damaged file that could not be moved: never written over
   std::string damageReason_;
   std::set<int> reported_;  // kinds of failure logged since the last successful flush
+  std::map<std::string, std::string, std::less<>> unreadable_;  // rows of the file not readable as their kind
+  std::string movedAsideTo_;  // where a damaged file went
+  std::size_t salvaged_ = 0;  // values read back from it
 };
 
 }  // namespace
@@ -476,8 +609,11 @@ std::unique_ptr<KeyValueStore> openSqliteStore(const std::string& path, const Sq
   return std::make_unique<SqliteStore>(path, settings);
 }
 
-std::unique_ptr<KeyValueStore> KeyValueStore::openFile(const std::string& path) {
-  return openSqliteStore(path, SqliteSettings{});
+std::unique_ptr<KeyValueStore> KeyValueStore::openFile(const std::string& path,
+                                                       const std::vector<std::string>& salvageFirst) {
+  SqliteSettings settings;
+  settings.salvageFirst = salvageFirst;
+  return openSqliteStore(path, settings);
 }
 
 }  // namespace stage

@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/store/KeyValueStore.hpp"
 
@@ -19,6 +20,8 @@ struct SqliteSettings {
   std::string synchronous = "FULL";
   // How long a flush waits for a lock held by another program (the sqlite3 command, say).
   int busyTimeoutMs = 1000;
+  // Keys read back first from a damaged file (the account record), before the rest of its rows.
+  std::vector<std::string> salvageFirst;
 };
 
 // Opens (creating when absent) the store file at path with the given settings; never null.

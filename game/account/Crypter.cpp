@@ -34,6 +34,9 @@ Crypter::Crypter(stage::KeyValueStore& store) : store_(store) {
 }
 
 void Crypter::crypt(const std::string& key, const std::string& value) {
+  // The flag and the plain value reach the file together: a flag without the value would make the
+  // enciphered text be read as plain.
+  stage::KeyValueStore::Batch batch(store_);
   if (!movedFlag) {
     movedFlag = true;
     store_.setBool(kMovedKey, true);

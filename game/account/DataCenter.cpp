@@ -6,10 +6,16 @@
 #include <algorithm>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <sstream>
+#include <vector>
 
+#include "engine/base/JsonDocument.hpp"
 #include "engine/base/Log.hpp"
+#include "engine/base/SafeFile.hpp"
+#include "engine/platform/MessageBox.hpp"
 #include "engine/store/KeyValueStore.hpp"
+#include "game/account/PlainNumber.hpp"
 #include "game/util/Util.hpp"
 
 namespace velmora {
@@ -56,8 +62,15 @@ void DataCenter::replaceShared(std::unique_ptr<DataCenter> center) { sharedSlot(
 
 DataCenter::DataCenter(stage::KeyValueStore& store) : store_(store), crypter_(store) {
   _fillTables();
-  _read();
-  _save();
+  {
+    // A copy of a damaged record, the flag of the plain form and the record written back reach the
+    // file together.
+    stage::KeyValueStore::Batch batch(store_);
+    _read();
+    _save();
+  }
+  // Told once: the next start finds the record written back.
+  if (!damageNotice_.empty()) stage::MessageBox::show(kDamagedTitle, damageNotice_);
 }
 
 UserInfo DataCenter::freshInstallInfo() {
@@ -118,54 +131,112 @@ std::string DataCenter::recordText() const { return recordText(info); }
 
 void DataCenter::_save() { crypter_.crypt(kRecordKey, recordText()); }
 
-void DataCenter::_keepDamagedRecord(const std::string& stored) {
+std::string DataCenter::_keepDamagedRecord(const std::string& stored) {
   std::string key = kDamagedRecordKey;
   for (int n = 2; store_.contains(key); ++n) key = std::string(kDamagedRecordKey) + "_" + std::to_string(n);
   store_.setString(key, stored);
   store_.flush();
-  stage::log(">> unreadable account record kept under %s; starting from the defaults", key.c_str());
+  stage::log(">> unreadable account record kept under %s", key.c_str());
+  return key;
+}
+
+bool DataCenter::_parseRecord(const std::string& text, std::vector<std::string>& problems) {
+  const UserInfo fresh = freshInstallInfo();
+  if (text.size() > kMaxRecordBytes) {
+    problems.push_back("the record holds " + std::to_string(text.size()) + " bytes, more than " +
+                       std::to_string(kMaxRecordBytes));
+    return false;
+  }
+  Json::Value root;
+  std::string error;
+  stage::JsonLimits limits;
+  limits.maxDepth = 4;
+  limits.maxBytes = kMaxRecordBytes;
+  if (!stage::parseJsonDocument(text, root, error, limits)) {
+    problems.push_back("the record is not JSON: " + error);
+    return false;
+  }
+  if (!root.isObject()) {
+    problems.push_back("the record is not a JSON object");
+    return false;
+  }
+  for (const RecordMember& m : kMembers) {
+    const Json::Value* value = root.find(m.name, m.name + std::char_traits<char>::length(m.name));
+    std::string why;
+    if (value == nullptr) {
+      why = "is missing";
+    } else if (value->isString()) {
+      const std::string member = value->asString();
+      if (isPlainInteger(member, true)) {
+        info.*m.field = Util::atollEx(member);
+        continue;
+      }
+      why = "holds \"" + stage::quotedForLog(member) + "\", not a whole number within the 64-bit range";
+    } else if ((value->type() == Json::intValue || value->type() == Json::uintValue) && value->isInt64()) {
+      info.*m.field = value->asInt64();
+      continue;
+    } else {
+      Json::StreamWriterBuilder writer;
+      writer["indentation"] = "";
+      why = "holds " + stage::quotedForLog(Json::writeString(writer, *value)) +
+            ", not a whole number within the 64-bit range";
+    }
+    info.*m.field = fresh.*m.field;
+    problems.push_back(std::string("member ") + m.name + " " + why + "; using " + Util::int2Str(fresh.*m.field));
+  }
+  return true;
 }
 
 void DataCenter::_read() {
-  const std::string text = crypter_.decrypt(kRecordKey);
-  stage::log(">> read:%s", text.c_str());
+  std::string text = crypter_.decrypt(kRecordKey);
   const UserInfo fresh = freshInstallInfo();
+  const std::string file = store_.path().empty() ? std::string("memory") : store_.path();
+
+  // A record row of another kind than text: its bytes are still the record. A copy is kept before
+  // the record is written again, and the record is read from them.
+  std::string oddRowKey;
+  if (text.empty()) {
+    if (std::optional<std::string> raw = store_.unreadableValue(kRecordKey); raw && !raw->empty()) {
+      oddRowKey = _keepDamagedRecord(*raw);
+      stage::log(">> account record stored as another kind of value; kept under %s and read from it",
+                 oddRowKey.c_str());
+      text = *raw;
+    }
+  }
+
+  std::vector<std::string> problems;
+  const bool isRecord = !text.empty() && _parseRecord(text, problems);
+  // A readable record is shown whole; of anything else only the start.
+  stage::log(">> read:%s", (isRecord && problems.empty()) ? text.c_str() : stage::quotedForLog(text).c_str());
 
   if (text.empty()) {
     // Fresh install. A stored value that deciphered to nothing is kept rather than overwritten.
     const std::string stored = store_.getString(kRecordKey, "");
-    if (!stored.empty()) _keepDamagedRecord(stored);
     info = fresh;
     newInstallerSymbols.assign(std::begin(kFreshInstallSymbols), std::end(kFreshInstallSymbols));
     newInstallerBonusTypes.assign(std::begin(kFreshInstallBonusTypes), std::end(kFreshInstallBonusTypes));
-    return;
-  }
-
-  Json::Value root;
-  Json::CharReaderBuilder builder;
-  std::string errors;
-  std::istringstream in(text);
-  if (!Json::parseFromStream(builder, in, &root, &errors) || !root.isObject()) {
-    stage::log(">> account record is not a JSON object: %s", errors.empty() ? "wrong type" : errors.c_str());
-    _keepDamagedRecord(store_.getString(kRecordKey, ""));
-    info = fresh;
-    return;
-  }
-
-  for (const RecordMember& m : kMembers) {
-    const Json::Value* value = root.find(m.name, m.name + std::char_traits<char>::length(m.name));
-    std::string member;
-    if (value != nullptr && (value->isString() || value->isNumeric())) member = value->asString();
-    if (value == nullptr) {
-      stage::log(">> account record has no member %s; using %lld", m.name, ll(fresh.*m.field));
-      info.*m.field = fresh.*m.field;
-    } else if (!Util::hasDecimal(member)) {
-      stage::log(">> account record member %s holds no decimal number; using %lld", m.name, ll(fresh.*m.field));
-      info.*m.field = fresh.*m.field;
-    } else {
-      info.*m.field = Util::atollEx(member);
+    if (!stored.empty()) {
+      const std::string key = _keepDamagedRecord(stored);
+      damageNotice_ = "The saved game could not be read, so the game starts from the beginning. A copy of it is "
+                      "kept in " + file + " under the key " + key + ".";
+    } else if (!store_.movedAsideTo().empty()) {
+      // The store was damaged and its record could not be read back: the copy is the damaged file.
+      damageNotice_ = "The saved game was damaged, so the game starts from the beginning. A copy of it is kept in " +
+                      store_.movedAsideTo() + ".";
     }
+    if (!damageNotice_.empty()) stage::log(">> starting from the defaults: %s", damageNotice_.c_str());
+    return;
   }
+  for (const std::string& problem : problems) stage::log(">> account record: %s", problem.c_str());
+  if (!isRecord) info = fresh;
+  if (problems.empty()) return;
+
+  const std::string key = !oddRowKey.empty() ? oddRowKey : _keepDamagedRecord(store_.getString(kRecordKey, text));
+  const std::string where = "under the key " + key;
+  damageNotice_ = (isRecord ? std::string("Part of the saved game could not be read and starts from the defaults. ")
+                            : std::string("The saved game could not be read, so the game starts from the beginning. ")) +
+                  "A copy of it is kept in " + file + " " + where + ".";
+  stage::log(">> starting from the defaults: %s", damageNotice_.c_str());
 }
 
 // ---- balances ----------------------------------------------------------------------------------
@@ -325,7 +396,16 @@ bool DataCenter::canPlaceScatterIcon(Random& rng) const { return rng.below(10) =
 
 // ---- purchases ---------------------------------------------------------------------------------
 
+void DataCenter::creditRestore(const UserInfo& amounts) {
+  stage::KeyValueStore::Batch batch(store_);
+  addBoosters(amounts.boosters);
+  addChips(amounts.chips);
+  addXp(amounts.xp);
+}
+
 void DataCenter::purchaseSuccess(const std::string& productId) {
+  // A product that credits chips and boosters saves both at once.
+  stage::KeyValueStore::Batch batch(store_);
   stage::log("sku in dc:%s", productId.c_str());
   auto amountOf = [&]() -> int64_t {
     const auto it = skuAmounts_.find(productId);

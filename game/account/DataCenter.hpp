@@ -6,6 +6,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -55,6 +56,10 @@ class DataCenter {
   // kept ("USER_INFO_DAMAGED", then "USER_INFO_DAMAGED_2" ... when that is taken).
   static constexpr const char* kRecordKey = "USER_INFO";
   static constexpr const char* kDamagedRecordKey = "USER_INFO_DAMAGED";
+  // A record longer than this is not read (the game writes at most about 260 bytes).
+  static constexpr std::size_t kMaxRecordBytes = 4096;
+  // The title of the message that tells the player the saved game was damaged.
+  static constexpr const char* kDamagedTitle = "Saved game damaged";
 
   // The UserInfo of a fresh install.
   [[nodiscard]] static UserInfo freshInstallInfo();
@@ -120,6 +125,13 @@ class DataCenter {
   // Credits a completed purchase by product id and tells purchaseListener.
   void purchaseSuccess(const std::string& productId);
 
+  // Credits restored amounts: boosters, chips and experience, in this order, saved together (with
+  // whatever else the store holds unsaved, such as the configuration version that brought them).
+  void creditRestore(const UserInfo& amounts);
+
+  // What the player was told at creation because the saved game was damaged (empty: nothing).
+  [[nodiscard]] const std::string& damageNotice() const { return damageNotice_; }
+
   // Fixed progression tables.
   [[nodiscard]] const std::map<std::string, int64_t>& skuAmounts() const { return skuAmounts_; }
   [[nodiscard]] const std::map<int, int64_t>& levelTable() const { return levelTable_; }
@@ -144,7 +156,11 @@ class DataCenter {
   void _read();
   void _save();
   void _fillTables();
-  void _keepDamagedRecord(const std::string& stored);
+  // Keeps a stored record that could not be read in full under a backup key; returns the key.
+  std::string _keepDamagedRecord(const std::string& stored);
+  // Reads a record text into info; false when it is not a record at all. problems lists what could
+  // not be read (those members take their fresh-install values).
+  bool _parseRecord(const std::string& text, std::vector<std::string>& problems);
   // a + b, saturated at the 64-bit limits (logged, naming the value).
   static int64_t _add(int64_t a, int64_t b, const char* what);
   // The upper limit for a - b that overflowed upwards (logged, naming the value).
@@ -156,6 +172,7 @@ class DataCenter {
   std::map<int, int64_t> levelTable_;
   std::array<int64_t, kBets> betLadder_{};
   std::map<int64_t, int64_t> expBonusTable_;
+  std::string damageNotice_;
 };
 
 }  // namespace velmora

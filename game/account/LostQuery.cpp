@@ -7,9 +7,12 @@
 #include <sstream>
 #include <thread>
 
+#include "engine/base/JsonDocument.hpp"
 #include "engine/base/Log.hpp"
+#include "engine/base/SafeFile.hpp"
 #include "engine/net/HttpClient.hpp"
 #include "engine/store/KeyValueStore.hpp"
+#include "game/account/PlainNumber.hpp"
 #include "game/util/Util.hpp"
 
 namespace velmora {
@@ -30,34 +33,48 @@ bool isJsonInteger(const Json::Value& v) {
   return (v.type() == Json::intValue || v.type() == Json::uintValue) && v.isInt64();
 }
 
+// A value as compact JSON, at most 200 bytes of it, for a log line.
 std::string compact(const Json::Value& v) {
   Json::StreamWriterBuilder builder;
   builder["indentation"] = "";
-  return Json::writeString(builder, v);
+  return stage::quotedForLog(Json::writeString(builder, v));
 }
 
-// One amount of a restore entry: absent reads as 0 (as an absent text would), a text must hold a
-// decimal number, a JSON integer is taken as it is; negative amounts are refused. `shown` is what
-// the log line shows.
+stage::JsonLimits documentLimits() {
+  stage::JsonLimits limits;
+  limits.maxBytes = LostQuery::kMaxDocumentBytes;
+  return limits;
+}
+
+// One amount of a restore entry: absent reads as 0 (as an absent text would); a text must be a
+// plain non-negative decimal integer within the 64-bit range (no sign, fraction, exponent or
+// trailing text), a JSON integer must lie within 0 and that range. A refused amount is logged.
+// `shown` is what the log line shows (at most 200 bytes).
 bool readAmount(const Json::Value& entry, const char* name, int64_t& out, std::string& shown) {
   const Json::Value& v = entry[name];
+  out = 0;
   if (v.isNull()) {
     shown.clear();
-    out = 0;
     return true;
   }
   if (v.isString()) {
-    shown = v.asString();
-    if (!Util::hasDecimal(shown)) return false;
-    out = Util::atollEx(shown);
-  } else if (isJsonInteger(v)) {
-    out = v.asInt64();
-    shown = Util::int2Str(out);
-  } else {
-    shown = compact(v);
+    const std::string text = v.asString();
+    shown = stage::quotedForLog(text);
+    if (isPlainInteger(text, false)) {
+      out = Util::atollEx(text);
+      return true;
+    }
+    stage::log(">> lost entry: \"%s\" refused: \"%s\" is not a plain non-negative decimal integer within range", name,
+               shown.c_str());
     return false;
   }
-  return out >= 0;
+  shown = compact(v);
+  if (isJsonInteger(v) && v.asInt64() >= 0) {
+    out = v.asInt64();
+    return true;
+  }
+  stage::log(">> lost entry: \"%s\" refused: %s is not a non-negative integer within range", name, shown.c_str());
+  return false;
 }
 
 }  // namespace
@@ -126,19 +143,37 @@ void LostQuery::onReqComplete(const stage::HttpResponse* response) {
     return;
   }
   body = response->body;
-  stage::log(">> query success:\n%s", body.c_str());
+  {
+    // A document that is not one is shown by its start only.
+    Json::Value root;
+    std::string error;
+    const bool readable = stage::parseJsonDocument(body, root, error, documentLimits());
+    stage::log(">> query success:\n%s", readable ? body.c_str() : stage::quotedForLog(body).c_str());
+  }
   parser();
 }
 
 void LostQuery::parser() {
+  reported_ = false;
+  try {
+    _parse();
+  } catch (const std::exception& e) {
+    // Nothing read from the document may keep the start from going on.
+    stage::log(">> configuration document not handled: %s", stage::quotedForLog(e.what()).c_str());
+    if (!reported_) _fail();
+  } catch (...) {
+    stage::log(">> configuration document not handled");
+    if (!reported_) _fail();
+  }
+}
+
+void LostQuery::_parse() {
   Json::Value root;
   {
-    Json::CharReaderBuilder builder;
-    Json::CharReaderBuilder::strictMode(&builder.settings_);
-    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-    std::string errors;
-    if (!reader->parse(body.data(), body.data() + body.size(), &root, &errors) || !root.isObject()) {
+    std::string error;
+    if (!stage::parseJsonDocument(body, root, error, documentLimits()) || !root.isObject()) {
       stage::log("not an invalid json file");
+      if (!error.empty()) stage::log(">> configuration document refused: %s", error.c_str());
       _fail();
       return;
     }
@@ -181,6 +216,9 @@ void LostQuery::parser() {
     _fail();
     return;
   }
+  // The version and the amounts it restores are committed together (the observer credits them
+  // before this batch ends), so a crash in between neither loses the restore nor applies it twice.
+  stage::KeyValueStore::Batch batch(store);
   store.setInt("cfg_ver", remote);
   store.flush();
 
@@ -205,7 +243,7 @@ void LostQuery::parser() {
   stage::log("bt:%s", bt.c_str());
   stage::log("xp:%s", xp.c_str());
   if (!okChips || !okBoosters || !okXp) {
-    stage::log(">> lost entry refused: every amount must be a non-negative decimal number");
+    stage::log(">> lost entry refused: every amount must be a plain non-negative decimal integer within range");
     _fail();
     return;
   }
@@ -213,10 +251,12 @@ void LostQuery::parser() {
 }
 
 void LostQuery::_fail() {
+  reported_ = true;
   if (observer != nullptr) observer->onLostFail("");
 }
 
 void LostQuery::_succeed(const UserInfo& info) {
+  reported_ = true;
   if (observer != nullptr) observer->onLostSuccess(info);
 }
 

@@ -7,7 +7,9 @@
 // Everything read from the document is checked before use: "httpsrv" is kept only when it is an
 // http(s) address (a file:// address too when the document itself came from a local file), the
 // integer settings only when they are integers, and a restore entry only when each of its amounts
-// is a non-negative decimal number (a JSON string holding one, or a JSON integer).
+// is a plain non-negative decimal integer within the 64-bit range (a JSON string holding one, or a
+// JSON integer). The document is parsed with a bounded depth and size; whatever it holds, the query
+// ends with one report to the observer.
 //
 // A LostQuery is a reference-counted object: create() hands it to the release pool, and query()
 // keeps it alive until its answer has been handled. The observer is not owned and must outlive the
@@ -75,8 +77,11 @@ class LostQuery : public stage::Ref {
   LostQuery() = default;
 
  private:
+  void _parse();
   void _fail();
   void _succeed(const UserInfo& info);
+
+  bool reported_ = false;  // the observer has had its one report of this parse
 
   stage::HttpClient* client_ = nullptr;
   long timeoutSeconds_ = kDefaultTimeoutSeconds;

@@ -5,6 +5,7 @@
 #include <random>
 
 #include "engine/base/Log.hpp"
+#include "engine/base/SafeFile.hpp"
 #include "engine/platform/NativeBridge.hpp"
 
 namespace velmora::app {
@@ -83,9 +84,16 @@ std::string deviceUserId(const std::string& writableDir) {
   if (!path.empty() && path.back() != '/') path += '/';
   path += "device-id";
   {
-    std::ifstream in(path);
-    std::string id;
-    if (in && std::getline(in, id) && id.size() == 36) return id;
+    // Only a regular file is read (a FIFO there must not stop the start), and only its first line.
+    std::string text, why;
+    const stage::FileRead read = stage::readRegularFile(path, 4096, text, why);
+    const std::string id = text.substr(0, text.find('\n'));
+    if (read == stage::FileRead::Ok && id.size() == 36) return id;
+    if (read != stage::FileRead::Ok && read != stage::FileRead::Missing) {
+      stage::log("device id: cannot read %s (%s); making a new id", path.c_str(), why.c_str());
+    } else if (read == stage::FileRead::Ok) {
+      stage::log("device id: %s holds no id (%zu bytes); making a new id", path.c_str(), text.size());
+    }
   }
   // A version-4 style id from the system's entropy source (never the game's random generator,
   // whose sequence is part of the game's behaviour).
@@ -99,8 +107,11 @@ std::string deviceUserId(const std::string& writableDir) {
                 "%02x%02x%02x%02x-%02x%02x-%02x%02x-%02x%02x-%02x%02x%02x%02x%02x%02x", b[0], b[1],
                 b[2], b[3], b[4], b[5], b[6], b[7], b[8], b[9], b[10], b[11], b[12], b[13], b[14],
                 b[15]);
-  std::ofstream out(path, std::ios::trunc);
-  if (!(out << text << '\n')) stage::log("device id: cannot keep the id in %s", path.c_str());
+  // Written aside, synced and renamed into place: a full disk leaves no empty file behind.
+  std::string why;
+  if (!stage::writeFileAtomically(path, std::string(text) + "\n", why)) {
+    stage::log("device id: cannot keep the id in %s (%s); the next start makes another", path.c_str(), why.c_str());
+  }
   return text;
 }
 

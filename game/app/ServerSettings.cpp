@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "engine/base/Log.hpp"
+#include "engine/base/SafeFile.hpp"
 
 namespace velmora::app {
 
@@ -36,7 +37,7 @@ ParsedSettings settingsFailure(int line, const std::string& message) {
 }  // namespace
 
 std::optional<std::string> refuseBaseAddress(const std::string& address) {
-  const std::string shown = "'" + address + "'";
+  const std::string shown = "'" + stage::quotedForLog(address) + "'";
   if (address.empty()) return std::string("an empty address");
   for (char c : address) {
     const auto u = static_cast<unsigned char>(c);
@@ -77,7 +78,9 @@ ParsedSettings parseSettings(const std::string& text) {
     const std::string line = trim(raw);
     if (line.empty() || line.front() == '#') continue;
     const auto eq = line.find('=');
-    if (eq == std::string::npos) return settingsFailure(number, "'" + line + "' is not \"key = value\"");
+    if (eq == std::string::npos) {
+      return settingsFailure(number, "'" + stage::quotedForLog(line) + "' is not \"key = value\"");
+    }
     const std::string key = trim(line.substr(0, eq));
     const std::string value = trim(line.substr(eq + 1));
     std::string* into = nullptr;
@@ -89,7 +92,7 @@ ParsedSettings parseSettings(const std::string& text) {
       into = &result.addresses.packServer;
       seen = &seenPacks;
     } else {
-      return settingsFailure(number, "unknown key '" + key + "' (known: config-base, pack-server)");
+      return settingsFailure(number, "unknown key '" + stage::quotedForLog(key) + "' (known: config-base, pack-server)");
     }
     if (*seen) return settingsFailure(number, "'" + key + "' is given twice");
     if (auto refused = refuseBaseAddress(value)) return settingsFailure(number, key + ": " + *refused);
@@ -100,19 +103,19 @@ ParsedSettings parseSettings(const std::string& text) {
 }
 
 ServerAddresses readSettingsFile(const std::string& folder) {
-  const std::filesystem::path path = std::filesystem::path(folder) / kSettingsFileName;
-  std::error_code ec;
-  if (!std::filesystem::exists(path, ec)) return {};
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  if (in) text << in.rdbuf();
-  if (!in || !std::filesystem::is_regular_file(path, ec)) {
-    stage::log("settings: cannot read %s; it is ignored", path.string().c_str());
-    return {};
+  const std::string path = (std::filesystem::path(folder) / kSettingsFileName).string();
+  std::string text;
+  std::string why;
+  switch (stage::readRegularFile(path, kMaxSettingsBytes, text, why)) {
+    case stage::FileRead::Ok: break;
+    case stage::FileRead::Missing: return {};
+    default:
+      stage::log("settings: cannot read %s (%s); it is ignored", path.c_str(), why.c_str());
+      return {};
   }
-  ParsedSettings parsed = parseSettings(text.str());
+  ParsedSettings parsed = parseSettings(text);
   if (!parsed.error.empty()) {
-    stage::log("settings: %s %s; the file is ignored", path.string().c_str(), parsed.error.c_str());
+    stage::log("settings: %s %s; the file is ignored", path.c_str(), parsed.error.c_str());
     return {};
   }
   return parsed.addresses;

@@ -13,6 +13,7 @@
 // ignored as a whole. Plain values and free functions; nothing here keeps state.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 
@@ -26,6 +27,8 @@ struct ServerAddresses {
 
 // The settings file's name inside the writable folder.
 inline constexpr const char* kSettingsFileName = "settings";
+// A settings file longer than this is not read (it holds two lines).
+inline constexpr std::size_t kMaxSettingsBytes = 64 * 1024;
 
 // Why an address given by the player cannot be a base address (nullopt when it can): it must be
 // http:// or https:// with a host, or file:// with an absolute folder, without spaces, control
@@ -43,7 +46,8 @@ struct ParsedSettings {
 [[nodiscard]] ParsedSettings parseSettings(const std::string& text);
 
 // Reads "<folder>/settings": the addresses it gives; none when the file is missing; none, with a
-// log line, when it cannot be read or is damaged.
+// log line, when it cannot be read, is not a regular file (a FIFO, a device: never opened for
+// reading), is longer than kMaxSettingsBytes or is damaged.
 [[nodiscard]] ServerAddresses readSettingsFile(const std::string& folder);
 
 // Each address from the command line when given there, else from the settings file (else empty).

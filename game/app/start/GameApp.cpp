@@ -95,7 +95,8 @@ bool GameApp::launch() {
 
   if (openStoreFile_ && stage::KeyValueStore::shared().path().empty()) {
     const std::string path = stage::FileUtils::shared().writablePath() + stage::KeyValueStore::kFileName;
-    stage::KeyValueStore::setShared(stage::KeyValueStore::openFile(path));
+    // Should the file be damaged, the account record is the first thing read back from it.
+    stage::KeyValueStore::setShared(stage::KeyValueStore::openFile(path, {DataCenter::kRecordKey}));
   }
 
   const stage::Size design = designSizeFor(director.getFrameSize());

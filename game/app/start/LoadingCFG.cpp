@@ -66,10 +66,9 @@ LoadingCFG::~LoadingCFG() {
 
 void LoadingCFG::onLostSuccess(UserInfo info) {
   const std::string text = restoredText(info);
-  DataCenter* center = DataCenter::sharedCenter();
-  center->addBoosters(info.boosters);
-  center->addChips(info.chips);
-  center->addXp(info.xp);
+  // Boosters, chips and experience are saved together (with the configuration version that brought
+  // them, whose save the query holds back until this returns).
+  DataCenter::sharedCenter()->creditRestore(info);
   stage::MessageBox::show(kRestoredTitle, text);
   _go();
 }

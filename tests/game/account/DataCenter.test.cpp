@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <limits>
 #include <memory>
 #include <string>
@@ -338,12 +339,13 @@ TEST(DataCenter, RandomDrawsFollowTheGeneratorInOrder) {
   }
 }
 
-TEST(DataCenter, MissingOrNonDecimalMembersTakeTheirFreshInstallDefaults) {
+TEST(DataCenter, MembersThatAreNotWholeNumbersTakeTheirDefaultsAndTheRecordIsKept) {
   auto store = stage::KeyValueStore::inMemory();
   store->setBool("yyiidd", true);
-  store->setString("USER_INFO",
-                   "{\"BOOSTERS\":\"abc\",\"CHIPS\":\"777\",\"MEGA_JACKPOT\":true,\"MIDI_JACKPOT\":[1],"
-                   "\"MINI_JACKPOT\":42,\"XP\":\" 12xyz\",\"EXTRA\":\"1\"}\n");
+  const std::string damaged =
+      "{\"BOOSTERS\":\"abc\",\"CHIPS\":\"777\",\"MEGA_JACKPOT\":true,\"MIDI_JACKPOT\":[1],"
+      "\"MINI_JACKPOT\":42,\"XP\":\" 12xyz\",\"EXTRA\":\"1\"}\n";
+  store->setString("USER_INFO", damaged);
   LogCapture log;
   DataCenter dc(*store);
   EXPECT_EQ(dc.getChips(), 777);
@@ -351,17 +353,82 @@ TEST(DataCenter, MissingOrNonDecimalMembersTakeTheirFreshInstallDefaults) {
   EXPECT_EQ(dc.getDaliyBonusTime(), 0);
   EXPECT_EQ(dc.getJackpotMega(), 5000000);
   EXPECT_EQ(dc.getJackpotMidi(), 500000);
-  EXPECT_EQ(dc.getJackpotMini(), 42);  // a number instead of a text still holds a decimal number
-  EXPECT_EQ(dc.getXp(), 12);
-  EXPECT_TRUE(log.contains("member BOOSTERS holds no decimal number"));
-  EXPECT_TRUE(log.contains("no member DBTIME"));
-  EXPECT_TRUE(log.contains("member MEGA_JACKPOT holds no decimal number"));
-  EXPECT_TRUE(log.contains("member MIDI_JACKPOT holds no decimal number"));
+  EXPECT_EQ(dc.getJackpotMini(), 42);  // a JSON integer within range is a whole number too
+  EXPECT_EQ(dc.getXp(), 0);            // text after the digits: not read as 12
+  EXPECT_TRUE(log.contains("member BOOSTERS holds \"abc\""));
+  EXPECT_TRUE(log.contains("member DBTIME is missing"));
+  EXPECT_TRUE(log.contains("member MEGA_JACKPOT holds true"));
+  EXPECT_TRUE(log.contains("member MIDI_JACKPOT holds [1]"));
+  EXPECT_TRUE(log.contains("member XP holds \" 12xyz\""));
   EXPECT_FALSE(log.contains("CHIPS holds"));
   EXPECT_TRUE(dc.newInstallerSymbols.empty());
   EXPECT_EQ(store->getString("USER_INFO"),
             "{\"BOOSTERS\":\"5\",\"CHIPS\":\"777\",\"DBTIME\":\"0\",\"MEGA_JACKPOT\":\"5000000\","
-            "\"MIDI_JACKPOT\":\"500000\",\"MINI_JACKPOT\":\"42\",\"XP\":\"12\"}\n");
+            "\"MIDI_JACKPOT\":\"500000\",\"MINI_JACKPOT\":\"42\",\"XP\":\"0\"}\n");
+  EXPECT_EQ(store->getString("USER_INFO_DAMAGED"), damaged);
+  EXPECT_TRUE(log.contains("messagebox> Saved game damaged: Part of the saved game could not be read"));
+  EXPECT_FALSE(dc.damageNotice().empty());
+}
+
+TEST(DataCenter, ReadsOnlyWholeNumbersWithinRangeFromRecordMembers) {
+  struct Case {
+    const char* chips;  // the member as it stands in the JSON text
+    bool readable;
+    int64_t expected;
+  };
+  const Case cases[] = {
+      {"\"123\"", true, 123},
+      {"\"-5\"", true, -5},
+      {"\"0007\"", true, 7},
+      {"\"9223372036854775807\"", true, INT64_MAX},
+      {"\"-9223372036854775808\"", true, INT64_MIN},
+      {"9223372036854775807", true, INT64_MAX},
+      {"1e30", false, 3000},
+      {"1.5", false, 3000},
+      {"\"1.5e9\"", false, 3000},
+      {"\"12abc\"", false, 3000},
+      {"\"+5\"", false, 3000},
+      {"\"\"", false, 3000},
+      {"\"9223372036854775808\"", false, 3000},
+      {"\"12345678901234567890123\"", false, 3000},
+      {"18446744073709551615", false, 3000},
+      {"null", false, 3000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.chips);
+    auto store = stage::KeyValueStore::inMemory();
+    store->setBool("yyiidd", true);
+    const std::string record = std::string("{\"BOOSTERS\":\"5\",\"CHIPS\":") + c.chips +
+                               ",\"DBTIME\":\"0\",\"MEGA_JACKPOT\":\"5000000\",\"MIDI_JACKPOT\":\"500000\","
+                               "\"MINI_JACKPOT\":\"50000\",\"XP\":\"0\"}\n";
+    store->setString("USER_INFO", record);
+    LogCapture log;
+    DataCenter dc(*store);
+    EXPECT_EQ(dc.getChips(), c.expected);
+    EXPECT_EQ(store->contains("USER_INFO_DAMAGED"), !c.readable);
+    if (!c.readable) {
+      EXPECT_EQ(store->getString("USER_INFO_DAMAGED"), record);
+      EXPECT_TRUE(log.contains("member CHIPS holds"));
+    }
+  }
+}
+
+TEST(DataCenter, DeeplyNestedOrOversizedRecordIsKeptAndTheAccountStarts) {
+  const std::string nested = std::string(1001, '[') + std::string(1001, ']');
+  const std::string nestedInMember = "{\"CHIPS\":" + std::string(1001, '[') + std::string(1001, ']') + "}";
+  const std::string huge = "{\"CHIPS\":\"" + std::string(10000, '7') + "\"}";
+  for (const std::string& damaged : {nested, nestedInMember, huge}) {
+    auto store = stage::KeyValueStore::inMemory();
+    store->setBool("yyiidd", true);
+    store->setString("USER_INFO", damaged);
+    LogCapture log;
+    DataCenter dc(*store);
+    EXPECT_EQ(dc.getChips(), 3000);
+    EXPECT_EQ(store->getString("USER_INFO"), kFreshRecord);
+    EXPECT_EQ(store->getString("USER_INFO_DAMAGED"), damaged);
+    EXPECT_TRUE(log.contains("messagebox> Saved game damaged: The saved game could not be read"));
+    for (const std::string& line : log.lines) EXPECT_LT(line.size(), 600u) << "a log line quotes at most 200 bytes";
+  }
 }
 
 TEST(DataCenter, RecordThatIsNotJsonIsKeptUnderABackupKeyBeforeTheDefaults) {
