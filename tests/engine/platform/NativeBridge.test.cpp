@@ -91,6 +91,9 @@ TEST(NativeBridge, DropsMalformedEnvelopesWithALogLine) {
       R"({"name":"a","name":"b"})",
       R"({"name":"purchase","params":{"sku":"1"})",
       "{\"name\":\"x\",\"params\":{\"k\":\"" + std::string(NativeBridge::kMaxEnvelopeBytes, 'v') + "\"}}",
+      // Nested deeper than any envelope: refused, never an exception out of the reader.
+      R"({"name":"purchase","params":)" + std::string(1001, '[') + std::string(1001, ']') + "}",
+      std::string(20000, '['),
   };
   stage::MainQueue queue;
   NativeBridge bridge(queue);

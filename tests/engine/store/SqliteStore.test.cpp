@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 #include <sys/fsuid.h>
 #include <sys/mount.h>
+#include <sys/stat.h>
 
 #include <cstdint>
 #include <functional>
 #include <limits>
+#include <optional>
 #include <string>
 
 #include "engine/store/KeyValueStore.hpp"
@@ -314,6 +316,125 @@ TEST(SqliteStore, NamesDamagedFilesByTheUtcTimeWithoutReusingAName) {
   EXPECT_EQ(stage::damagedStoreName(path, at), path + ".damaged-20251223-040000-2");
   storetest::writeBytes(path + ".damaged-20251223-040000-2", "x");
   EXPECT_EQ(stage::damagedStoreName(path, at), path + ".damaged-20251223-040000-3");
+}
+
+}  // namespace
+
+namespace {
+
+// Overwrites one page of the file (1-based) with bytes that are no b-tree page.
+void smashPage(const std::string& path, int page) {
+  std::string bytes = storetest::readBytes(path);
+  const size_t size = 4096;
+  ASSERT_GE(bytes.size(), page * size);
+  bytes[(page - 1) * size] = 0x0d;
+  for (size_t i = (page - 1) * size + 1; i < page * size; ++i) bytes[i] = static_cast<char>(0xff);
+  storetest::writeBytes(path, bytes);
+}
+
+int rootPageOf(const std::string& path, const std::string& name) {
+  const auto rows = rawQuery(path, "SELECT rootpage FROM sqlite_master WHERE name = '" + name + "'");
+  return rows.empty() ? 0 : std::stoi(rows[0]);
+}
+
+TEST(SqliteStore, ABatchCommitsItsKeysInOneFlushAtItsEnd) {
+  TempDir dir;
+  const std::string path = dir.file("velmora.sqlite");
+  auto store = stage::KeyValueStore::openFile(path);
+  {
+    stage::KeyValueStore::Batch outer(*store);
+    store->setInt("cfg_ver", 4);
+    EXPECT_TRUE(store->flush());  // asked for, not done yet
+    {
+      stage::KeyValueStore::Batch inner(*store);
+      store->setString("USER_INFO", "record");
+      store->flush();
+    }
+    // Neither key has reached the file while the outer batch is open.
+    EXPECT_TRUE(rawQuery(path, "SELECT key FROM kv").empty());
+    EXPECT_EQ(store->getInt("cfg_ver"), 4);  // readable in memory at once
+  }
+  EXPECT_EQ(rawQuery(path, "SELECT key, value FROM kv ORDER BY key"),
+            (std::vector<std::string>{"USER_INFO|record", "cfg_ver|4"}));
+  // A batch in which nothing asked for a flush writes nothing.
+  store->setInt("pending", 1);
+  { stage::KeyValueStore::Batch quiet(*store); }
+  EXPECT_EQ(rawQuery(path, "SELECT count(*) FROM kv WHERE key = 'pending'"), std::vector<std::string>{"0"});
+}
+
+TEST(SqliteStore, KeepsTheBytesOfAnUnreadableRowUntilItsKeyIsWritten) {
+  TempDir dir;
+  const std::string path = dir.file("velmora.sqlite");
+  stage::KeyValueStore::openFile(path)->flush();
+  rawQuery(path, "INSERT INTO kv VALUES ('USER_INFO', 'int', '{\"CHIPS\":\"987654\"}')");
+  auto store = stage::KeyValueStore::openFile(path);
+  EXPECT_FALSE(store->contains("USER_INFO"));
+  EXPECT_EQ(store->unreadableValue("USER_INFO"), std::optional<std::string>("{\"CHIPS\":\"987654\"}"));
+  EXPECT_EQ(store->unreadableValue("other"), std::nullopt);
+  store->setString("USER_INFO", "new");
+  EXPECT_EQ(store->unreadableValue("USER_INFO"), std::nullopt);
+}
+
+TEST(SqliteStore, ReadsBackWhatADamagedFileStillHoldsIntoTheFreshStore) {
+  TempDir dir;
+  const std::string path = dir.file("velmora.sqlite");
+  const std::string record = R"({"CHIPS":"987654"})";
+  {
+    auto store = stage::KeyValueStore::openFile(path);
+    store->setString("USER_INFO", record);
+    store->setInt("cfg_ver", 3);
+    store->setBool("sound_on", false);
+    ASSERT_TRUE(store->flush());
+  }
+  rawQuery(path, "PRAGMA journal_mode=DELETE");
+  smashPage(path, rootPageOf(path, "sqlite_autoindex_kv_1"));  // only the index
+  const std::string damagedBytes = storetest::readBytes(path);
+
+  LogCapture logs;
+  auto store = stage::KeyValueStore::openFile(path, {"USER_INFO"});
+  EXPECT_EQ(logs.count("is damaged"), 1);
+  EXPECT_EQ(logs.count("read 3 values back from"), 1);
+  EXPECT_EQ(store->getString("USER_INFO"), record);
+  EXPECT_EQ(store->getInt("cfg_ver"), 3);
+  EXPECT_FALSE(store->getBool("sound_on", true));
+  EXPECT_EQ(store->salvagedCount(), 3u);
+  const auto moved = dir.namesStartingWith("velmora.sqlite.damaged-");
+  ASSERT_EQ(moved.size(), 1u);  // nothing left beside the copy
+  EXPECT_EQ(store->movedAsideTo(), dir.file(moved[0]));
+  EXPECT_EQ(storetest::readBytes(dir.file(moved[0])), damagedBytes);
+  ASSERT_TRUE(store->flush());
+  store.reset();
+  EXPECT_EQ(stage::KeyValueStore::openFile(path)->getString("USER_INFO"), record);
+  EXPECT_EQ(rawQuery(path, "PRAGMA integrity_check"), std::vector<std::string>{"ok"});
+}
+
+TEST(SqliteStore, MovesAsideAFifoOrDeviceWithoutOpeningIt) {
+  struct Case {
+    const char* name;
+    std::function<void(const std::string&)> make;
+  };
+  const Case cases[] = {
+      {"FIFO", [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); }},
+      {"device", [](const std::string& p) { fs::create_symlink("/dev/zero", p); }},
+      {"FIFO journal", [](const std::string& p) {
+         stage::KeyValueStore::openFile(p)->flush();
+         ASSERT_EQ(::mkfifo((p + "-wal").c_str(), 0644), 0);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    const std::string path = dir.file("velmora.sqlite");
+    c.make(path);
+    LogCapture logs;
+    auto store = stage::KeyValueStore::openFile(path);  // returns: a FIFO would block the open
+    EXPECT_EQ(logs.count("not a regular file"), 1);
+    EXPECT_FALSE(store->movedAsideTo().empty());
+    store->setInt("balance", 5);
+    EXPECT_TRUE(store->flush());
+    store.reset();
+    EXPECT_EQ(stage::KeyValueStore::openFile(path)->getInt("balance"), 5);
+  }
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include "game/account/LostQuery.hpp"
 
 #include <gtest/gtest.h>
+
+#include <cstdint>
 #include <netinet/in.h>
 #include <signal.h>
 #include <sys/socket.h>
@@ -187,6 +189,20 @@ TEST_F(LostQueryTest, ReadsAmountsGivenAsJsonIntegersAndRefusesBadOnes) {
       {R"({"cp":1.5})", false, 0},
       {R"({"cp":true})", false, 0},
       {R"("500")", false, 0},
+      // Only plain decimal integers within the 64-bit range: no fraction, exponent, sign or tail.
+      {R"({"cp":"1.5e9"})", false, 0},
+      {R"({"cp":1.5e9})", false, 0},
+      {R"({"cp":"12abc"})", false, 0},
+      {R"({"cp":" 12"})", false, 0},
+      {R"({"cp":"+12"})", false, 0},
+      {R"({"cp":""})", false, 0},
+      {R"({"cp":"12345678901234567890123"})", false, 0},
+      {R"({"cp":12345678901234567890123})", false, 0},
+      {R"({"cp":"9223372036854775808"})", false, 0},
+      {R"({"cp":18446744073709551615})", false, 0},
+      {R"({"cp":"9223372036854775807"})", true, INT64_MAX},
+      {R"({"cp":9223372036854775807})", true, INT64_MAX},
+      {R"({"cp":"000500"})", true, 500},
   };
   int n = 0;
   for (const Case& c : cases) {
@@ -234,14 +250,20 @@ TEST_F(LostQueryTest, LocalDocumentMayNameALocalPackServer) {
 }
 
 TEST_F(LostQueryTest, BodyThatIsNotJsonFailsAndStoresNothing) {
-  for (const char* body : {"<html>not json</html>", "", "[1,2]", R"({"ver":5,"httpsrv":"http://x/")"}) {
-    SCOPED_TRACE(body);
+  const std::string deep = std::string(1001, '[') + std::string(1001, ']');
+  const std::string deepInside = R"({"ver":5,"httpsrv":"http://x/","p":)" + deep + "}";
+  for (const std::string& body : {std::string("<html>not json</html>"), std::string(), std::string("[1,2]"),
+                                  std::string(R"({"ver":5,"httpsrv":"http://x/")"), deep, deepInside}) {
+    SCOPED_TRACE(body.substr(0, 60));
     testing::LogCapture log;
     Recorder r = run(serve("bad.json", body), "p");
     EXPECT_EQ(r.failReason, "");
     EXPECT_TRUE(log.contains("not an invalid json file"));
     EXPECT_FALSE(store().contains("cfg_ver"));
     EXPECT_FALSE(store().contains("httpsrv"));
+    EXPECT_EQ(r.reports, 1);
+    // The body is logged, but of a document that is not one only its start.
+    for (const std::string& line : log.lines) EXPECT_LT(line.size(), 600u);
   }
 }
 

@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/mount.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <algorithm>
+#include <fstream>
 
 #include <filesystem>
 
@@ -121,6 +126,60 @@ TEST(PlatformHost, KeepsTheDeviceIdAcrossRuns) {
   EXPECT_EQ(deviceUserId(dir.string() + "/"), first);
   fs::remove_all(dir);
   EXPECT_NE(deviceUserId(dir.string()), first);  // an unwritable place still gives an id
+}
+
+
+TEST(PlatformHost, ReplacesAnEmptyOrOddDeviceIdFileWholeAndNeverOpensAFifo) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::path(testing::TempDir()) / ("platform_host_device_odd-" + std::to_string(getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  const fs::path file = dir / "device-id";
+  {
+    std::ofstream(file) << "";  // what a full disk left behind before
+    LogCapture log;
+    const std::string id = deviceUserId(dir.string());
+    EXPECT_EQ(id.size(), 36u);
+    EXPECT_EQ(deviceUserId(dir.string()), id);
+    EXPECT_EQ(fs::file_size(file), 37u);
+    EXPECT_TRUE(std::any_of(log.lines.begin(), log.lines.end(),
+                            [](const std::string& l) { return l.find("holds no id") != std::string::npos; }));
+  }
+  fs::remove(file);
+  ASSERT_EQ(mkfifo(file.c_str(), 0644), 0);
+  LogCapture log;
+  EXPECT_EQ(deviceUserId(dir.string()).size(), 36u);  // returns at once
+  EXPECT_TRUE(std::any_of(log.lines.begin(), log.lines.end(),
+                          [](const std::string& l) { return l.find("FIFO") != std::string::npos; }));
+  fs::remove_all(dir);
+}
+
+TEST(PlatformHost, ADeviceIdThatCannotBeKeptOnAFullDiskIsLoggedAndLeavesNoEmptyFile) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::path(testing::TempDir()) / ("platform_host_device_full-" + std::to_string(getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  if (::mount("tmpfs", dir.c_str(), "tmpfs", 0, "size=64k") != 0) GTEST_SKIP() << "cannot mount a small disk here";
+  {
+    std::ofstream out(dir / "filler", std::ios::binary);
+    const std::string block(1024, 'f');
+    while (out.write(block.data(), static_cast<std::streamsize>(block.size()))) {
+    }
+  }
+  LogCapture log;
+  const std::string id = deviceUserId(dir.string());
+  EXPECT_EQ(id.size(), 36u);
+  EXPECT_TRUE(std::any_of(log.lines.begin(), log.lines.end(), [](const std::string& l) {
+    return l.find("cannot keep the id") != std::string::npos && l.find("No space left") != std::string::npos;
+  }));
+  EXPECT_FALSE(fs::exists(dir / "device-id"));  // no empty file that would read as no id
+  for (const auto& e : fs::directory_iterator(dir)) EXPECT_EQ(e.path().filename(), "filler");
+  // Once there is room again the id is kept whole.
+  fs::remove(dir / "filler");
+  const std::string kept = deviceUserId(dir.string());
+  EXPECT_EQ(deviceUserId(dir.string()), kept);
+  ::umount2(dir.c_str(), MNT_DETACH);
+  fs::remove_all(dir);
 }
 
 }  // namespace

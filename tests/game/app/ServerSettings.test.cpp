@@ -1,6 +1,9 @@
 #include "game/app/ServerSettings.hpp"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <functional>
 #include <unistd.h>
 
 #include <filesystem>
@@ -136,6 +139,46 @@ TEST_F(SettingsFile, LogsAndIgnoresADamagedFileOrOneThatIsNoFile) {
   EXPECT_EQ(read.configBase, "");
   ASSERT_EQ(lines_.size(), 2u);
   EXPECT_NE(lines_[1].find("cannot read"), std::string::npos) << lines_[1];
+}
+
+
+TEST_F(SettingsFile, NeverOpensAFifoOrDeviceAndCapsTheSize) {
+  const fs::path path = dir_ / kSettingsFileName;
+  struct Case {
+    const char* name;
+    std::function<void()> make;
+    const char* why;
+  };
+  const Case cases[] = {
+      {"a FIFO", [&] { ASSERT_EQ(mkfifo(path.c_str(), 0644), 0); }, "FIFO"},
+      {"a link to /dev/zero", [&] { fs::create_symlink("/dev/zero", path); }, "device"},
+      {"a file of 64 KiB + 1", [&] { std::ofstream(path) << "# " << std::string(64 * 1024 - 1, 'x'); }, "more than"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove(path);
+    lines_.clear();
+    c.make();
+    const ServerAddresses read = readSettingsFile(dir_.string());  // returns at once, never blocks
+    EXPECT_EQ(read.configBase, "");
+    ASSERT_EQ(lines_.size(), 1u);
+    EXPECT_NE(lines_[0].find("cannot read"), std::string::npos) << lines_[0];
+    EXPECT_NE(lines_[0].find(c.why), std::string::npos) << lines_[0];
+  }
+  // A link to a regular file is read as that file; 64 KiB exactly is still read.
+  fs::remove(path);
+  std::ofstream(dir_ / "real") << "pack-server = http://127.0.0.1:8000/\n# " << std::string(64 * 1024 - 40, 'x');
+  ASSERT_LE(fs::file_size(dir_ / "real"), 64u * 1024);
+  fs::create_symlink(dir_ / "real", path);
+  EXPECT_EQ(readSettingsFile(dir_.string()).packServer, "http://127.0.0.1:8000/");
+}
+
+TEST_F(SettingsFile, QuotesAtMost200BytesOfABadLine) {
+  write(std::string(5000, 'z') + "\n");
+  (void)readSettingsFile(dir_.string());
+  ASSERT_EQ(lines_.size(), 1u);
+  EXPECT_LT(lines_[0].size(), 400u) << lines_[0];
+  EXPECT_NE(lines_[0].find("(5000 bytes)"), std::string::npos) << lines_[0];
 }
 
 }  // namespace
