@@ -198,6 +198,29 @@ TEST_F(StartTest, RestoredCoinsAreCreditedAndAnnouncedBeforeTheLobbyLoads) {
   EXPECT_EQ(store().getInt("cfg_ver"), 4);
 }
 
+TEST_F(StartTest, AnyConfigurationDocumentEndsTheWaitAndTheLobbyLoads) {
+  const std::string deep = std::string(1001, '[') + std::string(1001, ']');
+  const std::string documents[] = {
+      deep,
+      R"({"ver":9,"dev-1":)" + deep + "}",
+      R"({"ver":9,"dev-1":{"cp":"1.5e9"}})",
+      R"({"ver":9,"dev-1":{"cp":"12abc"}})",
+      R"({"ver":9,"dev-1":{"cp":"12345678901234567890123"}})",
+      "not json",
+  };
+  for (const std::string& doc : documents) {
+    SCOPED_TRACE(doc.substr(0, 60));
+    store().setString("uuid", "dev-1");
+    store().setInt("cfg_ver", 0);
+    writeConfig(doc);
+    GameApp app;
+    launch(app);
+    ASSERT_TRUE(stepUntil([] { return onScreen<LoadingTitan>() != nullptr; }));
+    EXPECT_FALSE(logged(stage::MessageBox::logLine("Missing Coins added!", "Coins:1\nBoosters:0\nExp:0\n")));
+    EXPECT_EQ(account().getChips(), DataCenter::kDefaultChips);
+  }
+}
+
 TEST_F(StartTest, BackKeyOnTheConfigurationSceneEndsTheGame) {
   GameApp app;
   launch(app);  // no document: the query fails, but the back key comes first
