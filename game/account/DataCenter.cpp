@@ -233,9 +233,9 @@ void DataCenter::_read() {
 
   const std::string key = !oddRowKey.empty() ? oddRowKey : _keepDamagedRecord(store_.getString(kRecordKey, text));
   const std::string where = "under the key " + key;
-  damageNotice_ = (isRecord ? std::string("Part of the saved game could not be read and starts from the defaults. ")
-                            : std::string("The saved game could not be read, so the game starts from the beginning. ")) +
-                  "A copy of it is kept in " + file + " " + where + ".";
+  damageNotice_ = isRecord ? "Part of the saved game could not be read; those values start from the beginning. "
+                           : "The saved game could not be read, so the game starts from the beginning. ";
+  damageNotice_ += "A copy of it is kept in " + file + " " + where + ".";
   stage::log(">> starting from the defaults: %s", damageNotice_.c_str());
 }
 

@@ -92,7 +92,8 @@ ParsedSettings parseSettings(const std::string& text) {
       into = &result.addresses.packServer;
       seen = &seenPacks;
     } else {
-      return settingsFailure(number, "unknown key '" + stage::quotedForLog(key) + "' (known: config-base, pack-server)");
+      return settingsFailure(number,
+                             "unknown key '" + stage::quotedForLog(key) + "' (known: config-base, pack-server)");
     }
     if (*seen) return settingsFailure(number, "'" + key + "' is given twice");
     if (auto refused = refuseBaseAddress(value)) return settingsFailure(number, key + ": " + *refused);
