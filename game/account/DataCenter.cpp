@@ -406,7 +406,7 @@ void DataCenter::creditRestore(const UserInfo& amounts) {
 void DataCenter::purchaseSuccess(const std::string& productId) {
   // A product that credits chips and boosters saves both at once.
   stage::KeyValueStore::Batch batch(store_);
-  stage::log("sku in dc:%s", productId.c_str());
+  stage::log("sku in dc:%s", stage::quotedForLog(productId).c_str());
   auto amountOf = [&]() -> int64_t {
     const auto it = skuAmounts_.find(productId);
     return it == skuAmounts_.end() ? 0 : it->second;

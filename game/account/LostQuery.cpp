@@ -101,7 +101,7 @@ bool LostQuery::isAcceptedServerAddress(const std::string& text, bool localAllow
 }
 
 void LostQuery::query() {
-  stage::log(">>querying, uid:%s, query:%s", uid.c_str(), url.c_str());
+  stage::log(">>querying, uid:%s, query:%s", stage::quotedForLog(uid).c_str(), url.c_str());
   stage::HttpRequest request;
   request.url = url;
   request.connectTimeoutSeconds = kConnectTimeoutSeconds;

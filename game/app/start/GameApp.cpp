@@ -7,6 +7,7 @@
 #include "engine/audio/Audio.hpp"
 #include "engine/base/FileUtils.hpp"
 #include "engine/base/Log.hpp"
+#include "engine/base/SafeFile.hpp"
 #include "engine/base/TextureArchiveKey.hpp"
 #include "engine/core/Director.hpp"
 #include "engine/core/Scene.hpp"
@@ -135,14 +136,14 @@ void GameApp::enterForeground() {
 void GameApp::handle(const stage::BridgeMessage& message) {
   const std::string& name = message.name;
   const stage::BridgeParams& params = message.params;
-  stage::log(">> HandleMessage:%s", name.c_str());
+  stage::log(">> HandleMessage:%s", stage::quotedForLog(name).c_str());
   if (name == "purchase") {
     auto sku = params.find("sku");
     DataCenter::sharedCenter()->purchaseSuccess(sku != params.end() ? sku->second : std::string());
   } else if (name == "recvUUID") {
     auto uuid = params.find("uuid");
     const std::string value = uuid != params.end() ? uuid->second : std::string();
-    stage::log("recv uuid:%s", value.c_str());
+    stage::log("recv uuid:%s", stage::quotedForLog(value).c_str());
     stage::KeyValueStore& store = stage::KeyValueStore::shared();
     store.setString("uuid", value);
     store.flush();
