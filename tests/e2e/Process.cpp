@@ -63,7 +63,9 @@ ProcessResult runProgram(const std::string& program, const std::vector<std::stri
   close(outFd);
   close(errFd);
   if (rc == 0) {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeoutSeconds);
+    // The limit only catches a program that hangs: it is stretched fourfold so that a loaded machine
+    // (a two-core CI running the sanitizer build in parallel) never fails a session that is merely slow.
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(4 * timeoutSeconds);
     int status = 0;
     for (;;) {
       pid_t w = waitpid(pid, &status, WNOHANG);

@@ -13,7 +13,8 @@ struct ProcessResult {
   std::string err;        // everything written to stderr
 };
 
-// Runs program with args (no shell), waits at most timeoutSeconds, and returns what it did. Each
+// Runs program with args (no shell), waits at most four times timeoutSeconds (a hang, not a slow
+// machine, is what the limit catches), and returns what it did. Each
 // entry of extraEnv ("NAME=value") is added to (or replaces in) the environment.
 ProcessResult runProgram(const std::string& program, const std::vector<std::string>& args,
                          double timeoutSeconds = 30, const std::vector<std::string>& extraEnv = {});
