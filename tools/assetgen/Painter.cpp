@@ -6,6 +6,7 @@
 #include FT_FREETYPE_H
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -107,11 +108,19 @@ struct Painter::Impl {
     FT_Done_FreeType(library);
   }
 
+  // Font files by style. The DejaVu faces lie in fontDir; the display faces and the colour
+  // pictures lie beside it in the system's font tree (fontDir/../.. is /usr/share/fonts).
   cairo_font_face_t* face(const std::string& style) {
     static const std::map<std::string, std::string> files = {
         {"bold", "DejaVuSans-Bold.ttf"},       {"regular", "DejaVuSans.ttf"},
         {"serif", "DejaVuSerif-Bold.ttf"},     {"condensed", "DejaVuSansCondensed-Bold.ttf"},
-        {"mono", "DejaVuSansMono-Bold.ttf"},   {"italic", "DejaVuSerif-BoldItalic.ttf"}};
+        {"mono", "DejaVuSansMono-Bold.ttf"},   {"italic", "DejaVuSerif-BoldItalic.ttf"},
+        {"greek", "../../opentype/neohellenic/GFSNeohellenicBold.otf"},
+        {"didot", "../../opentype/didot/GFSDidotBold.otf"},
+        {"lobster", "../../opentype/lobster/lobster.otf"},
+        {"bebas", "../../opentype/bebas-neue/BebasNeue-Bold.otf"},
+        {"comfortaa", "../../truetype/comfortaa/Comfortaa-Bold.ttf"},
+        {"emoji", "../noto/NotoColorEmoji.ttf"}};
     auto it = files.find(style);
     const std::string file = it == files.end() ? files.at("bold") : it->second;
     auto f = faces.find(file);
@@ -121,9 +130,205 @@ struct Painter::Impl {
       throw std::runtime_error("cannot open font " + fontDir + "/" + file);
     }
     ftFaces[file] = ft;
-    cairo_font_face_t* cf = cairo_ft_font_face_create_for_ft_face(ft, 0);
+    // The colour picture font is bitmaps in colour: FreeType must load them as such.
+    cairo_font_face_t* cf = cairo_ft_font_face_create_for_ft_face(ft, style == "emoji" ? FT_LOAD_COLOR : 0);
     faces[file] = cf;
     return cf;
+  }
+
+  // "1F9B8-200D-2640" (code points in hex) as UTF-8.
+  static std::string utf8Of(const std::string& hex) {
+    std::string out;
+    for (const std::string& part : splitList(hex, '-')) {
+      if (part.empty()) continue;
+      const unsigned long c = std::strtoul(part.c_str(), nullptr, 16);
+      if (c < 0x80) {
+        out += static_cast<char>(c);
+      } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+      } else if (c < 0x10000) {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+      } else {
+        out += static_cast<char>(0xF0 | (c >> 18));
+        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+      }
+    }
+    return out;
+  }
+
+  // A colour picture of the emoji font, its ink fitted into a box x box square centred at
+  // (cx, cy), with a soft drop shadow and, when rim has alpha, a thin light rim round it so it
+  // stands off any tile.
+  void picture(const std::string& hex, double cx, double cy, double box, Rgba rim = {0, 0, 0, 0},
+               double rotate = 0) const {
+    const std::string text = utf8Of(hex);
+    if (text.empty()) return;
+    cairo_save(cr);
+    cairo_set_font_face(cr, const_cast<Impl*>(this)->face("emoji"));
+    cairo_font_options_t* opts = cairo_font_options_copy(options);
+    cairo_font_options_set_antialias(opts, CAIRO_ANTIALIAS_DEFAULT);
+    cairo_set_font_options(cr, opts);
+    cairo_font_options_destroy(opts);
+    cairo_set_font_size(cr, 109);
+    cairo_text_extents_t ex;
+    cairo_text_extents(cr, text.c_str(), &ex);
+    const double ink = std::max({ex.width, ex.height, 1.0});
+    const double k = box / ink;
+    cairo_push_group(cr);
+    cairo_translate(cr, cx, cy);
+    if (rotate != 0) cairo_rotate(cr, rotate);
+    cairo_scale(cr, k, k);
+    cairo_move_to(cr, -ex.x_bearing - ex.width / 2, -ex.y_bearing - ex.height / 2);
+    cairo_show_text(cr, text.c_str());
+    cairo_pattern_t* pic = cairo_pop_group(cr);
+    // Shadow
+    cairo_save(cr);
+    cairo_translate(cr, box * 0.025, box * 0.05);
+    cairo_set_source_rgba(cr, 0, 0, 0, 0.45);
+    cairo_mask(cr, pic);
+    cairo_restore(cr);
+    if (rim.a > 0) {
+      const double d = std::max(1.5, box * 0.022);
+      for (int i = 0; i < 12; ++i) {
+        const double a = 2 * kPi * i / 12;
+        cairo_save(cr);
+        cairo_translate(cr, d * std::cos(a), d * std::sin(a));
+        set(rim);
+        cairo_mask(cr, pic);
+        cairo_restore(cr);
+      }
+    }
+    cairo_set_source(cr, pic);
+    cairo_paint(cr);
+    cairo_pattern_destroy(pic);
+    cairo_restore(cr);
+  }
+
+  std::string paletteWord(const std::string& key, const std::string& fallback) const {
+    if (pal) {
+      auto it = pal->colours.find(key);
+      if (it != pal->colours.end()) return it->second;
+    }
+    return fallback;
+  }
+
+  // The material of a machine's tiles and card letters (the palette's tile=): marble, gold, gem,
+  // wood or bronze.
+  struct Material {
+    Rgba top, middle, bottom, edge, light;
+  };
+  Material material(const std::string& kind, Rgba tint) const {
+    if (kind == "marble") return {{0.98, 0.97, 0.95, 1}, {0.86, 0.84, 0.80, 1}, {0.66, 0.63, 0.58, 1}, darker(tint, 0.55), {1, 1, 1, 1}};
+    if (kind == "wood") return {{0.80, 0.56, 0.32, 1}, {0.58, 0.36, 0.17, 1}, {0.36, 0.20, 0.08, 1}, {0.16, 0.08, 0.02, 1}, {0.95, 0.78, 0.55, 1}};
+    if (kind == "bronze") return {{1.0, 0.80, 0.55, 1}, {0.80, 0.48, 0.22, 1}, {0.45, 0.22, 0.08, 1}, {0.20, 0.07, 0.02, 1}, {1, 0.92, 0.78, 1}};
+    if (kind == "gem") return {lighter(tint, 0.55), tint, darker(tint, 0.45), darker(tint, 0.75), {1, 1, 1, 1}};
+    return {{1.0, 0.97, 0.72, 1}, {0.96, 0.76, 0.26, 1}, {0.62, 0.40, 0.05, 1}, {0.25, 0.13, 0.0, 1}, {1, 1, 0.9, 1}};  // gold
+  }
+
+  // The current path filled with a material: a three-stop gradient, then its texture (veins,
+  // grain, facets) clipped to the path.
+  void fillMaterial(const std::string& kind, const Material& mat, double y0, double y1, Dice& dice) const {
+    cairo_pattern_t* p = cairo_pattern_create_linear(0, y0, 0, y1);
+    cairo_pattern_add_color_stop_rgba(p, 0, mat.top.r, mat.top.g, mat.top.b, mat.top.a);
+    cairo_pattern_add_color_stop_rgba(p, 0.48, mat.middle.r, mat.middle.g, mat.middle.b, mat.middle.a);
+    cairo_pattern_add_color_stop_rgba(p, 0.52, darker(mat.middle, 0.08).r, darker(mat.middle, 0.08).g,
+                                      darker(mat.middle, 0.08).b, mat.middle.a);
+    cairo_pattern_add_color_stop_rgba(p, 1, mat.bottom.r, mat.bottom.g, mat.bottom.b, mat.bottom.a);
+    cairo_set_source(cr, p);
+    cairo_fill_preserve(cr);
+    cairo_pattern_destroy(p);
+    cairo_save(cr);
+    cairo_clip_preserve(cr);
+    double x0, cy0, x1, cy1;
+    cairo_clip_extents(cr, &x0, &cy0, &x1, &cy1);
+    cairo_new_path(cr);
+    if (kind == "marble") {
+      for (int v = 0; v < 5; ++v) {
+        double x = x0 + (x1 - x0) * dice.next(), y = cy0;
+        cairo_move_to(cr, x, y);
+        while (y < cy1) {
+          y += 6 + 8 * dice.next();
+          x += (dice.next() - 0.5) * 14;
+          cairo_line_to(cr, x, y);
+        }
+      }
+      cairo_set_line_width(cr, 1.2);
+      set(withAlpha(mat.edge, 0.35));
+      cairo_stroke(cr);
+    } else if (kind == "wood") {
+      for (double y = cy0; y < cy1; y += 4 + 3 * dice.next()) {
+        cairo_move_to(cr, x0, y);
+        cairo_curve_to(cr, x0 + (x1 - x0) * 0.3, y + 3 * (dice.next() - 0.5), x0 + (x1 - x0) * 0.7,
+                       y + 3 * (dice.next() - 0.5), x1, y);
+      }
+      cairo_set_line_width(cr, 1);
+      set(withAlpha(mat.edge, 0.35));
+      cairo_stroke(cr);
+    } else if (kind == "gem") {
+      const double mx = (x0 + x1) / 2, my = (cy0 + cy1) / 2;
+      for (int f = 0; f < 6; ++f) {
+        const double a0 = 2 * kPi * f / 6 + 0.3, a1 = a0 + kPi / 3;
+        const double r = std::max(x1 - x0, cy1 - cy0);
+        cairo_move_to(cr, mx, my);
+        cairo_line_to(cr, mx + r * std::cos(a0), my + r * std::sin(a0));
+        cairo_line_to(cr, mx + r * std::cos(a1), my + r * std::sin(a1));
+        cairo_close_path(cr);
+        set(withAlpha(f % 2 ? mat.light : mat.bottom, f % 2 ? 0.22 : 0.18));
+        cairo_fill(cr);
+      }
+    } else {
+      // Metal: a bright band across the upper third.
+      cairo_rectangle(cr, x0, cy0 + (cy1 - cy0) * 0.18, x1 - x0, (cy1 - cy0) * 0.1);
+      set(withAlpha(mat.light, 0.35));
+      cairo_fill(cr);
+    }
+    cairo_restore(cr);
+  }
+
+  // A card letter (J, Q, K, A, 9, 10) in the machine's material and lettering face.
+  void materialLetter(const std::string& str, double cx, double cy, double maxW, double maxH, const std::string& kind,
+                      const std::string& style, Rgba tint) const {
+    Dice dice(hashOf(e->path) ^ 0x5bd1e995u);
+    const Material mat = material(kind, tint);
+    cairo_set_font_face(cr, const_cast<Impl*>(this)->face(style));
+    cairo_set_font_options(cr, options);
+    cairo_set_font_size(cr, 100);
+    cairo_text_extents_t ex;
+    cairo_text_extents(cr, str.c_str(), &ex);
+    const double k = std::min(maxW / std::max(ex.width, 1.0), maxH / std::max(ex.height, 1.0));
+    cairo_save(cr);
+    cairo_set_font_size(cr, 100 * k);
+    const double x = cx - (ex.x_bearing + ex.width / 2) * k, y = cy - (ex.y_bearing + ex.height / 2) * k;
+    const double y0 = cy - ex.height * k / 2, y1 = cy + ex.height * k / 2;
+    const double lw = std::max(2.0, maxH * 0.05);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    // Shadow, a dark outline in the tint, the face, a light inner edge.
+    cairo_new_path(cr);
+    cairo_move_to(cr, x + lw * 0.6, y + lw * 1.2);
+    cairo_text_path(cr, str.c_str());
+    set({0, 0, 0, 0.5});
+    cairo_set_line_width(cr, lw * 2.4);
+    cairo_stroke_preserve(cr);
+    cairo_fill(cr);
+    cairo_new_path(cr);
+    cairo_move_to(cr, x, y);
+    cairo_text_path(cr, str.c_str());
+    set(mat.edge);
+    cairo_set_line_width(cr, lw * 2.4);
+    cairo_stroke_preserve(cr);
+    set(kind == "gem" || kind == "marble" ? lighter(tint, 0.25) : lighter(mat.middle, 0.2));
+    cairo_set_line_width(cr, lw * 0.9);
+    cairo_stroke_preserve(cr);
+    fillMaterial(kind, mat, y0, y1, dice);
+    set(withAlpha(mat.light, 0.55));
+    cairo_set_line_width(cr, 1.0);
+    cairo_stroke(cr);
+    cairo_restore(cr);
   }
 
   // ---- colours ----------------------------------------------------------------------------
@@ -801,77 +1006,109 @@ struct Painter::Impl {
     return c;
   }
 
+  // A reel symbol: a tile in the machine's material with a drawn picture (the emoji font's colour
+  // pictures, pic= code points) or a card letter in the machine's material and lettering
+  // (the palette's tile= and letters=). Premium symbols (premium=1) get a gold frame, rays and
+  // their attribute (pic2=) as a badge; the special symbols carry their word on a ribbon.
   void symbol() const {
     Rgba bg = paletteColour("bg"), bg2 = paletteColour("bg2"), accent = paletteColour("accent");
-    std::string role = e->get("role", "number");
-    std::string lab = e->get("label");
+    const std::string role = e->get("role", "number");
+    const std::string lab = e->get("label");
+    const std::string kind = paletteWord("tile", "gold");
+    const bool premium = e->get("premium") == "1";
     const double m = 4;
     // Tile
-    Rgba tileTop = lighter(bg2, 0.55), tileBottom = lighter(bg2, 0.2);
-    if (role == "wild") { tileTop = colour("#b5179e"); tileBottom = colour("#560bad"); }
-    if (role == "scatter") { tileTop = colour("#4cc9f0"); tileBottom = colour("#3a0ca3"); }
-    if (role == "bonus" || role == "egg") { tileTop = colour("#ffd166"); tileBottom = colour("#ef476f"); }
-    if (role == "exp") { tileTop = colour("#80ed99"); tileBottom = colour("#22577a"); }
-    if (role == "fire" || role == "fst") { tileTop = colour("#ffba08"); tileBottom = colour("#9d0208"); }
-    if (role == "puzzle") { tileTop = colour("#90e0ef"); tileBottom = colour("#0077b6"); }
+    Rgba tileTop = lighter(bg2, 0.18), tileBottom = darker(bg, 0.3);
+    if (role == "wild") { tileTop = colour("#d63fb0"); tileBottom = colour("#3c096c"); }
+    if (role == "scatter") { tileTop = colour("#4cc9f0"); tileBottom = colour("#240a73"); }
+    if (role == "bonus" || role == "egg") { tileTop = colour("#ffd166"); tileBottom = colour("#9e1946"); }
+    if (role == "exp") { tileTop = colour("#70e000"); tileBottom = colour("#0b3d2e"); }
+    if (role == "fire" || role == "fst") { tileTop = colour("#ffba08"); tileBottom = colour("#6a040f"); }
+    if (role == "puzzle") { tileTop = colour("#90e0ef"); tileBottom = colour("#03045e"); }
+    if (premium) { tileTop = mix(paletteColour("accent2"), accent, 0.25); tileBottom = darker(paletteColour("accent2"), 0.6); }
+    const bool special = role != "number" && role != "rank";
     roundRect(m, m, w - 2 * m, h - 2 * m, 16);
-    verticalGradient(0, h, tileTop, tileBottom);
-    cairo_fill_preserve(cr);
-    set(darker(accent, 0.2));
-    cairo_set_line_width(cr, 4);
-    cairo_stroke(cr);
-    roundRect(m + 5, m + 5, w - 2 * m - 10, h - 2 * m - 10, 12);
-    set(withAlpha(lighter(accent, 0.5), 0.7));
-    cairo_set_line_width(cr, 1.5);
-    cairo_stroke(cr);
-    const double cx = w / 2.0, cy = h / 2.0, s = std::min(w, h) - 20;
-    Rgba ink = paletteColour("ink");
-    if (role == "number") {
-      int n = std::atoi(lab.c_str());
-      Rgba c = ringColour(n);
-      switch (n % 5) {
-        case 0: star(cx, cy - h * 0.06, s * 0.42, s * 0.3, 8); break;
-        case 1: cairo_arc(cr, cx, cy - h * 0.06, s * 0.38, 0, 2 * kPi); break;
-        case 2: polygon(cx, cy - h * 0.06, s * 0.42, 4, 0); break;
-        case 3: polygon(cx, cy - h * 0.06, s * 0.4, 6, kPi / 6); break;
-        default: polygon(cx, cy - h * 0.06, s * 0.42, 3, -kPi / 2); break;
+    verticalGradient(0, h, withAlpha(tileTop, special || premium ? 1.0 : 0.92),
+                     withAlpha(tileBottom, special || premium ? 1.0 : 0.92));
+    cairo_fill(cr);
+    const double cx = w / 2.0, cy = h / 2.0;
+    // Light behind the picture
+    cairo_save(cr);
+    roundRect(m, m, w - 2 * m, h - 2 * m, 16);
+    cairo_clip(cr);
+    if (premium || special) {
+      for (int i = 0; i < 16; ++i) {
+        const double a0 = 2 * kPi * i / 16;
+        cairo_move_to(cr, cx, cy);
+        cairo_arc(cr, cx, cy, std::max(w, h), a0, a0 + kPi / 32);
+        cairo_close_path(cr);
       }
-      glossy(cy - s * 0.45, cy + s * 0.35, c, darker(c, 0.55), 3);
-      text(lab, cx, cy - h * 0.05, s * 0.62, s * 0.5, s * 0.5, "serif", ink, darker(c, 0.6), 3);
-      if (!e->get("name").empty()) {
-        text(e->get("name"), cx, h - m - 16, w - 20, 22, 18, "condensed", ink, darker(bg, 0.4), 2);
-      }
-    } else if (role == "rank") {
-      Rgba c = ringColour(static_cast<int>(hashOf(lab) % 12));
-      cairo_arc(cr, cx, cy, s * 0.42, 0, 2 * kPi);
-      set(withAlpha(lighter(c, 0.6), 0.5));
+      set(withAlpha(lighter(accent, 0.5), 0.22));
       cairo_fill(cr);
-      text(lab, cx, cy, s * 0.8, s * 0.72, s * 0.7, "serif", c, {1, 1, 1, 1}, 4);
-    } else {
-      static const std::map<std::string, std::string> icons = {
-          {"scatter", "star"}, {"bonus", "chest"}, {"exp", "star"}, {"puzzle", "puzzle"},
-          {"fire", "flame"},   {"fst", "flame"},   {"egg", "egg"},  {"wild", ""}};
-      auto it = icons.find(role);
-      std::string ic = it == icons.end() ? "" : it->second;
-      double iconY = cy - h * 0.1;
-      const bool tall = h > w * 1.4;
-      if (tall) {
-        // A two-cell symbol: a big emblem on the upper cell, the word on the lower one.
-        if (ic.empty()) ic = "star";
-        iconY = h * 0.3;
-      }
-      if (!ic.empty()) icon(ic, cx, iconY, std::min(s * 0.8, h * 0.62), role == "exp" ? colour("lime") : accent);
-      std::string word = lab.empty() ? role : lab;
-      double ty = ic.empty() ? cy : tall ? h * 0.72 : h - m - h * 0.17;
-      double th = ic.empty() ? h * 0.4 : tall ? h * 0.2 : h * 0.26;
-      text(word, cx, ty, w - 18, th, ic.empty() || tall ? 40 : 26, "bold", ink, darker(tileBottom, 0.5), 3);
     }
-    // shine
-    cairo_move_to(cr, m + 10, m + 10);
-    cairo_line_to(cr, w * 0.55, m + 10);
-    cairo_line_to(cr, m + 10, h * 0.45);
+    cairo_arc(cr, cx, cy, std::min(w, h) * 0.55, 0, 2 * kPi);
+    radial(cx, cy, std::min(w, h) * 0.55, withAlpha(lighter(accent, 0.4), premium ? 0.55 : 0.35),
+           withAlpha(accent, 0.0));
+    cairo_fill(cr);
+    cairo_restore(cr);
+    // Rim in the machine's material (premium and special symbols in gold)
+    {
+      Dice dice(hashOf(e->path));
+      const Material mat = material(premium || special ? "gold" : kind, accent);
+      const double rimW = premium ? 6 : 4;
+      roundRect(m, m, w - 2 * m, h - 2 * m, 16);
+      roundRect(m + rimW, m + rimW, w - 2 * (m + rimW), h - 2 * (m + rimW), 12);
+      cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
+      fillMaterial(premium || special ? "gold" : kind, mat, 0, h, dice);
+      cairo_new_path(cr);
+      cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
+      roundRect(m, m, w - 2 * m, h - 2 * m, 16);
+      set(withAlpha(mat.edge, 0.9));
+      cairo_set_line_width(cr, 1.5);
+      cairo_stroke(cr);
+    }
+    const bool tall = h > w * 1.4;
+    if (role == "rank") {
+      static const std::map<std::string, std::string> tints = {
+          {"J", "#3a86ff"}, {"Q", "#d81159"}, {"K", "#2b9348"}, {"A", "#f77f00"}, {"9", "#8338ec"}, {"10", "#00a6a6"}};
+      auto t = tints.find(lab);
+      const Rgba tint = colour(t == tints.end() ? "#8338ec" : t->second);
+      const double lh = tall ? std::min(h * 0.4, w * 0.8) : h * 0.66;
+      materialLetter(lab, cx, tall ? h * 0.3 : cy, w * 0.6, lh, kind, paletteWord("letters", "serif"), tint);
+      if (tall) picture(e->get("pic", "2728"), cx, h * 0.72, std::min(w * 0.6, h * 0.3));
+    } else {
+      static const std::map<std::string, std::string> pictures = {
+          {"wild", "1F31F"},  {"scatter", "1F4AB"}, {"bonus", "1F381"}, {"egg", "1F95A"}, {"exp", "2B50"},
+          {"puzzle", "1F9E9"}, {"fire", "1F525"},  {"fst", "1F525"},   {"number", "2B50"}};
+      auto it = pictures.find(role);
+      const std::string pic = e->get("pic", it == pictures.end() ? "2B50" : it->second);
+      std::string word = special ? (lab.empty() ? role : lab) : "";
+      for (auto& c : word) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+      const Rgba rim = withAlpha({1, 1, 1, 1}, premium ? 0.9 : 0.55);
+      if (tall) {
+        picture(pic, cx, h * (word.empty() ? 0.5 : 0.42), std::min(w - 22.0, h * 0.55), rim);
+        if (premium && !e->get("pic2").empty()) picture(e->get("pic2"), w - 32, h * 0.78, 40, rim);
+      } else if (word.empty()) {
+        const double box = std::min(w, h) - (premium ? 26 : 22);
+        picture(pic, cx, cy, box, rim);
+        if (premium && !e->get("pic2").empty()) picture(e->get("pic2"), w - 28, h - 26, std::min(w, h) * 0.3, rim);
+      } else {
+        picture(pic, cx, cy - h * 0.1, std::min(w - 30.0, h * 0.58), rim);
+      }
+      if (!word.empty()) {
+        // The word on a ribbon across the lower part of the tile.
+        const double rh = std::min(h * 0.27, 34.0), ry = tall ? h * 0.8 : h - m - 8 - rh / 2;
+        roundRect(m + 6, ry - rh / 2, w - 2 * m - 12, rh, rh / 2);
+        glossy(ry - rh / 2, ry + rh / 2, darker(tileBottom, 0.2), colour("gold"), 2);
+        text(word, cx, ry, w - 2 * m - 22, rh * 0.92, rh * 0.9, "bebas", colour("#ffe066"), darker(tileBottom, 0.7), 2);
+      }
+    }
+    // Shine
+    cairo_move_to(cr, m + 8, m + 8);
+    cairo_line_to(cr, w * 0.5, m + 8);
+    cairo_line_to(cr, m + 8, h * 0.4);
     cairo_close_path(cr);
-    set(withAlpha({1, 1, 1, 1}, 0.12));
+    set(withAlpha({1, 1, 1, 1}, 0.10));
     cairo_fill(cr);
   }
 
