@@ -1560,10 +1560,45 @@ struct Painter::Impl {
     cairo_fill(cr);
     scatterStars(dice, 40, 2, lighter(accent, 0.6), h);
     cairo_restore(cr);
-    // emblem
-    std::string ic = e->get("icon", "star");
-    icon(ic, w / 2.0, h * 0.42, std::min(w, h) * 0.45, paletteColour("accent2"));
-    text(e->get("label"), w / 2.0, h * 0.13, w - 70, h * 0.13, h * 0.1, "serif", accent, darker(bg, 0.6), 3);
+    // The machine's god or hero (pic=) before a halo, its emblems (pics=, joined by ',') round it;
+    // without a picture an icon.
+    const std::string hero = e->get("pic");
+    const double heroY = h * e->number("picy", 0.42);
+    if (!hero.empty()) {
+      cairo_save(cr);
+      roundRect(20, 20, w - 40, h - 40, 20);
+      cairo_clip(cr);
+      cairo_arc(cr, w / 2.0, heroY, w * 0.36, 0, 2 * kPi);
+      radial(w / 2.0, heroY, w * 0.36, withAlpha(lighter(accent, 0.6), 0.75), withAlpha(accent, 0.0));
+      cairo_fill(cr);
+      const auto emblems = splitList(e->get("pics"), ',');
+      // Two emblems beside the hero's feet, two above its shoulders (below the name ribbon).
+      const double box = w * 0.19;
+      const double upper = std::max(heroY - h * 0.11, h * 0.195 + box / 2 + 6) - heroY;
+      const double spots[4][3] = {{0.2, 0.11, -0.25}, {0.8, 0.11, 0.25}, {0.2, upper / h, -0.1}, {0.8, upper / h, 0.1}};
+      for (std::size_t i = 0; i < emblems.size() && i < 4; ++i) {
+        picture(emblems[i], w * spots[i][0], heroY + h * spots[i][1], box, withAlpha({1, 1, 1, 1}, 0.8), spots[i][2]);
+      }
+      picture(hero, w / 2.0, heroY, std::min(w * 0.44, h * e->number("picsize", 0.4)), withAlpha({1, 1, 1, 1}, 0.9));
+      cairo_restore(cr);
+    } else {
+      std::string ic = e->get("icon", "star");
+      icon(ic, w / 2.0, h * 0.42, std::min(w, h) * 0.45, paletteColour("accent2"));
+    }
+    if (!e->get("label").empty()) {
+      // The name on a ribbon in the machine's lettering.
+      const double ry = h * 0.13, rh = h * 0.13;
+      cairo_move_to(cr, 10, ry - rh / 2);
+      cairo_line_to(cr, w - 10, ry - rh / 2);
+      cairo_line_to(cr, w - 28, ry);
+      cairo_line_to(cr, w - 10, ry + rh / 2);
+      cairo_line_to(cr, 10, ry + rh / 2);
+      cairo_line_to(cr, 28, ry);
+      cairo_close_path(cr);
+      glossy(ry - rh / 2, ry + rh / 2, paletteColour("accent2"), darker(accent, 0.4), 3);
+      text(e->get("label"), w / 2.0, ry, w - 80, rh * 0.9, rh * 0.8, e->get("font", paletteWord("letters", "serif")),
+           lighter(accent, 0.2), darker(bg, 0.7), 3);
+    }
     if (!e->get("sub").empty()) {
       roundRect(w * 0.15, h * 0.7, w * 0.7, h * 0.1, h * 0.05);
       glossy(h * 0.7, h * 0.8, paletteColour("accent2"), darker(accent, 0.4), 2);
