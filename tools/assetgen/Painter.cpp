@@ -726,7 +726,24 @@ struct Painter::Impl {
     }
   }
 
-  void panel() const {
+  // A panel may leave a clear strip at its top or bottom (topgap=, bottomgap= in pixels), so a bar
+  // over the reels keeps its picture off the cells next to it.
+  void panel() {
+    const double top = std::max(0.0, e->number("topgap", 0)), bottom = std::max(0.0, e->number("bottomgap", 0));
+    if (top <= 0 && bottom <= 0) {
+      panelBody();
+      return;
+    }
+    const int whole = h;
+    cairo_save(cr);
+    cairo_translate(cr, 0, top);
+    h = std::max(8, static_cast<int>(whole - top - bottom));
+    panelBody();
+    h = whole;
+    cairo_restore(cr);
+  }
+
+  void panelBody() const {
     Rgba bg = paletteColour("bg"), bg2 = paletteColour("bg2"), accent = param("border", "accent");
     double r = e->number("radius", std::min(w, h) * 0.12);
     double alpha = e->number("alpha", 0.95);
@@ -960,19 +977,37 @@ struct Painter::Impl {
     if (e->get("disabled") == "1") c = mix(c, colour("grey"), 0.8);
     std::string shape = e->get("shape", "pill");
     double m = 3;
+    // A round face may stand off the picture's centre (face="X,Y,R" in pixels from the top left),
+    // so the picture keeps its size while the face keeps clear of what lies beside the button.
+    double fx = w / 2.0, fy = h / 2.0, fr = std::min(w, h) / 2.0 - m;
+    if (shape == "round" && !e->get("face").empty()) {
+      double x = 0, y = 0, r = 0;
+      if (std::sscanf(e->get("face").c_str(), "%lf,%lf,%lf", &x, &y, &r) == 3 && r > 4) fx = x, fy = y, fr = r;
+    }
     if (shape == "round") {
-      double r = std::min(w, h) / 2.0 - m;
-      cairo_arc(cr, w / 2.0, h / 2.0, r, 0, 2 * kPi);
+      cairo_arc(cr, fx, fy, fr, 0, 2 * kPi);
     } else if (shape == "square") {
       roundRect(m, m, w - 2 * m, h - 2 * m, std::min(w, h) * 0.18);
     } else {
       roundRect(m, m, w - 2 * m, h - 2 * m, std::min(w, h) / 2.0);
     }
-    glossy(0, h, c, edge, 3);
-    // gloss band
-    roundRect(w * 0.12, h * 0.1, w * 0.76, h * 0.32, h * 0.16);
-    set(withAlpha({1, 1, 1, 1}, 0.22));
-    cairo_fill(cr);
+    if (shape == "round") {
+      glossy(fy - fr, fy + fr, c, edge, 3);
+      // A light ring inside the rim and a gloss crescent over the upper half.
+      cairo_arc(cr, fx, fy, fr - 6, 0, 2 * kPi);
+      set(withAlpha(lighter(c, 0.6), 0.6));
+      cairo_set_line_width(cr, 2.5);
+      cairo_stroke(cr);
+      ellipse(fx, fy - fr * 0.42, fr * 0.7, fr * 0.4);
+      set(withAlpha({1, 1, 1, 1}, 0.22));
+      cairo_fill(cr);
+    } else {
+      glossy(0, h, c, edge, 3);
+      // gloss band
+      roundRect(w * 0.12, h * 0.1, w * 0.76, h * 0.32, h * 0.16);
+      set(withAlpha({1, 1, 1, 1}, 0.22));
+      cairo_fill(cr);
+    }
     std::string ic = e->get("icon");
     std::string lab = e->get("label");
     double iconSize = std::min(w, h) * 0.7;
@@ -988,11 +1023,12 @@ struct Painter::Impl {
       double cy = h * e->number("labely", 0.5), half = size * 0.55;
       double maxW = w * 0.84;
       if (shape == "round") {
-        double r = std::min(w, h) / 2.0 - m;
-        double d = std::max(std::abs(cy - half - h / 2.0), std::abs(cy + half - h / 2.0));
-        maxW = std::min(maxW, d < r ? 2 * std::sqrt(r * r - d * d) * 0.9 : 0.0);
+        double d = std::max(std::abs(cy - half - fy), std::abs(cy + half - fy));
+        maxW = std::min(maxW, d < fr ? 2 * std::sqrt(fr * fr - d * d) * 0.9 : 0.0);
       }
-      label(lab, w / 2.0, cy, maxW, 2 * half, size, param("ink", "ink"));
+      label(lab, shape == "round" ? fx : w / 2.0, cy, maxW, 2 * half, size, param("ink", "ink"));
+    } else if (shape == "round") {
+      label(lab, fx, fy, fr * 1.62, fr * 1.2, fr * 0.56, param("ink", "ink"));
     } else {
       label(lab, w / 2.0, h / 2.0, w * 0.84, h * 0.72, h * 0.42, param("ink", "ink"));
     }

@@ -608,3 +608,94 @@ TEST(Content, ClassicPicturesStayOnTheScreenAndClearOfWhatIsDrawnOverThem) {
   ASSERT_GE(lowestInk, 0) << "the button shows no word";
   EXPECT_LT(lowestInk, countTop);
 }
+
+namespace {
+
+// How many of a placed picture's visible pixels (alpha over 16) fall inside a screen rectangle
+// (x0..x1, y0..y1, y up), with the picture's centre at (x, y).
+int visibleInside(const std::string& path, double x, double y, double x0, double y0, double x1, double y1) {
+  auto png = stage::readPngFile(located(path, packOf(path)).string());
+  if (!png.ok()) {
+    ADD_FAILURE() << png.error();
+    return 0;
+  }
+  const stage::Image& img = png.value();
+  const double left = x - img.width / 2.0, top = y + img.height / 2.0;
+  int count = 0;
+  for (int row = 0; row < img.height; ++row) {
+    const double py = top - row - 0.5;
+    if (py < y0 || py > y1) continue;
+    for (int col = 0; col < img.width; ++col) {
+      const double px = left + col + 0.5;
+      if (px < x0 || px > x1) continue;
+      if (img.pixels[(static_cast<std::size_t>(row) * img.width + col) * 4 + 3] > 16) ++count;
+    }
+  }
+  return count;
+}
+
+struct Over {
+  std::string path;
+  double x, y;
+  bool top;  // stands with the title bar (moves up on a taller screen) or with the bottom panel
+};
+
+// Every reel cell of a machine screen shows whole: no bar, panel or button placed over the reels
+// covers more than the cell's own rim (4 pixels), on a 640-high screen (1136 x 640, 960 x 640) and
+// on a 4:3 one, where the title bar stands 40 higher and the panel 40 lower.
+void expectCellsUncovered(const std::vector<Over>& pictures, double reelX, double step, double reelY, double cellH) {
+  const double rim = 4, cellW = 131;
+  for (double off : {0.0, 40.0}) {
+    for (const auto& p : pictures) {
+      const double y = p.y + (p.top ? off : -off);
+      for (int reel = 0; reel < 5; ++reel) {
+        for (int row = 0; row < 4; ++row) {
+          const double x0 = reelX + step * reel + rim, x1 = reelX + step * reel + cellW - rim;
+          const double y0 = reelY + cellH * row + rim, y1 = reelY + cellH * (row + 1) - rim;
+          EXPECT_EQ(visibleInside(p.path, p.x, y, x0, y0, x1, y1), 0)
+              << p.path << " covers reel " << reel + 1 << " row " << 4 - row << " (screen offset " << off << ")";
+        }
+      }
+    }
+  }
+}
+
+}  // namespace
+
+TEST(Content, ClassicReelCellsShowWholeUnderTheBarsAndButtons) {
+  expectCellsUncovered({{"gfx/img_bar_bg.png", 476.5, 600, true},
+                        {"gfx/btn_buy.png", 246, 604.5, true},
+                        {"gfx/btn_buy.png", 682, 604.5, true},
+                        {"gfx/img_level_bg.png", 288, 599, true},
+                        {"gfx/btn_paytable.png", 736.5, 604, true},
+                        {"gfx/btn_home.png", 809, 604, true},
+                        {"gfx/btn_settings.png", 809, 604, true},
+                        {"gfx/img_panel_bg2.png", 552.5, 33, false},
+                        {"gfx/btn_addbet.png", 317.5, 31.5, false},
+                        {"gfx/btn_subbet.png", 511.5, 31.5, false},
+                        {"gfx/btn_boost.png", 171, 28, false},
+                        {"gfx/btn_spin.png", 869, 76.5, false},
+                        {"gfx/btn_spin_sel.png", 869, 76.5, false},
+                        {"gfx/btn_spin_dis.png", 869, 76.5, false},
+                        {"gfx/btn_spin_fs.png", 869, 76.5, false}},
+                       133, 139, 68, 128);
+}
+
+TEST(Content, ExtendedReelCellsShowWholeUnderTheBarsAndButtons) {
+  expectCellsUncovered({{"wm/gfx/img_bar_game.png", 480, 593.5, true},
+                        {"wm/gfx/btn_home.png", 81, 593.5, true},
+                        {"wm/gfx/btn_add.png", 394.5, 592.5, true},
+                        {"wm/gfx/btn_option.png", 884, 593.5, true},
+                        {"wm/gfx/img_progress_bar.png", 661, 593, true},
+                        {"wm/gfx/img_level_tips.png", 664.5, 604.5, true},
+                        {"wm/gfx/img_game_panel.png", 480, 62.5, false},
+                        {"wm/gfx/btn_addbet.png", 524.5, 52, false},
+                        {"wm/gfx/btn_subbet.png", 280.5, 52, false},
+                        {"wm/gfx/btn_boost.png", 78.5, 77, false},
+                        {"wm/gfx/btn_paytable.png", 201, 53.5, false},
+                        {"wm/gfx/btn_spin_nor.png", 867.5, 92.5, false},
+                        {"wm/gfx/btn_spin_auto.png", 867.5, 92.5, false},
+                        {"wm/gfx/btn_spin_free.png", 867.5, 92.5, false},
+                        {"wm/gfx/btn_double.png", 919.5, 215.5, false}},
+                       142, 136, 120, 112);
+}
