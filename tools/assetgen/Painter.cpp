@@ -772,6 +772,15 @@ struct Painter::Impl {
       verticalGradient(0, h, withAlpha(lighter(face, 0.12), alpha), withAlpha(darker(face, 0.12), alpha));
     }
     cairo_fill(cr);
+    const std::string mat = e->get("material");
+    if (!mat.empty()) {
+      // A face of wood, marble, metal or gem inside the rim.
+      Dice dice(hashOf(e->path) ^ 0x9e3779b9u);
+      roundRect(w * 0.03 + 4, h * 0.03 + 4, w * 0.94 - 8, h * 0.94 - 8, r * 0.7);
+      fillMaterial(mat, material(mat, param("tint", "accent2")), 0, h, dice);
+      cairo_new_path(cr);
+    }
+    sideArt();
     if (!e->get("icon").empty()) {
       icon(e->get("icon"), e->number("iconx", w / 2.0), e->number("icony", h / 2.0),
            e->number("iconsize", std::min(w, h) * 0.5), param("iconcolor", "accent2"));
@@ -811,6 +820,79 @@ struct Painter::Impl {
       double ly = e->number("labely", (y / h + 1) / 2) * h;
       label(body, e->number("labelx", 0.5) * w, ly, w * 0.86, h - y - h * 0.08,
             e->number("size", std::min(h * 0.2, 40.0)), param("ink", "ink"));
+    }
+  }
+
+  // Art of a side display on a panel's face: a nest for an egg (nest=1), pegs of a weapon rack
+  // (pegs=N pairs, evenly down the face), a dial's scale (ticks=N marks on a bar down the left).
+  void sideArt() const {
+    Dice dice(hashOf(e->path) ^ 0x85ebca6bu);
+    if (e->get("nest") == "1") {
+      const double cx = w / 2.0, cy = h * 0.78, rx = w * 0.42, ry = h * 0.16;
+      // The hollow, then twigs woven round it.
+      ellipse(cx, cy - ry * 0.2, rx * 0.8, ry * 0.7);
+      set({0.12, 0.07, 0.03, 0.8});
+      cairo_fill(cr);
+      cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+      for (int i = 0; i < 70; ++i) {
+        const double a0 = kPi * (0.0 + dice.next() * 1.0), len = 0.5 + dice.next() * 0.9;
+        const double k = 0.75 + dice.next() * 0.35;
+        cairo_new_path(cr);
+        cairo_save(cr);
+        cairo_translate(cr, cx + (dice.next() - 0.5) * 6, cy + (dice.next() - 0.5) * ry * 0.5);
+        cairo_scale(cr, rx * k, ry * k);
+        cairo_arc(cr, 0, 0, 1, a0 - 0.2, a0 + len);
+        cairo_restore(cr);
+        const double t = dice.next();
+        set({0.45 + 0.35 * t, 0.28 + 0.25 * t, 0.10 + 0.1 * t, 1});
+        cairo_set_line_width(cr, 1.6 + dice.next() * 1.8);
+        cairo_stroke(cr);
+      }
+      // Straw ends sticking out
+      for (int i = 0; i < 10; ++i) {
+        const double a = kPi * (0.05 + 0.9 * dice.next());
+        const double x = cx + rx * std::cos(a), y = cy + ry * 0.6 * std::sin(a);
+        cairo_move_to(cr, x, y);
+        cairo_line_to(cr, x + (x - cx) * 0.25, y - 4 - dice.next() * 6);
+        set({0.85, 0.7, 0.4, 1});
+        cairo_set_line_width(cr, 1.5);
+        cairo_stroke(cr);
+      }
+    }
+    const int pegs = static_cast<int>(e->number("pegs", 0));
+    for (int i = 0; i < pegs; ++i) {
+      const double y = h * (0.12 + 0.8 * (i + 0.5) / pegs);
+      for (double x : {w * 0.2, w * 0.8}) {
+        cairo_new_path(cr);
+        cairo_arc(cr, x, y, 6, 0, 2 * kPi);
+        radial(x - 2, y - 2, 7, {1, 0.95, 0.8, 1}, {0.45, 0.3, 0.1, 1});
+        cairo_fill(cr);
+      }
+      cairo_move_to(cr, w * 0.2, y + 6);
+      cairo_line_to(cr, w * 0.8, y + 6);
+      set({0, 0, 0, 0.25});
+      cairo_set_line_width(cr, 3);
+      cairo_stroke(cr);
+    }
+    const int ticks = static_cast<int>(e->number("ticks", 0));
+    if (ticks > 0) {
+      const double top = h * e->number("tickstop", 0.2), bottom = h * e->number("ticksbottom", 0.95), x = w * 0.1;
+      roundRect(x - 4, top, 8, bottom - top, 4);
+      cairo_pattern_t* p = cairo_pattern_create_linear(0, top, 0, bottom);
+      cairo_pattern_add_color_stop_rgba(p, 0, 1, 0.2, 0.4, 1);
+      cairo_pattern_add_color_stop_rgba(p, 0.5, 1, 0.75, 0.2, 1);
+      cairo_pattern_add_color_stop_rgba(p, 1, 0.3, 0.85, 0.5, 1);
+      cairo_set_source(cr, p);
+      cairo_fill(cr);
+      cairo_pattern_destroy(p);
+      for (int i = 0; i <= ticks * 4; ++i) {
+        const double y = top + (bottom - top) * i / (ticks * 4.0);
+        cairo_move_to(cr, x + 5, y);
+        cairo_line_to(cr, x + (i % 4 == 0 ? 14 : 9), y);
+      }
+      set(withAlpha({1, 1, 1, 1}, 0.8));
+      cairo_set_line_width(cr, 1.5);
+      cairo_stroke(cr);
     }
   }
 
@@ -1643,6 +1725,30 @@ struct Painter::Impl {
   }
 
   void emblem() const {
+    // One piece of a picture assembled from pieces down a column (slice="Y,TOP,BOTTOM": the piece's
+    // centre and the whole picture's top and bottom, screen y): the piece shows its own part.
+    const std::string slice = e->get("slice");
+    double sy = 0, st = 0, sb = 0;
+    if (!slice.empty() && std::sscanf(slice.c_str(), "%lf,%lf,%lf", &sy, &st, &sb) == 3 && st > sb) {
+      const double whole = st - sb, mid = (st + sb) / 2;
+      cairo_save(cr);
+      roundRect(1, 1, w - 2, h - 2, 6);
+      cairo_clip(cr);
+      // The picture's centre relative to this piece's centre, in picture rows (y down).
+      const double cy = h / 2.0 + (sy - mid);
+      const std::string pic = e->get("pic");
+      if (!pic.empty()) {
+        picture(pic, w / 2.0, cy, whole, {0, 0, 0, 0}, e->number("rotate", 0));
+      } else {
+        icon(e->get("icon", "sword"), w / 2.0, cy, whole, param("color", "accent"));
+      }
+      cairo_restore(cr);
+      roundRect(1.5, 1.5, w - 3, h - 3, 6);
+      set(withAlpha(lighter(param("color", "accent"), 0.5), 0.7));
+      cairo_set_line_width(cr, 1.5);
+      cairo_stroke(cr);
+      return;
+    }
     // A free-standing icon with an optional caption below it.
     std::string ic = e->get("icon", "star");
     std::string cap = e->get("label");

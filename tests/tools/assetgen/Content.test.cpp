@@ -699,3 +699,31 @@ TEST(Content, ExtendedReelCellsShowWholeUnderTheBarsAndButtons) {
                         {"wm/gfx/btn_double.png", 919.5, 215.5, false}},
                        142, 136, 120, 112);
 }
+
+// Backdrops a bonus screen scales to cover the whole window (by the larger of the window's and the
+// 960 x 640 area's ratios) keep their title inside what the window shows: at 1136 x 640 the scaled
+// picture loses 50 rows at its top, at 4:3 (960 x 720) 53 columns at each side. The title's box is
+// the one the backdrop look fits it into: 0.8 of the width, 0.12 of the height round `labely`.
+TEST(Content, TitlesOfScaledBackdropsStayInsideTheWindow) {
+  const std::string scaled[] = {"gfx/img_bonus_bg.png", "gfx/img_bonus5_bg.png", "wm/gfx/img_bonus2_bg.png",
+                                "wm/gfx/img_bonus3_bg.png"};
+  const double windows[][2] = {{1136, 640}, {960, 640}, {960, 720}};
+  for (const auto& path : scaled) {
+    const Entry* entry = nullptr;
+    for (const auto& e : manifest().entries) {
+      if (e.path == path) entry = &e;
+    }
+    ASSERT_NE(entry, nullptr) << path;
+    const std::string title = entry->get("label");
+    if (title.empty() || title == " ") continue;
+    const double w = entry->width, h = entry->height, cy = entry->number("labely", 0.08) * h;
+    for (const auto& win : windows) {
+      const double s = std::max(win[0] / 960, win[1] / 640);
+      const double shownW = win[0] / s, shownH = win[1] / s;  // picture pixels the window shows
+      SCOPED_TRACE(path + " in a " + std::to_string(int(win[0])) + "x" + std::to_string(int(win[1])) + " window");
+      EXPECT_GE(cy - 0.06 * h, (h - shownH) / 2);
+      EXPECT_LE(cy + 0.06 * h, (h + shownH) / 2);
+      EXPECT_GE(w / 2 - 0.4 * w, (w - shownW) / 2);
+    }
+  }
+}
