@@ -588,8 +588,11 @@ struct Painter::Impl {
     radial(w / 2.0, h / 2.0, std::max(w, h) * 0.75, withAlpha(accent, 0.10), withAlpha(darker(bg, 0.6), 0.55));
     cairo_fill(cr);
     if (!e->get("label").empty()) {
-      text(e->get("label"), w / 2.0, h * e->number("labely", 0.08), w * 0.8, h * 0.12, h * 0.08, "serif",
-           withAlpha(accent, 0.9), withAlpha(darker(bg, 0.5), 0.9), 3);
+      // The title fits a box 0.8 of the width across and 1.5 times its size (labelsize, a share of
+      // the height) high, centred at labely.
+      const double size = e->number("labelsize", 0.08);
+      text(e->get("label"), w / 2.0, h * e->number("labely", 0.08), w * 0.8, h * size * 1.5, h * size,
+           e->get("font", "serif"), withAlpha(accent, 0.9), withAlpha(darker(bg, 0.5), 0.9), 3);
     }
   }
 

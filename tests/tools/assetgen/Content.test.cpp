@@ -703,7 +703,8 @@ TEST(Content, ExtendedReelCellsShowWholeUnderTheBarsAndButtons) {
 // Backdrops a bonus screen scales to cover the whole window (by the larger of the window's and the
 // 960 x 640 area's ratios) keep their title inside what the window shows: at 1136 x 640 the scaled
 // picture loses 50 rows at its top, at 4:3 (960 x 720) 53 columns at each side. The title's box is
-// the one the backdrop look fits it into: 0.8 of the width, 0.12 of the height round `labely`.
+// the one the backdrop look fits it into: 0.8 of the width, 1.5 times `labelsize` of the height round
+// `labely`.
 TEST(Content, TitlesOfScaledBackdropsStayInsideTheWindow) {
   const std::string scaled[] = {"gfx/img_bonus_bg.png", "gfx/img_bonus5_bg.png", "wm/gfx/img_bonus2_bg.png",
                                 "wm/gfx/img_bonus3_bg.png"};
@@ -717,12 +718,13 @@ TEST(Content, TitlesOfScaledBackdropsStayInsideTheWindow) {
     const std::string title = entry->get("label");
     if (title.empty() || title == " ") continue;
     const double w = entry->width, h = entry->height, cy = entry->number("labely", 0.08) * h;
+    const double half = 0.75 * entry->number("labelsize", 0.08) * h;
     for (const auto& win : windows) {
       const double s = std::max(win[0] / 960, win[1] / 640);
       const double shownW = win[0] / s, shownH = win[1] / s;  // picture pixels the window shows
       SCOPED_TRACE(path + " in a " + std::to_string(int(win[0])) + "x" + std::to_string(int(win[1])) + " window");
-      EXPECT_GE(cy - 0.06 * h, (h - shownH) / 2);
-      EXPECT_LE(cy + 0.06 * h, (h + shownH) / 2);
+      EXPECT_GE(cy - half, (h - shownH) / 2);
+      EXPECT_LE(cy + half, (h + shownH) / 2);
       EXPECT_GE(w / 2 - 0.4 * w, (w - shownW) / 2);
     }
   }
