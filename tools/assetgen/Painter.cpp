@@ -1566,13 +1566,30 @@ struct Painter::Impl {
   void ring() const {
     double phase = e->number("phase", 0);
     Rgba c = param("color", "accent");
-    roundRect(6, 6, w - 12, h - 12, 18);
-    set(withAlpha(c, 0.95));
+    // A glow outside, a dark edge, the ring in a bevelled gold, a light line along its middle; the
+    // glow pulses with the phase.
+    const double pulse = 0.5 + 0.5 * std::cos(phase * 2 * kPi);
+    roundRect(5, 5, w - 10, h - 10, 18);
+    set(withAlpha(lighter(c, 0.4), 0.25 + 0.25 * pulse));
+    cairo_set_line_width(cr, 10);
+    cairo_stroke(cr);
+    roundRect(8, 8, w - 16, h - 16, 16);
+    set({0.08, 0.04, 0.0, 0.85});
+    cairo_set_line_width(cr, 9);
+    cairo_stroke(cr);
+    roundRect(8, 8, w - 16, h - 16, 16);
+    cairo_pattern_t* g = cairo_pattern_create_linear(0, 0, 0, h);
+    const Rgba a = lighter(c, 0.55), b = c, dk = darker(c, 0.35);
+    cairo_pattern_add_color_stop_rgba(g, 0, a.r, a.g, a.b, 1);
+    cairo_pattern_add_color_stop_rgba(g, 0.5, b.r, b.g, b.b, 1);
+    cairo_pattern_add_color_stop_rgba(g, 1, dk.r, dk.g, dk.b, 1);
+    cairo_set_source(cr, g);
     cairo_set_line_width(cr, 6);
     cairo_stroke(cr);
-    roundRect(2, 2, w - 4, h - 4, 20);
-    set(withAlpha(lighter(c, 0.6), 0.5));
-    cairo_set_line_width(cr, 2);
+    cairo_pattern_destroy(g);
+    roundRect(8, 8, w - 16, h - 16, 16);
+    set(withAlpha({1, 1, 0.9, 1}, 0.7));
+    cairo_set_line_width(cr, 1.5);
     cairo_stroke(cr);
     // sparkles travelling round the ring
     double perim = 2 * (w + h);

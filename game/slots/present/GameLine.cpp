@@ -1,5 +1,7 @@
 #include "game/slots/present/GameLine.hpp"
 
+#include <cstdint>
+
 #include "engine/core/Renderer.hpp"
 #include "game/util/Random.hpp"
 #include "game/util/Util.hpp"
@@ -56,7 +58,14 @@ void GameLine::draw(const stage::RenderContext& ctx) {
   for (int id : showLines) {
     if (id < 0 || static_cast<std::size_t>(id) >= lines.size()) continue;
     const Line& line = lines[static_cast<std::size_t>(id)];
-    stage::drawPolyline(ctx, line.points, 10, line.color);
+    // The 10-point line in its colour reads on any tile and any colour: a faint light halo and a dark
+    // edge beneath it, a light core along it.
+    const stage::Color4B c = line.color;
+    const auto toward = [](std::uint8_t v, int to) { return static_cast<std::uint8_t>(v + (to - v) * 55 / 100); };
+    stage::drawPolyline(ctx, line.points, 20, stage::Color4B{255, 255, 255, 70});
+    stage::drawPolyline(ctx, line.points, 15, stage::Color4B{10, 6, 20, 200});
+    stage::drawPolyline(ctx, line.points, 10, c);
+    stage::drawPolyline(ctx, line.points, 3, stage::Color4B{toward(c.r, 255), toward(c.g, 255), toward(c.b, 255), 230});
   }
 }
 
