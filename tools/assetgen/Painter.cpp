@@ -1803,7 +1803,9 @@ struct Painter::Impl {
     if (lines.empty()) return;
     // Lines with '|' are table rows of up to 6 cells; two columns of rows when many.
     std::size_t n = lines.size();
-    int columns = n > 9 ? 2 : 1;
+    bool pictures = false;  // rows that start with a symbol's picture
+    for (const auto& l : lines) pictures = pictures || (!l.empty() && l[0] == '{');
+    int columns = n > (pictures ? 6 : 9) ? 2 : 1;
     std::size_t perColumn = (n + static_cast<std::size_t>(columns) - 1) / static_cast<std::size_t>(columns);
     bool prose = true;  // pages of sentences get taller rows than tables
     for (const auto& l : lines) prose = prose && l.find('|') == std::string::npos;
@@ -1811,6 +1813,33 @@ struct Painter::Impl {
     double colW = (w - 24) / columns;
     std::size_t maxCells = 1;
     for (const auto& l : lines) maxCells = std::max(maxCells, splitList(l, '|').size());
+    // One size for all symbol names and one for all pays of the page: the largest at which each fits.
+    double nameSize = rowH * 0.46, paySize = rowH * 0.42;
+    {
+      cairo_set_font_options(cr, options);
+      const double firstW = colW * (pictures ? 0.4 : 0.34), cw = (colW - firstW) / static_cast<double>(std::max<std::size_t>(maxCells - 1, 1));
+      for (const auto& l : lines) {
+        auto cells = splitList(l, '|');
+        if (cells.size() < 2) continue;
+        std::string name = cells[0];
+        double room = firstW - 8;
+        if (!name.empty() && name[0] == '{' && name.find('}') != std::string::npos) {
+          if (name.substr(1, name.find('}') - 1) == "rank") continue;
+          name = name.substr(name.find('}') + 1);
+          room = firstW - (rowH - 4) - 16;
+        }
+        cairo_text_extents_t ex;
+        cairo_set_font_face(cr, const_cast<Impl*>(this)->face("condensed"));
+        cairo_set_font_size(cr, 100);
+        cairo_text_extents(cr, name.c_str(), &ex);
+        if (ex.x_advance > 0) nameSize = std::min(nameSize, 100 * (room - 3) / ex.x_advance);
+        cairo_set_font_face(cr, const_cast<Impl*>(this)->face("condensed"));
+        for (std::size_t c = 1; c < cells.size(); ++c) {
+          cairo_text_extents(cr, cells[c].c_str(), &ex);
+          if (ex.x_advance > 0) paySize = std::min(paySize, 100 * (cw - 4 - 3) / ex.x_advance);
+        }
+      }
+    }
     for (std::size_t i = 0; i < n; ++i) {
       int col = static_cast<int>(i / perColumn);
       double ry = y + rowH * static_cast<double>(i % perColumn);
@@ -1826,14 +1855,45 @@ struct Painter::Impl {
              paletteColour("ink"), darker(bg, 0.5), 1.5);
         continue;
       }
-      double firstW = colW * 0.34;
-      text(cells[0], x0 + firstW / 2, ry + rowH / 2, firstW - 8, rowH * 0.8, rowH * 0.55, "bold", accent,
-           darker(bg, 0.5), 1.5);
+      double firstW = colW * (pictures ? 0.4 : 0.34);
+      std::string name = cells[0], pic;
+      bool rank = false;
+      if (!name.empty() && name[0] == '{' && name.find('}') != std::string::npos) {
+        // "{rank}K", "{1F989}OWL", "{}EXP": the symbol's picture on a small tile, then its name.
+        pic = name.substr(1, name.find('}') - 1);
+        name = name.substr(name.find('}') + 1);
+        rank = pic == "rank";
+      }
+      if (!pic.empty()) {
+        const double ts = rowH - 4, tx = x0 + 6, ty = ry + 2;
+        roundRect(tx, ty, ts, ts, ts * 0.2);
+        verticalGradient(ty, ty + ts, lighter(paletteColour("bg2"), 0.15), darker(paletteColour("bg"), 0.2));
+        cairo_fill_preserve(cr);
+        set(withAlpha(accent, 0.8));
+        cairo_set_line_width(cr, 1.5);
+        cairo_stroke(cr);
+        if (rank) {
+          static const std::map<std::string, std::string> tints = {
+              {"J", "#3a86ff"}, {"Q", "#d81159"}, {"K", "#2b9348"}, {"A", "#f77f00"}, {"9", "#8338ec"}, {"10", "#00a6a6"}};
+          auto t = tints.find(name);
+          materialLetter(name, tx + ts / 2, ty + ts / 2, ts * 0.7, ts * 0.7, paletteWord("tile", "gold"),
+                         paletteWord("letters", "serif"), colour(t == tints.end() ? "#8338ec" : t->second));
+        } else {
+          picture(pic, tx + ts / 2, ty + ts / 2, ts * 0.82);
+        }
+        const double nx = tx + ts + 6, nw = x0 + firstW - nx - 2;
+        if (!rank && nw > 12) {
+          text(name, nx + nw / 2, ry + rowH / 2, nw, rowH * 0.7, nameSize, "condensed", accent, darker(bg, 0.5), 1.5);
+        }
+      } else {
+        text(name, x0 + firstW / 2, ry + rowH / 2, firstW - 8, rowH * 0.8, rowH * 0.55, "bold", accent,
+             darker(bg, 0.5), 1.5);
+      }
       // Equal slots for the counts across the whole page, so the columns line up.
       double cw = (colW - firstW) / static_cast<double>(maxCells - 1);
       for (std::size_t c = 1; c < cells.size(); ++c) {
         text(cells[c], x0 + firstW + cw * (static_cast<double>(c) - 0.5), ry + rowH / 2, cw - 4, rowH * 0.8,
-             std::min(rowH * 0.42, (cw - 4) / 3.2), "condensed", paletteColour("ink"), darker(bg, 0.5), 1.5);
+             paySize, "condensed", paletteColour("ink"), darker(bg, 0.5), 1.5);
       }
     }
   }

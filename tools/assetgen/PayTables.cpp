@@ -20,7 +20,9 @@ std::vector<std::string> numbers(const std::string& list) {
   return out;
 }
 
-// The name a symbol shows on its frame in the given sheet ("K", "OWL", "WILD"), or "".
+// The name a symbol shows on its frame in the given sheet ("K", "OWL", "WILD"), or "", after the
+// picture the page draws beside it in braces: "{rank}K" (a card letter), "{1F989}OWL" (a picture of
+// the emoji font), "{}EXP" (none).
 std::string symbolName(const Manifest& m, const std::string& sheet, int symbol) {
   for (const auto& s : m.sheets) {
     if (s.plist != sheet) continue;
@@ -31,7 +33,9 @@ std::string symbolName(const Manifest& m, const std::string& sheet, int symbol) 
       for (char& c : name) {
         if (c == '\n') c = ' ';
       }
-      return name;
+      if (name.empty()) return "";
+      const std::string picture = f.get("role") == "rank" ? "rank" : f.get("pic");
+      return "{" + picture + "}" + name;
     }
   }
   return "";

@@ -21,7 +21,9 @@
 #include "engine/formats/PvrCcz.hpp"
 #include "engine/formats/SpriteSheet.hpp"
 #include "tools/assetgen/Image.hpp"
+#include "game/slots/registry/MachineRegistry.hpp"
 #include "tools/assetgen/Manifest.hpp"
+#include "tools/assetgen/PayTables.hpp"
 
 namespace fs = std::filesystem;
 using namespace velmora::assetgen;
@@ -727,5 +729,27 @@ TEST(Content, TitlesOfScaledBackdropsStayInsideTheWindow) {
       EXPECT_LE(cy + half, (h + shownH) / 2);
       EXPECT_GE(w / 2 - 0.4 * w, (w - shownW) / 2);
     }
+  }
+}
+
+// Every paying line combination of a machine has its row on the pay-table page, each after the
+// picture its frame shows: the fire symbol's five of a kind on the extended machines 1 and 2 too.
+TEST(Content, PayTablePagesListEveryPayingCombination) {
+  PageText all = payTablePages(manifest());
+  for (const char* page : {"wm/gfx/img_pt1_1.png", "wm/gfx/img_pt1_2.png"}) {
+    const auto& rows = all[page];
+    EXPECT_NE(std::find(rows.begin(), rows.end(), "{1F525}FIRE|5x 50"), rows.end()) << page;
+  }
+  struct Page {
+    const char* path;
+    const char* machine;
+  };
+  for (const Page& p : {Page{"wm/gfx/img_pt1_1.png", "slots1"}, Page{"wm/gfx/img_pt1_2.png", "slots2"},
+                        Page{"gfx/img_pt1_athena.png", "slotsaethra"}, Page{"gfx/img_pt1_zeus.png", "slotszeus"}}) {
+    const auto* cat = velmora::slotmath::findCatalogue(p.machine);
+    ASSERT_NE(cat, nullptr) << p.machine;
+    std::size_t paying = 0;
+    for (const auto& row : cat->lineRows) paying += row.pays.rfind("0", 0) != 0;
+    EXPECT_EQ(all[p.path].size(), paying) << p.path;
   }
 }

@@ -240,7 +240,7 @@ TEST(ZipWriter, AddsEveryParentFolderBeforeItsFiles) {
 TEST(PayTables, PagesShowTheCataloguePaysUnderTheNamesTheFramesShow) {
   const char* text = R"(sheet gfx/athera.plist texture=gfx/athera.pvr.ccz
 frame athera1.png 131x128 symbol role=rank label=J number=1
-frame athera8.png 131x128 symbol role=number label=8 name=SPEAR number=8
+frame athera8.png 131x128 symbol role=number label=8 name=SPEAR number=8 pic=1F5E1
 frame athera13.png 131x128 symbol role=wild label=WILD number=13
 end
 image gfx/img_pt1_athena.png 600x300 paytable machine=slotsaethra sheet=gfx/athera.plist
@@ -251,9 +251,10 @@ image gfx/img_pt3.png 600x300 paytable lines="written by hand"
   PageText pages = payTablePages(parsed.manifest);
   ASSERT_EQ(pages.count("gfx/img_pt3.png"), 0u);
   ASSERT_EQ(pages.count("gfx/img_pt1_athena.png"), 1u);
-  // Symbols 1 and 8 pay; symbols without a frame here are left out; the wild pays nothing.
+  // Symbols 1 and 8 pay, each after the picture the page draws; symbols without a frame here are
+  // left out; the wild pays nothing.
   EXPECT_EQ(pages["gfx/img_pt1_athena.png"],
-            (std::vector<std::string>{"J|5x 100|4x 20|3x 5|2x 2", "SPEAR|5x 800|4x 30|3x 10"}));
+            (std::vector<std::string>{"{rank}J|5x 100|4x 20|3x 5|2x 2", "{1F5E1}SPEAR|5x 800|4x 30|3x 10"}));
 
   auto unknown = parseManifest("image p.png 10x10 paytable machine=slotsnowhere\n", "pages");
   ASSERT_TRUE(unknown.errors.empty());
