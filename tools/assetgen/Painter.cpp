@@ -794,9 +794,13 @@ struct Painter::Impl {
       double th = std::clamp(h * 0.16, 34.0, 60.0);
       if (!e->get("titley").empty()) y = e->number("titley", 0) * h - th / 2;  // the title's centre, 0..1 from the top
       double tw = std::min(w * 0.9, std::max(w * 0.6, static_cast<double>(title.size()) * th * 0.5));
-      roundRect(w / 2.0 - tw / 2, y, tw, th, th / 2);
+      // The title plate may stand to one side (titlex its centre, titlewidth its width, shares of the
+      // width), leaving the middle of the top free for what the screen shows there.
+      if (!e->get("titlewidth").empty()) tw = e->number("titlewidth", 0.6) * w;
+      const double tx = e->number("titlex", 0.5) * w;
+      roundRect(tx - tw / 2, y, tw, th, th / 2);
       glossy(y, y + th, paletteColour("accent2"), darker(accent, 0.3), 2);
-      label(title, w / 2.0, y + th / 2, tw - th * 0.6, th * 0.8, th * 0.6, paletteColour("ink"));
+      label(title, tx, y + th / 2, tw - th * 0.6, th * 0.8, th * 0.6, paletteColour("ink"));
       y += th + h * 0.03;
     }
     std::string rows = e->get("rows");
