@@ -587,6 +587,21 @@ struct Painter::Impl {
     cairo_rectangle(cr, 0, 0, w, h);
     radial(w / 2.0, h / 2.0, std::max(w, h) * 0.75, withAlpha(accent, 0.10), withAlpha(darker(bg, 0.6), 0.55));
     cairo_fill(cr);
+    // A row of pictures on a gentle arc (pics= code points joined by ',', picsy its centre 0..1
+    // from the top, picssize their size in pixels), the middle one the largest.
+    const auto pics = splitList(e->get("pics"), ',');
+    if (!pics.empty()) {
+      const double size = e->number("picssize", 90), y0 = e->number("picsy", 0.6) * h;
+      const double n = static_cast<double>(pics.size()), spacing = size * 1.2;
+      for (std::size_t i = 0; i < pics.size(); ++i) {
+        const double k = static_cast<double>(i) - (n - 1) / 2;
+        const double x = w / 2.0 + k * spacing, y = y0 - size * 0.25 * (1 - (k * k) / ((n / 2) * (n / 2) + 1));
+        cairo_arc(cr, x, y, size * 0.62, 0, 2 * kPi);
+        radial(x, y, size * 0.62, withAlpha(lighter(accent, 0.5), 0.45), withAlpha(accent, 0.0));
+        cairo_fill(cr);
+        picture(pics[i], x, y, size * (k == 0 ? 1.15 : 1.0), withAlpha({1, 1, 1, 1}, 0.85));
+      }
+    }
     if (!e->get("label").empty()) {
       // The title fits a box 0.8 of the width across and 1.5 times its size (labelsize, a share of
       // the height) high, centred at labely.
