@@ -66,6 +66,82 @@ struct Track {
     }
   }
 
+  // A struck piece of metal: inharmonic partials, each dying away faster the higher it is (a coin,
+  // a bell, a latch).
+  void metal(double t0, double hz, double amp, double decay, const std::vector<double>& ratios) {
+    std::size_t a = static_cast<std::size_t>(t0 * kSampleRate);
+    std::size_t n = static_cast<std::size_t>(decay * 6 * kSampleRate);
+    for (std::size_t k = 0; k < ratios.size(); ++k) {
+      const double f = hz * ratios[k];
+      if (f > kSampleRate * 0.45) continue;
+      const double w = amp / (1.0 + 0.6 * static_cast<double>(k)), tau = decay / (1.0 + 0.7 * static_cast<double>(k));
+      for (std::size_t i = 0; i < n && a + i < s.size(); ++i) {
+        const double t = static_cast<double>(i) / kSampleRate;
+        const double env = std::min(1.0, t / 0.0008) * std::exp(-t / tau);
+        if (env < 1e-4 && t > 0.01) break;
+        s[a + i] += static_cast<float>(w * env * std::sin(2 * kPi * f * t + static_cast<double>(k)));
+      }
+    }
+  }
+
+  // A coin landing: a bright clink, its short bounce a little higher, a tick of noise.
+  void clink(double t0, double hz, double amp, std::uint32_t& rng) {
+    static const std::vector<double> coin = {1.0, 2.32, 4.25, 6.63, 9.38};
+    metal(t0, hz, amp, 0.09, coin);
+    metal(t0 + 0.035 + ((rng >> 12) % 20) / 1000.0, hz * 1.07, amp * 0.45, 0.06, coin);
+    noise(t0, 0.012, amp * 0.5, 0.05, rng, 0.0005);
+  }
+
+  // A brass voice: a sawtooth of eight harmonics that brightens after its attack, with vibrato.
+  void brass(double t0, double dur, double hz, double amp) {
+    std::size_t a = static_cast<std::size_t>(t0 * kSampleRate);
+    std::size_t n = static_cast<std::size_t>(dur * kSampleRate);
+    double phase = 0;
+    for (std::size_t i = 0; i < n && a + i < s.size(); ++i) {
+      const double t = static_cast<double>(i) / kSampleRate;
+      phase += 2 * kPi * hz * (1 + 0.006 * std::sin(2 * kPi * 5.5 * t) * std::min(1.0, t / 0.3)) / kSampleRate;
+      const double bright = std::min(1.0, t / 0.06);
+      double v = 0;
+      for (int k = 1; k <= 8; ++k) v += std::sin(k * phase) / k * std::pow(bright, 0.5 * k);
+      const double env = std::min(1.0, t / 0.03) * (0.75 + 0.25 * std::exp(-t / 0.15)) *
+                         std::min(1.0, (dur - t) / 0.08);
+      s[a + i] += static_cast<float>(amp * env * v * 0.55);
+    }
+  }
+
+  // Noise through a resonant band-pass that sweeps from one centre to another, swelling in the
+  // middle: a whoosh.
+  void sweep(double t0, double dur, double fromHz, double toHz, double amp, std::uint32_t& rng) {
+    std::size_t a = static_cast<std::size_t>(t0 * kSampleRate);
+    std::size_t n = static_cast<std::size_t>(dur * kSampleRate);
+    double low = 0, band = 0;
+    for (std::size_t i = 0; i < n && a + i < s.size(); ++i) {
+      const double x = static_cast<double>(i) / static_cast<double>(n);
+      rng = rng * 1664525u + 1013904223u;
+      const double in = ((rng >> 8) & 0xffff) / 32768.0 - 1.0;
+      const double f = 2 * std::sin(kPi * (fromHz + (toHz - fromHz) * x) / kSampleRate);
+      const double q = 0.35;
+      low += f * band;
+      const double high = in - low - q * band;
+      band += f * high;
+      const double env = std::sin(kPi * std::pow(x, 0.7));
+      s[a + i] += static_cast<float>(amp * env * band);
+    }
+  }
+
+  // A room: two feedback echoes mixed in behind the sound.
+  void room(double wet) {
+    const std::size_t d1 = static_cast<std::size_t>(0.047 * kSampleRate), d2 = static_cast<std::size_t>(0.083 * kSampleRate);
+    std::vector<float> out = s;
+    for (std::size_t i = 0; i < out.size(); ++i) {
+      float v = out[i];
+      if (i >= d1) v += 0.35f * out[i - d1];
+      if (i >= d2) v += 0.25f * out[i - d2];
+      out[i] = v;
+    }
+    for (std::size_t i = 0; i < s.size(); ++i) s[i] = static_cast<float>((1 - wet) * s[i] + wet * out[i]);
+  }
+
   void arpeggio(double t0, double step, const std::vector<int>& notes, double amp, int shape, double len) {
     for (std::size_t i = 0; i < notes.size(); ++i) tone(t0 + step * static_cast<double>(i), len, noteHz(notes[i]), amp, shape);
   }
@@ -130,45 +206,67 @@ const std::map<std::string, Voice>& voices() {
        }},
       {"thud",
        [](const auto& p, std::uint32_t seed) {
-         Track t(0.25);
+         // A reel stopping: a low thump falling in pitch, a woody knock and a small metal latch.
+         Track t(0.3);
          double pitch = param(p, "pitch", 120);
-         t.tone(0, 0.2, pitch * 1.6, 0.8, 0, pitch * 0.7);
-         t.noise(0, 0.06, 0.4, 0.6, seed);
+         t.tone(0, 0.18, pitch * 1.8, 0.75, 0, pitch * 0.6);
+         t.noise(0, 0.03, 0.45, 0.55, seed, 0.0008);
+         std::uint32_t knock = seed ^ 0x3cu;
+         t.sweep(0, 0.05, 1800, 900, 0.6, knock);
+         t.metal(0.004, pitch * 11, 0.08, 0.03, {1.0, 2.7, 5.1});
          return t.done();
        }},
       {"chime",
        [](const auto& p, std::uint32_t) {
-         Track t(0.9);
+         // Four bells rising, in a small room.
+         Track t(1.2);
          int base = static_cast<int>(param(p, "note", 15));
-         t.arpeggio(0, 0.08, {base, base + 4, base + 7, base + 12}, 0.35, 2, 0.6);
+         const std::vector<double> bell = {0.5, 1.0, 1.19, 1.5, 2.0, 2.5, 3.0};
+         const int notes[] = {base, base + 4, base + 7, base + 12};
+         for (int i = 0; i < 4; ++i) t.metal(0.08 * i, noteHz(notes[i]), 0.22, 0.45, bell);
+         t.room(0.35);
          return t.done();
        }},
       {"jingle",
-       [](const auto& p, std::uint32_t) {
-         // size 1..3: longer and higher with a bigger win
+       [](const auto& p, std::uint32_t seed) {
+         // size 1..3: longer and higher with a bigger win; bells over a few clinking coins.
          int size = static_cast<int>(param(p, "size", 1));
-         Track t(0.35 + 0.35 * size);
+         Track t(0.5 + 0.4 * size);
          std::vector<int> notes = {3, 7, 10};
          if (size >= 2) notes = {3, 7, 10, 15, 10, 15};
          if (size >= 3) notes = {3, 7, 10, 15, 19, 22, 27, 22, 27};
          const int shift = static_cast<int>(param(p, "shift", 0));
-         for (int& n : notes) n += shift;
-         t.arpeggio(0, 0.07, notes, 0.3, static_cast<int>(param(p, "shape", 2)), 0.3);
+         const std::vector<double> bell = {1.0, 2.0, 2.76, 4.07, 5.4};
+         for (std::size_t i = 0; i < notes.size(); ++i) t.metal(0.07 * static_cast<double>(i), noteHz(notes[i] + shift), 0.22, 0.22, bell);
+         std::uint32_t rng = seed;
+         for (int i = 0; i < 2 * size; ++i) {
+           rng = rng * 1664525u + 1013904223u;
+           t.clink(0.05 + 0.09 * i, 2800 + ((rng >> 10) % 1000), 0.1, rng);
+         }
+         t.room(0.25);
          return t.done();
        }},
       {"fanfare",
        [](const auto& p, std::uint32_t seed) {
+         // Brass calling up to a held chord over a timpani roll, a cymbal and a shower of coins.
          double len = param(p, "seconds", 2.4);
          Track t(len);
          std::vector<int> notes = {-2, 2, 5, 10, 10, 14, 17, 22};
          for (std::size_t i = 0; i < notes.size(); ++i) {
            double t0 = 0.12 * static_cast<double>(i);
-           t.tone(t0, 0.5, noteHz(notes[i]), 0.22, 1);
-           t.tone(t0, 0.5, noteHz(notes[i] + 7), 0.1, 1);
+           t.brass(t0, 0.22, noteHz(notes[i] - 12), 0.28);
+           t.brass(t0, 0.22, noteHz(notes[i] - 5), 0.12);
          }
-         for (int k : {10, 14, 17, 22}) t.tone(1.0, len - 1.0, noteHz(k), 0.12, 1);
-         for (int i = 0; i < 16; ++i) t.tone(0.9 + 0.07 * i, 0.25, noteHz(29 + (i % 4) * 2), 0.08, 2);
-         t.noise(0.96, 0.5, 0.12, 0.3, seed);
+         for (int k : {-2, 2, 5, 10}) t.brass(1.0, len - 1.05, noteHz(k), 0.14);
+         for (int i = 0; i < 14; ++i) t.tone(0.02 * i + 0.85, 0.12, 70, 0.25, 0, 55);
+         std::uint32_t cym = seed;
+         t.noise(0.96, len - 0.96, 0.22, 0.05, cym, 0.004);
+         std::uint32_t rng = seed ^ 0x9au;
+         for (int i = 0; i < 18; ++i) {
+           rng = rng * 1664525u + 1013904223u;
+           t.clink(1.0 + (len - 1.3) * i / 18.0, 2600 + ((rng >> 10) % 1400), 0.12, rng);
+         }
+         t.room(0.3);
          return t.done();
        }},
       {"levelup",
@@ -180,6 +278,7 @@ const std::map<std::string, Voice>& voices() {
        }},
       {"coins",
        [](const auto& p, std::uint32_t seed) {
+         // Coins landing one after another, each a clink with its bounce, pitches scattered.
          int count = static_cast<int>(param(p, "count", 6));
          double len = param(p, "seconds", 0.9);
          Track t(len);
@@ -187,18 +286,20 @@ const std::map<std::string, Voice>& voices() {
          for (int i = 0; i < count; ++i) {
            rng = rng * 1664525u + 1013904223u;
            double t0 = (len - 0.25) * static_cast<double>(i) / std::max(1, count) + ((rng >> 20) % 30) / 1000.0;
-           double hz = 2400 + ((rng >> 10) % 1200);
-           t.tone(t0, 0.22, hz, 0.22, 2);
-           t.tone(t0, 0.15, hz * 1.5, 0.1, 0);
+           double hz = 2300 + ((rng >> 10) % 1500);
+           t.clink(t0, hz, 0.3, rng);
          }
+         t.room(0.2);
          return t.done();
        }},
       {"whoosh",
        [](const auto& p, std::uint32_t seed) {
          double len = param(p, "seconds", 0.45);
          Track t(len);
-         t.noise(0, len, 0.5, 0.85, seed, len * 0.4);
-         t.tone(0, len, param(p, "from", 300), 0.15, 0, param(p, "to", 900));
+         std::uint32_t rng = seed;
+         const double from = param(p, "from", 300), to = param(p, "to", 900);
+         t.sweep(0, len, from * 2, to * 2, 0.9, rng);
+         t.sweep(0, len, from * 4, to * 4, 0.35, rng);
          return t.done();
        }},
       {"fire",
@@ -343,7 +444,9 @@ std::vector<std::uint8_t> encodeMp3(const std::vector<float>& samples, int kbps)
   lame_set_brate(lame, kbps);
   lame_set_VBR(lame, vbr_off);
   lame_set_quality(lame, 5);
-  lame_set_bWriteVbrTag(lame, 0);
+  // The first frame carries the encoder's information tag (its delay and padding), so a decoder
+  // cuts the silence the encoder adds at both ends and a tune loops without a gap.
+  lame_set_bWriteVbrTag(lame, 1);
   if (lame_init_params(lame) < 0) {
     lame_close(lame);
     throw std::runtime_error("LAME: bad parameters");
@@ -358,9 +461,19 @@ std::vector<std::uint8_t> encodeMp3(const std::vector<float>& samples, int kbps)
     throw std::runtime_error("LAME: encoding failed");
   }
   int m = lame_encode_flush(lame, out.data() + n, static_cast<int>(out.size()) - n);
-  lame_close(lame);
-  if (m < 0) throw std::runtime_error("LAME: flush failed");
+  if (m < 0) {
+    lame_close(lame);
+    throw std::runtime_error("LAME: flush failed");
+  }
   out.resize(static_cast<std::size_t>(n + m));
+  // The stream starts with a frame kept for the tag; now that the lengths are known it is written.
+  // (At the effects' 48 kbit/s a frame is too small for the tag: LAME then keeps none and writes
+  // no such frame, and those sounds start with the encoder's few milliseconds of silence.)
+  std::vector<std::uint8_t> tag(4096);
+  const std::size_t tagSize = lame_get_lametag_frame(lame, tag.data(), tag.size());
+  lame_close(lame);
+  if (tagSize > out.size()) throw std::runtime_error("LAME: the information tag is larger than the stream");
+  std::copy(tag.begin(), tag.begin() + static_cast<std::ptrdiff_t>(tagSize), out.begin());
   return out;
 }
 

@@ -153,11 +153,36 @@ TEST(Synth, EveryVoiceMakesADecodableMp3) {
     ASSERT_FALSE(pcm.empty()) << voice;
     auto mp3 = encodeMp3(pcm, 48);
     ASSERT_GT(mp3.size(), 100u) << voice;
-    // MPEG frame sync at the start: no tag frames are written.
+    // MPEG frame sync at the start: no ID3 tags; the first frame holds the information tag.
     EXPECT_EQ(mp3[0], 0xff) << voice;
     EXPECT_EQ(mp3[1] & 0xe0, 0xe0) << voice;
   }
   EXPECT_THROW((void)synthesise("kazoo", {}, 1), std::runtime_error);
+}
+
+// The information tag tells the decoder how much the encoder added before and after the sound: the
+// frames (576 samples each at 22 050 Hz) hold exactly the delay, the sound and the padding, so a
+// tune repeats without the encoder's silence between its end and its start.
+TEST(Synth, Mp3sCarryTheEncoderDelayAndPaddingForAGaplessLoop) {
+  for (std::size_t samples : {std::size_t{22050}, std::size_t{22050 * 3 + 321}}) {
+    std::vector<float> pcm(samples);
+    for (std::size_t i = 0; i < samples; ++i) pcm[i] = static_cast<float>(0.4 * std::sin(i * 0.05));
+    auto mp3 = encodeMp3(pcm, 64);
+    const std::string head(mp3.begin(), mp3.begin() + std::min<std::size_t>(mp3.size(), 200));
+    const auto info = head.find("Info");
+    ASSERT_NE(info, std::string::npos) << "no information tag in the first frame";
+    auto u32 = [&](std::size_t at) {
+      return (std::uint32_t{mp3[at]} << 24) | (std::uint32_t{mp3[at + 1]} << 16) | (std::uint32_t{mp3[at + 2]} << 8) | mp3[at + 3];
+    };
+    ASSERT_EQ(u32(info + 4) & 1u, 1u) << "the tag gives no frame count";
+    const std::uint32_t frames = u32(info + 8);
+    const std::size_t lame = info + 120;  // after the frame count, byte count, table and quality
+    ASSERT_EQ(std::string(mp3.begin() + static_cast<std::ptrdiff_t>(lame), mp3.begin() + static_cast<std::ptrdiff_t>(lame) + 4), "LAME");
+    const std::uint32_t delay = (std::uint32_t{mp3[lame + 21]} << 4) | (mp3[lame + 22] >> 4);
+    const std::uint32_t padding = ((std::uint32_t{mp3[lame + 22]} & 0x0f) << 8) | mp3[lame + 23];
+    EXPECT_GT(delay, 0u);
+    EXPECT_EQ(std::size_t{frames} * 576, delay + samples + padding) << samples << " samples";
+  }
 }
 
 TEST(Generator, SameManifestGivesTheSameBytesAndASecondWriteChangesNothing) {
