@@ -829,10 +829,24 @@ struct Painter::Impl {
         set(withAlpha(i % 2 ? lighter(bg, 0.12) : lighter(bg2, 0.1), 0.8));
         cairo_fill(cr);
         auto cells = splitList(list[i], '|');
+        // A picture at the row's left (rowpics= code points joined by ','; rowpicscount= how many
+        // of it, a pile that grows with the offer).
+        const auto rowPics = splitList(e->get("rowpics"), ',');
+        double shift = 0;
+        if (!rowPics.empty()) {
+          const std::string pic = rowPics[std::min(i, rowPics.size() - 1)];
+          const auto counts = splitList(e->get("rowpicscount"), ',');
+          const int many = i < counts.size() ? std::max(1, std::atoi(counts[i].c_str())) : 1;
+          const double ps = rowH * 0.82;
+          for (int k = many - 1; k >= 0; --k) {
+            picture(pic, w * 0.06 + 10 + ps / 2 + k * ps * 0.28, ry + rowH / 2 - k * 1.5, ps, withAlpha({1, 1, 1, 1}, 0.6));
+          }
+          shift = ps + 8 + (many - 1) * ps * 0.28;
+        }
         for (std::size_t c = 0; c < cells.size(); ++c) {
           double cw = w * 0.88 / static_cast<double>(cells.size());
-          double cx = w * 0.06 + cw * (static_cast<double>(c) + 0.5);
-          label(cells[c], cx, ry + rowH / 2, cw - 8, rowH * 0.75, rowH * 0.55,
+          double cx = w * 0.06 + cw * (static_cast<double>(c) + 0.5) + (c == 0 ? shift / 2 : 0);
+          label(cells[c], cx, ry + rowH / 2, cw - 8 - (c == 0 ? shift : 0), rowH * 0.75, rowH * 0.55,
                 c == 0 ? paletteColour("ink") : paletteColour("accent"));
         }
       }
