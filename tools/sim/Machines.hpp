@@ -68,6 +68,8 @@ class FullPlayer : public SpinPlayer {
              std::unique_ptr<SimAccount> account = nullptr);
   void startChunk(const Lrand48& g) override { rng_ = Random(g); }
   void play(uint64_t spins, ParAccumulator& acc) override;
+  [[nodiscard]] Lrand48 generator() const override { return rng_.generator(); }
+  void continueFrom(const Lrand48& g) override { rng_ = Random(g); }
 
  private:
   std::unique_ptr<SimAccount> account_;  // declared first: the machine reads it until its end

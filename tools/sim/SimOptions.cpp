@@ -62,6 +62,9 @@ const std::map<std::string, Flag>& flags() {
       {"--format", {true, {Command::Rtp}}},
       {"--path", {true, {Command::Rtp}}},
       {"--no-progress", {false, {Command::Rtp}}},
+      {"--checkpoint", {true, {Command::Rtp}}},
+      {"--checkpoint-every", {true, {Command::Rtp}}},
+      {"--stop-after-saves", {true, {Command::Rtp}}},
   };
   return table;
 }
@@ -87,6 +90,7 @@ std::string usageText(const std::vector<std::string>& machines) {
          "  velmora-sim replay --machine NS --seed S --spins N [--level L] [--bet B] [--free] [--fresh-install]\n"
          "  velmora-sim rtp --machine NS|all --spins N [--seed S] [--threads T] [--level L] [--bet B] [--free]\n"
          "                  [--format md|json] [--path fast|full] [--no-progress]\n"
+         "                  [--checkpoint FILE [--checkpoint-every SECONDS]]\n"
          "  velmora-sim bench [--machine NS|all] [--spins N] [--full-spins N] [--seed S] [--level L]\n"
          "  velmora-sim help\n"
          "machines: " + names + "\n"
@@ -223,6 +227,23 @@ ParsedOptions parseOptions(const std::vector<std::string>& args, const std::vect
     }
   }
   o.progress = given.count("--no-progress") == 0;
+  if (given.count("--checkpoint")) {
+    o.checkpoint = given["--checkpoint"];
+    if (o.checkpoint.empty()) return rangeError("--checkpoint", "a file name");
+    if (o.machine == "all") return refuse(where + ": --checkpoint needs one machine, not all (one file per run)");
+  }
+  if (given.count("--checkpoint-every")) {
+    if (o.checkpoint.empty()) return refuse(where + ": --checkpoint-every needs --checkpoint");
+    auto v = number("--checkpoint-every", 0, 86400);
+    if (!v) return rangeError("--checkpoint-every", "seconds from 0 to 86400");
+    o.checkpointEvery = static_cast<double>(*v);
+  }
+  if (given.count("--stop-after-saves")) {
+    if (o.checkpoint.empty()) return refuse(where + ": --stop-after-saves needs --checkpoint");
+    auto v = number("--stop-after-saves", 1, 1000000);
+    if (!v) return rangeError("--stop-after-saves", "a count of at least 1");
+    o.stopAfterSaves = static_cast<unsigned>(*v);
+  }
   return ParsedOptions{o, {}};
 }
 

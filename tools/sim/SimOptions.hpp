@@ -27,6 +27,9 @@ struct SimOptions {
   Format format = Format::Markdown;
   EvalPath path = EvalPath::Fast;
   bool progress = true;         // rtp: the bar on stderr when it is a terminal
+  std::string checkpoint;       // rtp: the checkpoint file (empty: none)
+  double checkpointEvery = 60;  // rtp: seconds between two saves
+  unsigned stopAfterSaves = 0;  // rtp, testing: end as if killed after this many saves (0: never)
 };
 
 struct ParsedOptions {
