@@ -19,6 +19,10 @@ class Cluster {
   virtual std::vector<std::string> gather(const std::string& mine) = 0;
   // Rank 0's `message` reaches every rank (the others' argument is ignored).
   virtual std::string broadcast(const std::string& message) = 0;
+  // Point to point, while a round's chunks are dealt: a short message to one rank, and one that has
+  // arrived for this rank from any rank, if there is one (never waits).
+  virtual void send(int to, const std::string& message) = 0;
+  virtual bool poll(int& from, std::string& message) = 0;
   // A short name for log lines ("1 process", "MPI, 4 ranks").
   [[nodiscard]] virtual std::string describe() const = 0;
 };
@@ -30,7 +34,18 @@ class LocalCluster final : public Cluster {
   [[nodiscard]] int size() const override { return 1; }
   std::vector<std::string> gather(const std::string& mine) override { return {mine}; }
   std::string broadcast(const std::string& message) override { return message; }
+  void send(int /*to*/, const std::string& message) override { inbox_.push_back(message); }
+  bool poll(int& from, std::string& message) override {
+    if (inbox_.empty()) return false;
+    from = 0;
+    message = inbox_.front();
+    inbox_.erase(inbox_.begin());
+    return true;
+  }
   [[nodiscard]] std::string describe() const override { return "1 process"; }
+
+ private:
+  std::vector<std::string> inbox_;
 };
 
 // True when this program was built with MPI.

@@ -1,6 +1,8 @@
 // The MPI job as a Cluster (built only when the MPI library is found).
 #include <mpi.h>
 
+#include <time.h>
+
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -11,6 +13,22 @@
 namespace velmora::sim {
 
 namespace {
+
+constexpr int kDealTag = 7;
+
+// Waits until every rank has reached this point, sleeping between looks: the library's own
+// collectives wait by spinning, which would take a core from the threads still playing.
+void meet() {
+  MPI_Request request;
+  MPI_Ibarrier(MPI_COMM_WORLD, &request);
+  int done = 0;
+  for (;;) {
+    MPI_Test(&request, &done, MPI_STATUS_IGNORE);
+    if (done) return;
+    timespec pause{0, 500000};
+    ::nanosleep(&pause, nullptr);
+  }
+}
 
 class MpiCluster final : public Cluster {
  public:
@@ -28,6 +46,7 @@ class MpiCluster final : public Cluster {
   std::vector<std::string> gather(const std::string& mine) override {
     // Lengths first, then the bytes. A message may exceed 2 GiB only in a run far beyond any sheet's
     // size; lengths are checked against int all the same.
+    meet();
     const auto length = static_cast<long long>(mine.size());
     std::vector<long long> lengths(rank_ == 0 ? static_cast<size_t>(size_) : 0);
     MPI_Gather(&length, 1, MPI_LONG_LONG, lengths.data(), 1, MPI_LONG_LONG, 0, MPI_COMM_WORLD);
@@ -56,11 +75,29 @@ class MpiCluster final : public Cluster {
   }
 
   std::string broadcast(const std::string& message) override {
+    meet();
     long long length = rank_ == 0 ? static_cast<long long>(message.size()) : 0;
     MPI_Bcast(&length, 1, MPI_LONG_LONG, 0, MPI_COMM_WORLD);
     std::string out = rank_ == 0 ? message : std::string(static_cast<size_t>(length), '\0');
     MPI_Bcast(out.data(), static_cast<int>(length), MPI_BYTE, 0, MPI_COMM_WORLD);
     return out;
+  }
+
+  void send(int to, const std::string& message) override {
+    MPI_Send(message.data(), static_cast<int>(message.size()), MPI_BYTE, to, kDealTag, MPI_COMM_WORLD);
+  }
+
+  bool poll(int& from, std::string& message) override {
+    int arrived = 0;
+    MPI_Status status;
+    MPI_Iprobe(MPI_ANY_SOURCE, kDealTag, MPI_COMM_WORLD, &arrived, &status);
+    if (!arrived) return false;
+    int count = 0;
+    MPI_Get_count(&status, MPI_BYTE, &count);
+    message.assign(static_cast<size_t>(count), '\0');
+    MPI_Recv(message.data(), count, MPI_BYTE, status.MPI_SOURCE, kDealTag, MPI_COMM_WORLD, MPI_STATUS_IGNORE);
+    from = status.MPI_SOURCE;
+    return true;
   }
 
   [[nodiscard]] std::string describe() const override { return "MPI, " + std::to_string(size_) + " ranks"; }
@@ -84,8 +121,10 @@ bool launchedUnderMpi() {
 std::unique_ptr<Cluster> startMpiCluster(std::string& error) {
   int started = 0;
   MPI_Initialized(&started);
-  if (!started && MPI_Init(nullptr, nullptr) != MPI_SUCCESS) {
-    error = "MPI_Init failed";
+  // Only the calling thread talks to MPI; the playing threads never do.
+  int provided = 0;
+  if (!started && MPI_Init_thread(nullptr, nullptr, MPI_THREAD_FUNNELED, &provided) != MPI_SUCCESS) {
+    error = "MPI_Init_thread failed";
     return nullptr;
   }
   return std::make_unique<MpiCluster>();

@@ -78,21 +78,39 @@ class PlayerPool {
   std::vector<std::unique_ptr<SpinPlayer>> players_;
 };
 
-// Plays chunks first, first + step, ... below last on `threads` threads. Each chunk's draws are
-// measured; one that took more than `room` is listed, not counted.
-Batch playChunks(const RunSettings& s, PlayerPool& pool, unsigned threads, uint64_t first, uint64_t last, uint64_t step,
+// The messages that deal a round's chunks: a rank asks rank 0 for `want` chunks; rank 0 gives the
+// next ones, [first, last), or an empty range when none are left.
+std::string askMessage(uint64_t want) {
+  WireWriter w;
+  w.word(want);
+  return w.bytes();
+}
+
+std::string giveMessage(uint64_t first, uint64_t last) {
+  WireWriter w;
+  w.word(first);
+  w.word(last);
+  return w.bytes();
+}
+
+// Plays the chunks [first, last) of a round together with the other ranks, on `threads` threads of
+// this process. The chunks are dealt as they are asked for: rank 0 holds the next chunk number and
+// hands out a few at a time to every rank that runs short (itself included), so that a rank that
+// runs faster plays more of them. The calling thread only deals (and reports progress); the threads
+// play. Each chunk's draws are measured; one that took more than `room` is listed, not counted.
+Batch playChunks(const RunSettings& s, Cluster& cluster, PlayerPool& pool, unsigned threads, uint64_t first, uint64_t last,
                  uint64_t room, const std::function<void(uint64_t)>& progress) {
   constexpr uint64_t kBlock = 16384;  // progress granularity inside a chunk
+  const bool root = cluster.rank() == 0;
+  const int others = cluster.size() - 1;
   Batch out;
   out.acc = s.empty;
-  if (first >= last) return out;
-  const uint64_t count = (last - first + step - 1) / step;
-  threads = static_cast<unsigned>(std::max<uint64_t>(1, std::min<uint64_t>(threads, count)));
-  std::atomic<uint64_t> next{0};
   std::atomic<uint64_t> spinsDone{0};
   std::atomic<bool> failed{false};
   std::mutex mutex;
-  std::condition_variable finished;
+  std::condition_variable changed;  // the queue, the end of the dealing or the running count moved
+  std::vector<uint64_t> queue;      // chunks dealt to this rank, not yet taken
+  bool dealt = false;               // no more chunks will come
   unsigned running = threads;
 
   auto work = [&](unsigned slot) {
@@ -103,9 +121,15 @@ Batch playChunks(const RunSettings& s, PlayerPool& pool, unsigned threads, uint6
     try {
       SpinPlayer& player = pool.slot(slot);
       for (;;) {
-        const uint64_t i = next.fetch_add(1);
-        if (i >= count || failed.load(std::memory_order_relaxed)) break;
-        const uint64_t c = first + i * step;
+        uint64_t c = 0;
+        {
+          std::unique_lock<std::mutex> lock(mutex);
+          changed.wait(lock, [&] { return !queue.empty() || dealt; });
+          if (queue.empty() || failed.load(std::memory_order_relaxed)) break;
+          c = queue.back();
+          queue.pop_back();
+        }
+        changed.notify_all();
         const Lrand48 start = chunkGenerator(s.seed, c);
         player.startChunk(start);
         chunkAcc.clear();
@@ -128,30 +152,85 @@ Batch playChunks(const RunSettings& s, PlayerPool& pool, unsigned threads, uint6
       error = "unknown failure";
       failed = true;
     }
-    std::lock_guard<std::mutex> lock(mutex);
-    out.acc.merge(mine);
-    out.overflowed.insert(out.overflowed.end(), spilled.begin(), spilled.end());
-    if (!error.empty() && out.error.empty()) out.error = error;
-    --running;
-    finished.notify_all();
+    {
+      std::lock_guard<std::mutex> lock(mutex);
+      out.acc.merge(mine);
+      out.overflowed.insert(out.overflowed.end(), spilled.begin(), spilled.end());
+      if (!error.empty() && out.error.empty()) out.error = error;
+      --running;
+    }
+    changed.notify_all();
   };
 
   std::vector<std::thread> workers;
-  for (unsigned t = 1; t < threads; ++t) workers.emplace_back(work, t);
-  if (progress) {
-    // The calling thread reports while the workers play.
-    workers.emplace_back(work, 0u);
-    std::unique_lock<std::mutex> lock(mutex);
-    while (running != 0) {
-      finished.wait_for(lock, std::chrono::milliseconds(200));
-      const uint64_t done = spinsDone.load(std::memory_order_relaxed);
-      lock.unlock();
-      progress(done);
-      lock.lock();
+  for (unsigned t = 0; t < threads; ++t) workers.emplace_back(work, t);
+
+  // Dealing, on the calling thread (the only one that talks to the other ranks).
+  const uint64_t want = std::max(1u, threads);
+  uint64_t next = first;          // rank 0: the next chunk to deal
+  int emptied = 0;                // rank 0: ranks told that no chunk is left
+  bool asked = false;             // another rank: an answer is awaited
+  auto take = [&](uint64_t n) {   // rank 0: the next n chunks
+    const uint64_t a = next;
+    next = std::min(last, next + n);
+    return std::make_pair(a, next);
+  };
+  auto lastReport = Clock::now();
+  for (;;) {
+    std::string message;
+    int from = 0;
+    if (root) {
+      while (cluster.poll(from, message)) {
+        WireReader r(message);
+        const uint64_t n = std::min<uint64_t>(std::max<uint64_t>(1, r.word()), 1024);
+        const auto [a, b] = take(failed ? 0 : n);
+        cluster.send(from, giveMessage(a, b));
+        if (a == b) ++emptied;
+      }
     }
-  } else {
-    work(0);
+    bool finishedHere = false;
+    {
+      std::unique_lock<std::mutex> lock(mutex);
+      // After a failure nothing more is played; the ranks still finish the dealing together.
+      if (failed) queue.clear();
+      const bool low = queue.size() < want && !dealt;
+      if (low && root) {
+        const auto [a, b] = take(failed ? 0 : want);
+        for (uint64_t c = b; c > a; --c) queue.push_back(c - 1);  // taken from the back: lowest first
+        if (a == b) dealt = true;
+      } else if (low && !asked) {
+        lock.unlock();
+        cluster.send(0, askMessage(failed ? 0 : want));
+        asked = true;
+        lock.lock();
+      }
+      if (asked) {
+        lock.unlock();
+        const bool answered = cluster.poll(from, message);
+        lock.lock();
+        if (answered) {
+          asked = false;
+          WireReader r(message);
+          const uint64_t a = r.word();
+          const uint64_t b = r.word();
+          if (!r.ok() || a >= b) {
+            dealt = true;
+          } else {
+            for (uint64_t c = b; c > a; --c) queue.push_back(c - 1);
+          }
+        }
+      }
+      finishedHere = dealt && running == 0;
+      if (finishedHere && (!root || emptied == others)) break;
+      changed.notify_all();
+      changed.wait_for(lock, std::chrono::milliseconds(1));
+    }
+    if (progress && secondsSince(lastReport) >= 0.2) {
+      lastReport = Clock::now();
+      progress(spinsDone.load(std::memory_order_relaxed));
+    }
   }
+  changed.notify_all();
   for (std::thread& t : workers) t.join();
   std::sort(out.overflowed.begin(), out.overflowed.end());
   return out;
@@ -254,6 +333,7 @@ RunResult runRun(const RunSettings& s, const PlayerFactory& makePlayer) {
     }
   }
 
+  const auto playStart = Clock::now();
   Merged m;
   m.nextChunk = result.resumedChunks;
   m.overflowUsed = result.overflowDraws;
@@ -305,10 +385,12 @@ RunResult runRun(const RunSettings& s, const PlayerFactory& makePlayer) {
       const uint64_t before = m.total.spins;
       progress = [&, before](uint64_t mine) { s.progress(std::min(s.plan.spins, before + mine * ranks), s.plan.spins); };
     }
-    const Batch mine = playChunks(s, pool, threads, first + static_cast<uint64_t>(cluster.rank()), last, ranks, room, progress);
+    const Batch mine = playChunks(s, cluster, pool, threads, first, last, room, progress);
 
-    const auto mergeStart = Clock::now();
+    const auto gatherStart = Clock::now();
     const std::vector<std::string> batches = cluster.gather(encode(mine));
+    const auto mergeStart = Clock::now();
+    result.gatherSeconds += std::chrono::duration<double>(mergeStart - gatherStart).count();
     std::string problem;
     if (root) {
       std::vector<uint64_t> spilled;
@@ -333,6 +415,7 @@ RunResult runRun(const RunSettings& s, const PlayerFactory& makePlayer) {
           problem = std::string("replaying chunk ") + std::to_string(c) + " failed: " + e.what();
         }
       }
+      result.mergeSeconds += secondsSince(mergeStart);
       if (problem.empty()) {
         m.nextChunk = last;
         const double seconds = secondsSince(roundStart);
@@ -350,7 +433,6 @@ RunResult runRun(const RunSettings& s, const PlayerFactory& makePlayer) {
           }
         }
       }
-      result.mergeSeconds += secondsSince(mergeStart);
     }
     if (root && !problem.empty()) {
       // Tell the others to stop; they are waiting for the next order.
@@ -360,6 +442,7 @@ RunResult runRun(const RunSettings& s, const PlayerFactory& makePlayer) {
     }
   }
   if (root && s.progress) s.progress(m.total.spins, s.plan.spins);
+  result.seconds = secondsSince(playStart);
   result.ok = true;
   result.total = m.total;
   result.overflowDraws = m.overflowUsed;

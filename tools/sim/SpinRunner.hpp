@@ -70,7 +70,11 @@ struct RunResult {
   uint64_t replayedChunks = 0;   // chunks played again from the overflow stretch
   uint64_t overflowDraws = 0;    // draws taken from the overflow stretch
   unsigned saves = 0;            // checkpoints written
-  double mergeSeconds = 0;       // time the first process spent gathering and merging
+  double seconds = 0;            // from the moment all processes had started the run to its end
+  double gatherSeconds = 0;      // time spent handing the counts to the first process (with the
+                                 // wait for the slowest process)
+  double mergeSeconds = 0;       // time the first process spent reading and merging them (with any
+                                 // replays from the overflow stretch)
 };
 
 // Plays the run. A failure on any process (a player that throws, a refused checkpoint, a spent

@@ -194,9 +194,7 @@ int rtp(const SimOptions& o, Cluster& cluster) {
         return std::make_unique<FullPlayer>(std::move(own), o.freeSpin, o.bet, std::move(ownAccount));
       };
     }
-    const auto start = Clock::now();
     const RunResult run = runRun(settings, factory);
-    const double seconds = secondsSince(start);
     if (bar) progress.finish();
     if (!run.ok) {
       // No sheet: whatever was counted is not the whole run.
@@ -215,9 +213,9 @@ int rtp(const SimOptions& o, Cluster& cluster) {
                    static_cast<unsigned long long>(run.overflowDraws));
     }
     const double played = static_cast<double>(acc.spins - std::min(acc.spins, run.resumedChunks * plan.chunkSpins));
-    std::fprintf(stderr, "rtp> %s: %llu spins in %.2f s (%sspins/s, %s x %u threads, %s path, merge %.3f s)\n", name.c_str(),
-                 static_cast<unsigned long long>(acc.spins), seconds, rateText(played / seconds).c_str(),
-                 cluster.describe().c_str(), threads, info.path.c_str(), run.mergeSeconds);
+    std::fprintf(stderr, "rtp> %s: %llu spins in %.2f s (%sspins/s, %s x %u threads, %s path, gather %.3f s, merge %.6f s)\n", name.c_str(),
+                 static_cast<unsigned long long>(acc.spins), run.seconds, rateText(played / run.seconds).c_str(),
+                 cluster.describe().c_str(), threads, info.path.c_str(), run.gatherSeconds, run.mergeSeconds);
     if (o.format == Format::Markdown) {
       std::ostringstream md;
       md << title;

@@ -42,5 +42,20 @@ TEST(DrawBound, NoBaseGameSpinTakesMoreDrawsThanTheBound) {
   }
 }
 
+TEST(DrawBound, TheStripBuildEndsBeforeTheOverflowStretch) {
+  // The build takes one draw per strip position, from draw 0 on.
+  for (const std::string& name : machineNames()) {
+    for (int level : {1, 9, 30, 51, 53, 100}) {
+      SimAccount account(level, false);
+      Random rng(1);
+      auto logic = buildMachine(name, account, rng);
+      uint64_t positions = 0;
+      for (const auto& strip : modelOf(*logic).strips) positions += strip.size();
+      EXPECT_LT(positions, ChunkPlan::kOverflowStart) << name << " level " << level;
+      EXPECT_GT(positions, 0u) << name;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace velmora::sim
