@@ -166,7 +166,8 @@ Batch playChunks(const RunSettings& s, Cluster& cluster, PlayerPool& pool, unsig
   for (unsigned t = 0; t < threads; ++t) workers.emplace_back(work, t);
 
   // Dealing, on the calling thread (the only one that talks to the other ranks).
-  const uint64_t want = std::max(1u, threads);
+  // A rank keeps two chunks per thread in hand, so that its threads never wait for an answer.
+  const uint64_t want = 2 * static_cast<uint64_t>(std::max(1u, threads));
   uint64_t next = first;          // rank 0: the next chunk to deal
   int emptied = 0;                // rank 0: ranks told that no chunk is left
   bool asked = false;             // another rank: an answer is awaited
