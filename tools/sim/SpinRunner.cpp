@@ -183,7 +183,7 @@ Batch playChunks(const RunSettings& s, Cluster& cluster, PlayerPool& pool, unsig
     if (root) {
       while (cluster.poll(from, message)) {
         WireReader r(message);
-        const uint64_t n = std::min<uint64_t>(std::max<uint64_t>(1, r.word()), 1024);
+        const uint64_t n = std::min<uint64_t>(r.word(), 1024);  // 0 from a rank that failed
         const auto [a, b] = take(failed ? 0 : n);
         cluster.send(from, giveMessage(a, b));
         if (a == b) ++emptied;
