@@ -5,7 +5,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <barrier>
 #include <cstdio>
+#include <deque>
+#include <mutex>
+#include <thread>
 #include <fstream>
 #include <iterator>
 #include <set>
@@ -267,6 +271,116 @@ TEST(SpinRunner, RefusesACheckpointOfAnotherRunOrADamagedOne) {
   write(good);
   EXPECT_TRUE(runRun(s, [] { return std::make_unique<ChainPlayer>(11); }).ok);
   std::remove(path.c_str());
+}
+
+// Ranks as threads of this process, for the driver's dealing, gathering and failures without MPI.
+struct Hub {
+  explicit Hub(int n) : size(n), meet(n), slots(static_cast<size_t>(n)), inbox(static_cast<size_t>(n)) {}
+  int size;
+  std::barrier<> meet;
+  std::mutex mutex;
+  std::vector<std::string> slots;
+  std::string shared;
+  std::vector<std::deque<std::pair<int, std::string>>> inbox;
+};
+
+class ThreadCluster final : public Cluster {
+ public:
+  ThreadCluster(Hub& hub, int rank) : hub_(hub), rank_(rank) {}
+  [[nodiscard]] int rank() const override { return rank_; }
+  [[nodiscard]] int size() const override { return hub_.size; }
+  std::vector<std::string> gather(const std::string& mine) override {
+    hub_.slots[static_cast<size_t>(rank_)] = mine;
+    hub_.meet.arrive_and_wait();
+    std::vector<std::string> all;
+    if (rank_ == 0) all = hub_.slots;
+    hub_.meet.arrive_and_wait();
+    return all;
+  }
+  std::string broadcast(const std::string& message) override {
+    if (rank_ == 0) hub_.shared = message;
+    hub_.meet.arrive_and_wait();
+    std::string out = hub_.shared;
+    hub_.meet.arrive_and_wait();
+    return out;
+  }
+  void send(int to, const std::string& message) override {
+    std::lock_guard<std::mutex> lock(hub_.mutex);
+    hub_.inbox[static_cast<size_t>(to)].emplace_back(rank_, message);
+  }
+  bool poll(int& from, std::string& message) override {
+    std::lock_guard<std::mutex> lock(hub_.mutex);
+    auto& box = hub_.inbox[static_cast<size_t>(rank_)];
+    if (box.empty()) return false;
+    from = box.front().first;
+    message = box.front().second;
+    box.pop_front();
+    return true;
+  }
+  [[nodiscard]] std::string describe() const override { return "threads as ranks"; }
+
+ private:
+  Hub& hub_;
+  int rank_;
+};
+
+// Runs the same settings on `ranks` ranks; rank r's players come from makeFor(r).
+std::vector<RunResult> runOnRanks(int ranks, const RunSettings& settings,
+                                  const std::function<std::unique_ptr<SpinPlayer>(int)>& makeFor,
+                                  const std::function<void(RunSettings&, int)>& adjust = nullptr) {
+  Hub hub(ranks);
+  std::vector<RunResult> results(static_cast<size_t>(ranks));
+  std::vector<std::thread> threads;
+  for (int r = 0; r < ranks; ++r) {
+    threads.emplace_back([&, r] {
+      ThreadCluster cluster(hub, r);
+      RunSettings mine = settings;
+      mine.cluster = &cluster;
+      if (adjust) adjust(mine, r);
+      results[static_cast<size_t>(r)] = runRun(mine, [&, r] { return makeFor(r); });
+    });
+  }
+  for (std::thread& t : threads) t.join();
+  return results;
+}
+
+TEST(SpinRunner, SharesTheChunksAmongRanksForTheCountsOfOneThread) {
+  const RunSettings one = chainSettings(1, 30000, 200, 260);  // some chunks spill over their room
+  const RunResult alone = runRun(one, [] { return std::make_unique<ChainPlayer>(11); });
+  ASSERT_TRUE(alone.ok) << alone.error;
+  ASSERT_GT(alone.replayedChunks, 0u);
+  for (int ranks : {2, 3, 5}) {
+    RunSettings s = chainSettings(2, 30000, 200, 260);
+    const auto results = runOnRanks(ranks, s, [](int) { return std::make_unique<ChainPlayer>(11); });
+    ASSERT_TRUE(results[0].ok) << results[0].error;
+    EXPECT_TRUE(results[0].root);
+    EXPECT_EQ(results[0].total, alone.total) << ranks << " ranks";
+    EXPECT_EQ(results[0].overflowDraws, alone.overflowDraws);
+    for (int r = 1; r < ranks; ++r) {
+      EXPECT_TRUE(results[static_cast<size_t>(r)].ok);
+      EXPECT_FALSE(results[static_cast<size_t>(r)].root);
+    }
+  }
+}
+
+TEST(SpinRunner, ARankThatFailsEndsTheRunOnEveryRank) {
+  RunSettings s = chainSettings(2, 30000, 100, 0);
+  // Rank 2 cannot make its players (as on a node where the machine will not build).
+  const auto failing = runOnRanks(3, s, [](int r) -> std::unique_ptr<SpinPlayer> {
+    if (r == 2) throw std::runtime_error("no machine on this node");
+    return std::make_unique<ChainPlayer>(11);
+  });
+  for (const RunResult& r : failing) {
+    EXPECT_FALSE(r.ok);
+    EXPECT_NE(r.error.find("rank 2 failed: no machine on this node"), std::string::npos) << r.error;
+  }
+  // Ranks that do not run the same run are refused before any chunk is played.
+  const auto mismatched = runOnRanks(2, s, [](int) { return std::make_unique<ChainPlayer>(11); },
+                                     [](RunSettings& mine, int r) { mine.checkpoint.identity = r == 1 ? "seed=2\n" : "seed=1\n"; });
+  for (const RunResult& r : mismatched) {
+    EXPECT_FALSE(r.ok);
+    EXPECT_NE(r.error.find("rank 1 runs another program or another run than rank 0"), std::string::npos) << r.error;
+  }
 }
 
 }  // namespace
