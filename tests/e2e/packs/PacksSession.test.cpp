@@ -153,5 +153,31 @@ TEST_F(PacksSession, FirstVisitWithoutAPackServerShowsTheConnectionErrorAndOkGoe
   EXPECT_FALSE(fs::exists(temp.path() / "data/ass-bkq-2"));
 }
 
+TEST_F(PacksSession, ADownloadCutShortByAKillIsRemovedAtTheNextStartAndAFinishedPackageStays) {
+  TrickleServer trickle(0.25);  // the package never finishes
+  ASSERT_GT(trickle.port(), 0);
+  LoopbackServer server(www);
+  ASSERT_GT(server.port(), 0);
+  publishConfig(1, trickle.base());
+  const fs::path data = temp.path() / "data";
+  const fs::path partial = data / ".download-ass-tql-2.zip.part";
+  const fs::path finished = data / ".download-ass-wm-4.zip";
+  {
+    writeFile(temp.path() / "killed.txt", std::string(kToExtendedLobby) + "wait 100000\n");
+    e2e::ProcessResult r = e2e::runProgram(
+        VELMORA_GAME_BINARY,
+        {"--headless", "--data-dir", data.string(), "--seed", "5", "--script", (temp.path() / "killed.txt").string(),
+         "--log", (temp.path() / "killed.log").string()},
+        12, {"VELMORA_CONFIG_BASE=" + server.base()});
+    ASSERT_TRUE(r.timedOut) << e2e::readText((temp.path() / "killed.log").string());
+  }
+  ASSERT_TRUE(fs::exists(partial)) << e2e::readText((temp.path() / "killed.log").string());
+  writeFile(finished, "a package downloaded in full, its extraction cut short");
+  const std::string log = play("wait 1\nquit\n", "next", server);
+  EXPECT_FALSE(fs::exists(partial)) << log;
+  EXPECT_TRUE(has(log, ">> removed the unfinished download " + partial.string())) << log;
+  EXPECT_TRUE(fs::exists(finished));
+}
+
 }  // namespace
 }  // namespace velmora
