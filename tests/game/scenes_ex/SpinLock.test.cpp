@@ -31,12 +31,11 @@ class SpinLock : public GameExTest {
     const int index = game->betIndex;
     const std::size_t stores = findAll<StoreDialogEx>(game).size();
     const int spins = evaluations();
-    Scene* scene = running();
     clearSounds();
     game->doubleButton->setVisible(true);  // a double button left from an earlier win
     for (Node* control : std::initializer_list<Node*>{game->decBetButton, game->incBetButton, game->boostButton,
                                                       game->paytableButton, game->doubleButton,
-                                                      game->title->getHomeButton(), game->title->getChipsButton()}) {
+                                                      game->title->getChipsButton()}) {
       tap(control);
     }
     game->title->menuAddGems(nullptr);
@@ -47,9 +46,16 @@ class SpinLock : public GameExTest {
     if (!findAll<BoosterChoseLayerEx>(game).empty()) return ::testing::AssertionFailure() << "the chooser opened";
     if (!findAll<PaytableLayerEx>(game).empty()) return ::testing::AssertionFailure() << "the pay table opened";
     if (findAll<StoreDialogEx>(game).size() != stores) return ::testing::AssertionFailure() << "a store opened";
-    if (running() != scene) return ::testing::AssertionFailure() << "the scene went";
     if (evaluations() != spins) return ::testing::AssertionFailure() << "another spin started";
     if (played("wm/sfx/button") != 0) return ::testing::AssertionFailure() << "a button sounded";
+    // Home last: had it worked, the scene (and the game) would be gone.
+    Scene* scene = running();
+    scene->retain();
+    tap(game->title->getHomeButton());
+    frame();
+    const bool stayed = running() == scene;
+    scene->release();
+    if (!stayed) return ::testing::AssertionFailure() << "home left the game";
     return ::testing::AssertionSuccess();
   }
 };
@@ -95,7 +101,7 @@ TEST_F(SpinLock, EveryStartedSpinLocksTheControlsUntilItsResultArrives) {
     ASSERT_NE(game->machine->spinning, 0);
     EXPECT_TRUE(game->isSpinLocked());
     EXPECT_TRUE(game->title->isSpinLocked());
-    EXPECT_TRUE(controlsInert(game));
+    ASSERT_TRUE(controlsInert(game));
     const int winsShown = logged("onWin");
     ASSERT_TRUE(runUntil([&] { return logged("onWin") > winsShown; }, 10));
     EXPECT_FALSE(game->isSpinLocked());
