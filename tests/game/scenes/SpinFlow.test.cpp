@@ -1,6 +1,7 @@
 // The course of a classic spin with forced results on the virtual clock: a spin that starts with
 // the booster multiple reset (code 3) is locked like any other once its store has closed, a result
-// is paid at the bet and multiple the spin was charged with, and a machine that goes away while its
+// is paid at the multiple and experience bonus the spin was charged with, free spins are locked up
+// to the last, and a machine that goes away while its
 // reels turn (the end of the program, the way home) still credits the evaluated win of its spin.
 #include <cstdint>
 
@@ -140,6 +141,23 @@ TEST_F(SpinFlow, AResultIsPaidAtTheMultipleChargedWhenTheSpinStarted) {
     EXPECT_EQ(center().getBoosters(), boosters - 3);
     Director::shared().reset();
   }
+}
+
+TEST_F(SpinFlow, ExperienceSymbolsPayTheBonusOfTheBetTheSpinStartedWith) {
+  Game* game = openType(1);
+  // Three experience symbols (12) among ordinary ones; no scatter, bonus or wild.
+  machineOf(game)->forceNextWindow({{{12, 1, 2, 3, 4}, {5, 12, 6, 7, 8}, {9, 10, 12, 11, 1}, {2, 3, 4, 5, 6}}});
+  machineOf(game)->setEvaluationHook([](slotmath::SpinResult& r) { r.exp = 3; });
+  const int64_t bet = game->lineBet();
+  const int64_t bonus = center().getExpBonus();
+  ASSERT_EQ(bonus, center().expBonusTable().at(bet));
+  const int64_t xp = center().getXp();
+  tap(game->spinButton);
+  advance(1.0);
+  center().setExpBonus(center().getBet(center().getMaxBetIndex() + 1));  // a higher bet's bonus meanwhile
+  ASSERT_NE(center().getExpBonus(), bonus);
+  untilShown(game);
+  EXPECT_EQ(center().getXp(), xp + bet + 3 * bonus);
 }
 
 TEST_F(SpinFlow, AFreeSpinIsLockedLikeAPaidOneUpToTheLast) {
