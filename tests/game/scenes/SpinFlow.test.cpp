@@ -1,8 +1,8 @@
 // The course of a classic spin with forced results on the virtual clock: a spin that starts with
 // the booster multiple reset (code 3) is locked like any other once its store has closed, a result
 // is paid at the multiple and experience bonus the spin was charged with, free spins are locked up
-// to the last, and a machine that goes away while its
-// reels turn (the end of the program, the way home) still credits the evaluated win of its spin.
+// to the last, and a machine that goes away while its reels turn (the end of the program, the way
+// home) still credits the evaluated win of its spin.
 #include <cstdint>
 
 #include "SceneTestSupport.hpp"
