@@ -162,11 +162,11 @@ class GameEx : public stage::Layer, public SlotMachineObserver, public BoosterCh
   void showPendingLevelUp();
   // Sets the spin lock here and on the bar.
   void setSpinLock(bool locked);
-
-  bool spinLocked = false;
   // Adds a dialog to the scene so that it covers the screen.
   void addCovering(stage::Node* dialog, int z = 30);
   void showFreeSpinBanner();
+
+  bool spinLocked = false;
 };
 
 }  // namespace velmora
