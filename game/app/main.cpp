@@ -8,7 +8,7 @@
 #include <string>
 
 #include "engine/audio/Audio.hpp"
-#include "engine/audio/RecordingSoundBackend.hpp"
+#include "engine/audio/SilentSoundBackend.hpp"
 #include "engine/base/FileUtils.hpp"
 #include "engine/base/Log.hpp"
 #include "engine/core/Director.hpp"
@@ -130,8 +130,8 @@ int main(int argc, char** argv) {
   const long seed = chooseSeed(options);
   seedRandom(seed);
 
-  // Headless runs make no sound (every sound is still logged).
-  if (options.headless) stage::Audio::shared().setBackend(std::make_unique<stage::RecordingSoundBackend>());
+  // Headless runs make no sound (every sound is still logged) and keep no history of them.
+  if (options.headless) stage::Audio::shared().setBackend(std::make_unique<stage::SilentSoundBackend>());
 
   // The desktop platform layer: answers what the game sends over the bridge, and hands the game
   // its messages as envelopes (as a phone's platform layer would).

@@ -242,13 +242,17 @@ void Game::unblockInput() { removeChildByTag(kInputLockTag); }
 
 bool Game::isInputBlocked() const { return getChildByTag(kInputLockTag) != nullptr; }
 
+void Game::lockForSpin() {
+  doubleButton->setVisible(false);
+  blockInput();
+  spinButton->setEnabled(false);
+}
+
 void Game::onGameSpin(int code) {
   removeChildByTag(kExpTipsTag);
   switch (code) {
     case 0:
-      doubleButton->setVisible(false);
-      blockInput();
-      spinButton->setEnabled(false);
+      lockForSpin();
       belizerExp(spinButton->getPosition(), true);
       break;
     case 2:
@@ -259,6 +263,10 @@ void Game::onGameSpin(int code) {
       dataCenter->boosterMultiple = 1;
       removeChildByTag(kBoostBadgeTag);
       GameLinks::shared().store(this, 2);
+      // The spin runs like any other: locked until its win has been shown. The lock comes after
+      // the store, so the store (first in the touch order) stays usable and the lock holds once
+      // it has closed.
+      lockForSpin();
       break;
     default:  // 1: already spinning
       break;
