@@ -128,7 +128,14 @@ int main(int argc, char** argv) {
   stage::log("configuration from %s, default pack server %s", velmora::LoadingCFG::configAddress().c_str(),
              velmora::defaultPackServer().c_str());
   const long seed = chooseSeed(options);
-  seedRandom(seed);
+  // The game seeds the generator with this seed as it starts (GameApp::launch); the engine demo and a
+  // machine shown alone are seeded here. Either way the generator is seeded once.
+  const bool gameSeedsItself = !options.demo && options.machine.empty();
+  if (gameSeedsItself) {
+    logSeed(seed);
+  } else {
+    seedRandom(seed);
+  }
 
   // Headless runs make no sound (every sound is still logged) and keep no history of them.
   if (options.headless) stage::Audio::shared().setBackend(std::make_unique<stage::SilentSoundBackend>());

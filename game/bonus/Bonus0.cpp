@@ -10,6 +10,7 @@
 #include "game/account/DataCenter.hpp"
 #include "game/bonus/BonusLinks.hpp"
 #include "game/ui/BMFontEx.hpp"
+#include "game/util/Random.hpp"
 #include "game/util/Util.hpp"
 
 namespace velmora {
@@ -79,15 +80,15 @@ void Bonus0::menuRisk(Ref*) {
 }
 
 void Bonus0::_risking(float) {
-  prizeLabel->setString(Util::formatMoney2(lineBet * (50 + 50 * (::lrand48() % 9))));
+  prizeLabel->setString(Util::formatMoney2(lineBet * (50 + 50 * Random::process().below(9))));
 }
 
 int64_t Bonus0::drawMultiple() {
-  const long r = ::lrand48() % 100;
-  if (r < 5) return 250 + 50 * (::lrand48() % 5);
-  if (r < 20) return 200 + 50 * (::lrand48() % 2);
-  if (r < 50) return 150 + 50 * (::lrand48() % 2);
-  (void)::lrand48();  // the draw the other cases use for their spread; made and not used
+  const long r = Random::process().below(100);
+  if (r < 5) return 250 + 50 * Random::process().below(5);
+  if (r < 20) return 200 + 50 * Random::process().below(2);
+  if (r < 50) return 150 + 50 * Random::process().below(2);
+  (void)Random::process().draw();  // the draw the other cases use for their spread; made and not used
   return 100;
 }
 

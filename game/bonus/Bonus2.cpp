@@ -12,6 +12,7 @@
 #include "game/bonus/BonusLinks.hpp"
 #include "game/ui/BMFontEx.hpp"
 #include "game/ui/LayerDialog.hpp"
+#include "game/util/Random.hpp"
 #include "game/util/Util.hpp"
 
 namespace velmora {
@@ -71,10 +72,10 @@ bool Bonus2::init(int index) {
 }
 
 int64_t Bonus2::drawLineBets() {
-  const long r = ::lrand48() % 100;
-  if (r < 5) return 2 + ::lrand48() % 5;
-  if (r < 15) return 1 + ::lrand48() % 2;
-  (void)::lrand48();  // the draw the other cases use for their spread; made and not used
+  const long r = Random::process().below(100);
+  if (r < 5) return 2 + Random::process().below(5);
+  if (r < 15) return 1 + Random::process().below(2);
+  (void)Random::process().draw();  // the draw the other cases use for their spread; made and not used
   return 1;
 }
 

@@ -11,6 +11,7 @@
 #include "game/account/DataCenter.hpp"
 #include "game/bonus/BonusLinks.hpp"
 #include "game/ui/BMFontEx.hpp"
+#include "game/util/Random.hpp"
 #include "game/util/Util.hpp"
 
 namespace velmora {
@@ -75,11 +76,11 @@ Scene* Bonus3::scene(int betIndex) {
 Bonus3* Bonus3::create(int index) { return initAndAutorelease(new Bonus3, index); }
 
 int32_t Bonus3::drawClimbs() {
-  const long r = ::lrand48() % 100;
+  const long r = Random::process().below(100);
   if (r == 0) return 11;
   if (r < 10) return 7;
-  if (r < 50) return static_cast<int32_t>(3 + ::lrand48() % 2);
-  return static_cast<int32_t>(2 + ::lrand48() % 2);
+  if (r < 50) return static_cast<int32_t>(3 + Random::process().below(2));
+  return static_cast<int32_t>(2 + Random::process().below(2));
 }
 
 bool Bonus3::init(int index) {
@@ -108,7 +109,7 @@ bool Bonus3::init(int index) {
     rungs.push_back(climber);
   }
   rungs[0]->updateStatus(Climber::kCurrent);
-  number = static_cast<int32_t>(4 + ::lrand48() % 2);
+  number = static_cast<int32_t>(4 + Random::process().below(2));
   numberLabel = BMFontEx::create(number, "wm/fnt/fnt7.fnt");
   numberLabel->setPosition(677.5f, 423);
   addChild(numberLabel);
@@ -144,7 +145,7 @@ void Bonus3::_guess(int towards) {
   scheduleOnce(&Bonus3::_stopRisk, kRiskSeconds);
 }
 
-void Bonus3::_risking(float) { numberLabel->setString(Util::int2Str(::lrand48() % 9 + 1)); }
+void Bonus3::_risking(float) { numberLabel->setString(Util::int2Str(Random::process().below(9) + 1)); }
 
 void Bonus3::_showNumber() { numberLabel->setString(Util::int2Str(number)); }
 
@@ -157,8 +158,8 @@ void Bonus3::_stopRisk(float) {
     return;
   }
   if (rung < climbs) {
-    number = higher ? number + 1 + static_cast<int32_t>(::lrand48() % (9 - number))
-                    : number - 1 - static_cast<int32_t>(::lrand48() % (number - 1));
+    number = higher ? number + 1 + static_cast<int32_t>(Random::process().below(9 - number))
+                    : number - 1 - static_cast<int32_t>(Random::process().below(number - 1));
     _showNumber();
     rungs[static_cast<std::size_t>(rung - 1)]->updateStatus(Climber::kPassed);
     rungs[static_cast<std::size_t>(rung)]->updateStatus(Climber::kCurrent);
@@ -169,9 +170,9 @@ void Bonus3::_stopRisk(float) {
   // The guess fails: the number goes the other way. At the edge of the range (higher at 1, lower
   // at 9) there is no number that way; the number stays.
   if (higher && number > 1) {
-    number = number - 1 - static_cast<int32_t>(::lrand48() % (number - 1));
+    number = number - 1 - static_cast<int32_t>(Random::process().below(number - 1));
   } else if (!higher && number < 9) {
-    number = number + 1 + static_cast<int32_t>(::lrand48() % (9 - number));
+    number = number + 1 + static_cast<int32_t>(Random::process().below(9 - number));
   }
   _showNumber();
   _go2Game();

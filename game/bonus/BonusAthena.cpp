@@ -8,6 +8,7 @@
 #include "engine/render/SpriteFrameCache.hpp"
 #include "game/account/DataCenter.hpp"
 #include "game/ui/BMFontEx.hpp"
+#include "game/util/Random.hpp"
 #include "game/util/Util.hpp"
 
 namespace velmora {
@@ -47,7 +48,7 @@ std::vector<int32_t> Egg::allowedValues(int32_t kind) {
 std::vector<int32_t> Egg::allTypes() {
   std::vector<int32_t> types(10, kMystery);
   auto insert = [&types](int32_t kind) {
-    const auto at = static_cast<std::size_t>(::lrand48()) % types.size();
+    const auto at = static_cast<std::size_t>(Random::process().draw()) % types.size();
     types.insert(types.begin() + static_cast<std::ptrdiff_t>(at), kind);
   };
   for (std::size_t n = allowedValues(kFreeSpins).size(); n > 0; --n) insert(kFreeSpins);
@@ -71,11 +72,11 @@ void EggColumn::updateBonus() {
 
   // 2. Perhaps a new egg at the top (on a fresh install, the scripted kinds first).
   DataCenter* center = DataCenter::sharedCenter();
-  const bool drop = ::lrand48() % 6 == 1;
+  const bool drop = Random::process().below(6) == 1;
   const bool scripted = takesScriptedKinds() && !center->newInstallerBonusTypes.empty();
   if (drop || scripted) {
     const std::vector<int32_t> types = kindPool();
-    int32_t kind = types[static_cast<std::size_t>(::lrand48()) % types.size()];
+    int32_t kind = types[static_cast<std::size_t>(Random::process().draw()) % types.size()];
     if (scripted) {
       const int next = center->newInstallerBonusTypes.front();
       center->newInstallerBonusTypes.erase(center->newInstallerBonusTypes.begin());
@@ -88,7 +89,7 @@ void EggColumn::updateBonus() {
     if (values.empty()) {
       log(">> no values for egg kind %d; no egg dropped", kind);
     } else {
-      const int32_t value = values[static_cast<std::size_t>(::lrand48()) % values.size()];
+      const int32_t value = values[static_cast<std::size_t>(Random::process().draw()) % values.size()];
       eggs.push_back(Egg{kind, -1, 0, value});
     }
   }
@@ -140,12 +141,12 @@ void EggColumn::onBonus(std::vector<slotmath::SlotCell> cells) {
       } else if (egg.kind == Egg::kFreeSpins) {
         spinsWon += egg.value;
       } else if (egg.kind == Egg::kMystery) {
-        if (::lrand48() % 10 == 1) {
+        if (Random::process().below(10) == 1) {
           const std::vector<int32_t> spins = Egg::allowedValues(Egg::kFreeSpins);
-          spinsWon += spins[static_cast<std::size_t>(::lrand48()) % spins.size()];
+          spinsWon += spins[static_cast<std::size_t>(Random::process().draw()) % spins.size()];
         } else {
           const std::vector<int32_t> coins = Egg::allowedValues(Egg::kCoins);
-          coinsWon += coins[static_cast<std::size_t>(::lrand48()) % coins.size()];
+          coinsWon += coins[static_cast<std::size_t>(Random::process().draw()) % coins.size()];
         }
       }
     }

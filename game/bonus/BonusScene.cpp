@@ -16,6 +16,7 @@
 #include "game/bonus/BonusSprite.hpp"
 #include "game/slots/present/BusterSprite.hpp"
 #include "game/ui/LayerDialog.hpp"
+#include "game/util/Random.hpp"
 #include "game/util/Util.hpp"
 
 namespace velmora {
@@ -107,9 +108,9 @@ const char* BonusScene::className(int cls) {
 void BonusScene::setBet(int64_t bet) {
   lineBet = bet;
   const int32_t codes[kClasses - 1] = {
-      static_cast<int32_t>(2 + ::lrand48() % 9), static_cast<int32_t>(10 + ::lrand48() % 11),
-      static_cast<int32_t>(20 + ::lrand48() % 21), static_cast<int32_t>(40 + ::lrand48() % 21)};
-  const long jackpot = ::lrand48() % 1000;
+      static_cast<int32_t>(2 + Random::process().below(9)), static_cast<int32_t>(10 + Random::process().below(11)),
+      static_cast<int32_t>(20 + Random::process().below(21)), static_cast<int32_t>(40 + Random::process().below(21))};
+  const long jackpot = Random::process().below(1000);
   const int32_t jackpotCode = jackpot < 600 ? 300 : (jackpot < 950 ? 200 : 100);
   for (int cls = 1; cls <= kClasses; ++cls) {
     std::vector<int32_t>& list = lists[cls - 1];
@@ -135,7 +136,7 @@ void BonusScene::menuPuzzle(Ref* sender) {
 }
 
 void BonusScene::puzzleAtMenuItem(MenuItem* item, float delay) {
-  const int cls = classFor(::lrand48() % 1000);
+  const int cls = classFor(Random::process().below(1000));
   std::vector<int32_t>& list = lists[cls - 1];
   if (list.empty()) return;  // cannot happen: the bonus ends when a class runs out
   const int64_t code = list.front();
@@ -187,7 +188,7 @@ void BonusScene::_openRestPuzzles(float delay) {
   for (std::size_t l = 0; l < tiles.size() && !pool.empty(); ++l) {
     MenuItem* tile = tiles[l];
     if (!tile->isEnabled()) continue;
-    const std::size_t at = static_cast<std::size_t>(::lrand48()) % pool.size();
+    const std::size_t at = static_cast<std::size_t>(Random::process().draw()) % pool.size();
     const int64_t code = pool[at];
     pool.erase(pool.begin() + static_cast<std::ptrdiff_t>(at));
     puzzleAtMenuItem(tile, code, delay + 0.1f * static_cast<float>(l));

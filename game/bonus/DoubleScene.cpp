@@ -13,6 +13,7 @@
 #include "game/bonus/CardSprite.hpp"
 #include "game/bonus/FlipAction.hpp"
 #include "game/ui/LayerDialog.hpp"
+#include "game/util/Random.hpp"
 #include "game/util/Util.hpp"
 
 namespace velmora {
@@ -89,7 +90,7 @@ void DoubleScene::_start(bool red) {
   }
 
   const int64_t ratio = totalBet > 0 ? initialWin / totalBet : 0;
-  const bool right = ::lrand48() % divisorFor(ratio) == 1;
+  const bool right = Random::process().draw() % divisorFor(ratio) == 1;
   if (right) {
     prize = prize != 0 ? prize * 2 : initialWin;
   } else {
@@ -98,7 +99,7 @@ void DoubleScene::_start(bool red) {
   log("your win:%lld", static_cast<long long>(prize));
 
   const bool showRed = right ? red : !red;
-  const bool second = ::lrand48() % 2 == 1;
+  const bool second = Random::process().below(2) == 1;
   Card card{showRed ? (second ? 4 : 2) : (second ? 3 : 1), 14};
   CardSprite* sprite = CardSprite::create(card, 0, 0, false);
   sprite->setScale(kNewCardScale);
