@@ -2,7 +2,9 @@
 
 #include <SDL.h>
 
+#include <atomic>
 #include <chrono>
+#include <csignal>
 #include <thread>
 
 #include "engine/base/Log.hpp"
@@ -18,6 +20,11 @@ namespace velmora::app {
 namespace {
 
 constexpr int kMouseTouchId = 1;
+
+// Set by SIGUSR1: the frame loop logs its counters at the next frame.
+std::atomic<bool> statsAsked{false};
+
+extern "C" void askForStats(int) { statsAsked.store(true); }
 
 double nowSeconds() {
   using Clock = std::chrono::steady_clock;
@@ -62,6 +69,15 @@ int WindowHost::run() {
   const float toPixelX = windowW > 0 ? drawable.width / static_cast<float>(windowW) : 1.0f;
   const float toPixelY = windowH > 0 ? drawable.height / static_cast<float>(windowH) : 1.0f;
 
+  // Frames identical to the one on screen are not drawn again (a still lobby, an open dialog).
+  backend->setSkipUnchangedFrames(true);
+  statsAsked.store(false);
+  auto previousUsr1 = std::signal(SIGUSR1, askForStats);
+  std::uint64_t markFrame = director.getTotalFrames();
+  std::uint64_t markDrawn = backend->framesDrawn();
+  double markUpdate = 0;
+  double markDraw = 0;
+
   const double startedAt = nowSeconds();
   WindowInput input;
   FramePacer pacer(director.getAnimationInterval());
@@ -72,6 +88,18 @@ int WindowHost::run() {
     // In the background nothing runs: wait for the window to come back.
     const bool waitForEvent = input.inBackground();
     while (waitForEvent ? SDL_WaitEventTimeout(&event, 250) : SDL_PollEvent(&event)) {
+      if (event.type == SDL_WINDOWEVENT) {
+        switch (event.window.event) {
+          case SDL_WINDOWEVENT_EXPOSED:
+          case SDL_WINDOWEVENT_SHOWN:
+          case SDL_WINDOWEVENT_RESTORED:
+          case SDL_WINDOWEVENT_SIZE_CHANGED:
+            backend->invalidate();  // what was on screen may be gone: the next frame draws in any case
+            break;
+          default:
+            break;
+        }
+      }
       auto e = input.translate(event);
       if (!e) {
         if (waitForEvent) break;
@@ -118,14 +146,31 @@ int WindowHost::run() {
 
     const double dt = pacer.frameStart(nowSeconds());
     director.step(static_cast<float>(dt));
+    markUpdate += director.getLastUpdateSeconds();
+    markDraw += director.getLastDrawSeconds();
     platform_.update(dt);
+    if (statsAsked.exchange(false)) {
+      // For benchmarks: what the frames since the last such line cost inside the game.
+      const std::uint64_t frames = director.getTotalFrames() - markFrame;
+      const double n = frames > 0 ? static_cast<double>(frames) : 1.0;
+      stage::log("window: frame %llu, %llu frames since the last count, %llu of them drawn, update %.3f ms, "
+                 "draw %.3f ms a frame",
+                 static_cast<unsigned long long>(director.getTotalFrames()), static_cast<unsigned long long>(frames),
+                 static_cast<unsigned long long>(backend->framesDrawn() - markDrawn), markUpdate * 1000 / n,
+                 markDraw * 1000 / n);
+      markFrame = director.getTotalFrames();
+      markDrawn = backend->framesDrawn();
+      markUpdate = markDraw = 0;
+    }
     // Pace by hand without vsync, and also when a display claims vsync but does not wait for it.
     if (!backend->hasVsync() || dt < pacer.interval() * 0.5) {
       const double sleep = pacer.sleepFor(nowSeconds());
       if (sleep > 0) std::this_thread::sleep_for(std::chrono::duration<double>(sleep));
     }
   }
-  stage::log("window: closing after %llu frames", static_cast<unsigned long long>(director.getTotalFrames()));
+  std::signal(SIGUSR1, previousUsr1);
+  stage::log("window: closing after %llu frames (%llu drawn)", static_cast<unsigned long long>(director.getTotalFrames()),
+             static_cast<unsigned long long>(backend->framesDrawn()));
   stage::MessageBox::setPresenter(nullptr);
   platform_.setShowNotice(nullptr);
   director.setNotificationNode(nullptr);
