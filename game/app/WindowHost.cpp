@@ -2,15 +2,20 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <chrono>
 #include <csignal>
 #include <thread>
 
+#include "engine/base/FileUtils.hpp"
 #include "engine/base/Log.hpp"
 #include "engine/core/Director.hpp"
 #include "engine/platform/MessageBox.hpp"
 #include "engine/render/WindowBackend.hpp"
+#include "engine/store/KeyValueStore.hpp"
+#include "game/app/DesktopKeys.hpp"
 #include "game/app/FramePacer.hpp"
 #include "game/app/HostOverlay.hpp"
 #include "game/app/WindowInput.hpp"
@@ -26,6 +31,65 @@ std::atomic<bool> statsAsked{false};
 
 extern "C" void askForStats(int) { statsAsked.store(true); }
 
+// Where the window was left, in the key-value store (not in the settings file a person edits).
+constexpr const char* kWidthKey = "window_width";
+constexpr const char* kHeightKey = "window_height";
+constexpr const char* kXKey = "window_x";
+constexpr const char* kYKey = "window_y";
+constexpr const char* kFullScreenKey = "window_fullscreen";
+constexpr int kSmallest = 320;
+
+// The window's size, place and full-screen state (the size and place are those it has when not
+// full screen).
+struct Placement {
+  int width = 0;
+  int height = 0;
+  int x = 0;
+  int y = 0;
+  bool placed = false;  // x and y hold a place on a display
+  bool fullScreen = false;
+};
+
+// The placement stored by the last run, or the command line's size when there is none or --window
+// was given. A stored place off every display is dropped (the window is centred).
+Placement restoredPlacement(const Options& options) {
+  Placement p{options.windowWidth, options.windowHeight};
+  if (options.windowSizeGiven) return p;
+  stage::KeyValueStore& store = stage::KeyValueStore::shared();
+  const int64_t w = store.getInt(kWidthKey, 0);
+  const int64_t h = store.getInt(kHeightKey, 0);
+  if (w >= kSmallest && h >= kSmallest / 2 && w <= 16384 && h <= 16384) {
+    p.width = static_cast<int>(w);
+    p.height = static_cast<int>(h);
+  }
+  if (store.getInt(kXKey, INT64_MIN) != INT64_MIN && store.getInt(kYKey, INT64_MIN) != INT64_MIN) {
+    p.x = static_cast<int>(std::clamp<int64_t>(store.getInt(kXKey, 0), -100000, 100000));
+    p.y = static_cast<int>(std::clamp<int64_t>(store.getInt(kYKey, 0), -100000, 100000));
+    p.placed = true;
+  }
+  p.fullScreen = store.getBool(kFullScreenKey, false);
+  return p;
+}
+
+// True when the window's top-left corner lies on a display.
+bool onSomeDisplay(int x, int y) {
+  for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
+    SDL_Rect r;
+    if (SDL_GetDisplayBounds(i, &r) == 0 && x >= r.x && y >= r.y && x < r.x + r.w && y < r.y + r.h) return true;
+  }
+  return false;
+}
+
+void storePlacement(const Placement& p) {
+  stage::KeyValueStore& store = stage::KeyValueStore::shared();
+  store.setInt(kWidthKey, p.width);
+  store.setInt(kHeightKey, p.height);
+  store.setInt(kXKey, p.x);
+  store.setInt(kYKey, p.y);
+  store.setBool(kFullScreenKey, p.fullScreen);
+  store.flush();
+}
+
 double nowSeconds() {
   using Clock = std::chrono::steady_clock;
   return std::chrono::duration<double>(Clock::now().time_since_epoch()).count();
@@ -37,13 +101,31 @@ WindowHost::WindowHost(const Options& options, Application& app, PlatformHost& p
     : options_(options), app_(app), platform_(platform) {}
 
 int WindowHost::run() {
-  auto backend = stage::WindowBackend::create("Velmora Slots", options_.windowWidth, options_.windowHeight);
+  // The placement is read before the game starts, from the store file the game then uses too.
+  stage::KeyValueStore& opened = stage::KeyValueStore::shared();
+  if (opened.path().empty()) {
+    stage::KeyValueStore::setShared(
+        stage::KeyValueStore::openFile(stage::FileUtils::shared().writablePath() + stage::KeyValueStore::kFileName));
+  }
+  Placement placement = restoredPlacement(options_);
+  auto backend = stage::WindowBackend::create("Velmora Slots", placement.width, placement.height);
   if (!backend) {
     stage::log("window: no window could be opened (no display?); try --headless --demo-session");
     return 1;
   }
+  if (placement.placed && onSomeDisplay(placement.x, placement.y)) {
+    SDL_SetWindowPosition(backend->window(), placement.x, placement.y);
+  }
+  SDL_GetWindowPosition(backend->window(), &placement.x, &placement.y);
+  if (placement.fullScreen) placement.fullScreen = backend->setFullScreen(true);
+  stage::log("window: %dx%d at %d,%d%s", placement.width, placement.height, placement.x, placement.y,
+             placement.fullScreen ? ", full screen" : "");
+  // The frame, and with it the design size, is the window's at start and stays so for the run: a
+  // resized window shows it scaled, between bars where the proportions differ.
   stage::Director& director = stage::Director::shared();
-  director.setFrameSize(backend->drawableSize());
+  const stage::Size frame = backend->drawableSize();
+  director.setFrameSize(frame);
+  backend->setFrameSize(frame);
   director.setBackend(backend.get());
   if (!app_.launch()) {
     stage::log("window: the game did not start");
@@ -61,13 +143,10 @@ int WindowHost::run() {
   stage::MessageBox::setPresenter(
       [overlay](const std::string& title, const std::string& text) { overlay->showMessage(title, text); });
 
-  // Window points may differ from drawable pixels (high-density displays).
-  int windowW = 0;
-  int windowH = 0;
-  SDL_GetWindowSize(backend->window(), &windowW, &windowH);
-  const stage::Size drawable = backend->drawableSize();
-  const float toPixelX = windowW > 0 ? drawable.width / static_cast<float>(windowW) : 1.0f;
-  const float toPixelY = windowH > 0 ? drawable.height / static_cast<float>(windowH) : 1.0f;
+  auto toggleFullScreen = [&] {
+    placement.fullScreen = backend->setFullScreen(!backend->isFullScreen());
+    stage::log("window: full screen %s", placement.fullScreen ? "on" : "off");
+  };
 
   // Frames identical to the one on screen are not drawn again (a still lobby, an open dialog).
   backend->setSkipUnchangedFrames(true);
@@ -90,10 +169,23 @@ int WindowHost::run() {
     while (waitForEvent ? SDL_WaitEventTimeout(&event, 250) : SDL_PollEvent(&event)) {
       if (event.type == SDL_WINDOWEVENT) {
         switch (event.window.event) {
+          case SDL_WINDOWEVENT_SIZE_CHANGED:
+            if (!backend->isFullScreen()) {
+              placement.width = event.window.data1;
+              placement.height = event.window.data2;
+            }
+            stage::log("window: %dx%d", event.window.data1, event.window.data2);
+            backend->invalidate();
+            break;
+          case SDL_WINDOWEVENT_MOVED:
+            if (!backend->isFullScreen()) {
+              placement.x = event.window.data1;
+              placement.y = event.window.data2;
+            }
+            break;
           case SDL_WINDOWEVENT_EXPOSED:
           case SDL_WINDOWEVENT_SHOWN:
           case SDL_WINDOWEVENT_RESTORED:
-          case SDL_WINDOWEVENT_SIZE_CHANGED:
             backend->invalidate();  // what was on screen may be gone: the next frame draws in any case
             break;
           default:
@@ -105,7 +197,7 @@ int WindowHost::run() {
         if (waitForEvent) break;
         continue;
       }
-      const stage::Vec2 at{e->x * toPixelX, e->y * toPixelY};
+      const stage::Vec2 at{e->x, e->y};  // frame pixels: SDL maps the window's through the fit
       switch (e->kind) {
         case InputEvent::Kind::TouchDown:
           director.queueFrameTouch(stage::TouchPhase::Began, kMouseTouchId, at);
@@ -121,8 +213,12 @@ int WindowHost::run() {
         case InputEvent::Kind::Back:
           director.queueBackKey();
           break;
+        case InputEvent::Kind::Key:
+          applyDesktopKey(e->key, e->down, toggleFullScreen);
+          break;
         case InputEvent::Kind::Background:
           if (e->cancelsTouch) director.queueFrameTouch(stage::TouchPhase::Cancelled, kMouseTouchId, lastTouch);
+          director.cancelShortcuts();
           stage::log("window: to the background");
           app_.enterBackground();
           break;
@@ -169,6 +265,7 @@ int WindowHost::run() {
     }
   }
   std::signal(SIGUSR1, previousUsr1);
+  storePlacement(placement);
   stage::log("window: closing after %llu frames (%llu drawn)", static_cast<unsigned long long>(director.getTotalFrames()),
              static_cast<unsigned long long>(backend->framesDrawn()));
   stage::MessageBox::setPresenter(nullptr);

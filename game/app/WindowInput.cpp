@@ -22,15 +22,47 @@ std::optional<InputEvent> WindowInput::translate(const SDL_Event& event) {
       return InputEvent{Kind::TouchUp, static_cast<float>(event.button.x),
                         static_cast<float>(event.button.y)};
     case SDL_KEYDOWN:
-      if (event.key.repeat != 0 || background_) return std::nullopt;
-      switch (event.key.keysym.sym) {
-        case SDLK_ESCAPE:
-        case SDLK_BACKSPACE:
-        case SDLK_AC_BACK:
-          return InputEvent{Kind::Back};
+    case SDL_KEYUP: {
+      const bool down = event.type == SDL_KEYDOWN;
+      if (event.key.repeat != 0 || (down && background_)) return std::nullopt;
+      const SDL_Keycode sym = event.key.keysym.sym;
+      if (sym == SDLK_ESCAPE || sym == SDLK_BACKSPACE || sym == SDLK_AC_BACK) {
+        if (!down) return std::nullopt;
+        return InputEvent{Kind::Back};
+      }
+      const bool alt = (event.key.keysym.mod & KMOD_ALT) != 0;
+      std::optional<DesktopKey> key;
+      switch (sym) {
+        case SDLK_SPACE:
+        case SDLK_KP_ENTER:
+          key = DesktopKey::Spin;
+          break;
+        case SDLK_RETURN:
+          key = alt ? DesktopKey::FullScreen : DesktopKey::Spin;
+          break;
+        case SDLK_PLUS:
+        case SDLK_EQUALS:
+        case SDLK_KP_PLUS:
+          key = DesktopKey::BetUp;
+          break;
+        case SDLK_MINUS:
+        case SDLK_KP_MINUS:
+          key = DesktopKey::BetDown;
+          break;
+        case SDLK_F11:
+          key = DesktopKey::FullScreen;
+          break;
+        case SDLK_m:
+          key = DesktopKey::Mute;
+          break;
         default:
           return std::nullopt;
       }
+      InputEvent e{Kind::Key};
+      e.key = *key;
+      e.down = down;
+      return e;
+    }
     case SDL_WINDOWEVENT:
       switch (event.window.event) {
         case SDL_WINDOWEVENT_FOCUS_LOST:
