@@ -105,15 +105,35 @@ Size WindowBackend::drawableSize() const {
   return {static_cast<float>(w), static_cast<float>(h)};
 }
 
-void WindowBackend::beginFrame(Size framePixels, Color4B clearColor) {
-  // A frame smaller or larger than the drawable is scaled to fit, keeping its aspect. Drawn at its
-  // own size, a frame takes the pixels of the off-screen picture (nearest-pixel filtering, the
-  // cheaper one); scaled, it is filtered smoothly.
-  const Size out = drawableSize();
-  if (ownRenderer_ != nullptr && framePixels.width > 0 && framePixels.height > 0 && out != framePixels) {
-    SDL_RenderSetLogicalSize(ownRenderer_, static_cast<int>(framePixels.width), static_cast<int>(framePixels.height));
+void WindowBackend::setFrameSize(Size frame) {
+  if (ownRenderer_ == nullptr || frame.width <= 0 || frame.height <= 0) return;
+  int w = 0, h = 0;
+  SDL_RenderGetLogicalSize(ownRenderer_, &w, &h);
+  if (w != static_cast<int>(frame.width) || h != static_cast<int>(frame.height)) {
+    SDL_RenderSetLogicalSize(ownRenderer_, static_cast<int>(frame.width), static_cast<int>(frame.height));
+    invalidate();
   }
-  setLinearFiltering(out != framePixels);
+}
+
+bool WindowBackend::setFullScreen(bool on) {
+  if (window_ == nullptr) return false;
+  if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+    log("render> full screen %s failed: %s", on ? "on" : "off", SDL_GetError());
+  }
+  invalidate();
+  return isFullScreen();
+}
+
+bool WindowBackend::isFullScreen() const {
+  return window_ != nullptr && (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
+}
+
+void WindowBackend::beginFrame(Size framePixels, Color4B clearColor) {
+  // The frame is scaled to fit the drawable, keeping its aspect. Drawn at its own size, a frame
+  // takes the pixels of the off-screen picture (nearest-pixel filtering, the cheaper one); scaled,
+  // it is filtered smoothly.
+  setFrameSize(framePixels);
+  setLinearFiltering(drawableSize() != framePixels);
   SdlRenderBackend::beginFrame(framePixels, clearColor);
 }
 

@@ -136,6 +136,8 @@ int WindowHost::run() {
   // Frame zero takes no time: the first scene enters and is drawn before any input arrives.
   director.step(0);
 
+  bool leavingFullScreen = false;  // the size events of leaving full screen are not the player's
+
   // The platform layer's notices and message boxes are drawn over every scene.
   HostOverlay* overlay = HostOverlay::create();
   director.setNotificationNode(overlay);
@@ -144,7 +146,17 @@ int WindowHost::run() {
       [overlay](const std::string& title, const std::string& text) { overlay->showMessage(title, text); });
 
   auto toggleFullScreen = [&] {
+    const Placement windowed = placement;
     placement.fullScreen = backend->setFullScreen(!backend->isFullScreen());
+    if (!placement.fullScreen) {
+      // Back to the size and place it had (a desktop without a window manager would keep the
+      // full-screen size); the events of the change report the screen's size on the way.
+      SDL_SetWindowSize(backend->window(), windowed.width, windowed.height);
+      SDL_SetWindowPosition(backend->window(), windowed.x, windowed.y);
+      placement = windowed;
+      placement.fullScreen = false;
+      leavingFullScreen = true;
+    }
     stage::log("window: full screen %s", placement.fullScreen ? "on" : "off");
   };
 
@@ -170,7 +182,9 @@ int WindowHost::run() {
       if (event.type == SDL_WINDOWEVENT) {
         switch (event.window.event) {
           case SDL_WINDOWEVENT_SIZE_CHANGED:
-            if (!backend->isFullScreen()) {
+            if (leavingFullScreen && event.window.data1 == placement.width && event.window.data2 == placement.height) {
+              leavingFullScreen = false;  // back at the size it had
+            } else if (!backend->isFullScreen() && !leavingFullScreen) {
               placement.width = event.window.data1;
               placement.height = event.window.data2;
             }
@@ -178,7 +192,7 @@ int WindowHost::run() {
             backend->invalidate();
             break;
           case SDL_WINDOWEVENT_MOVED:
-            if (!backend->isFullScreen()) {
+            if (!backend->isFullScreen() && !leavingFullScreen) {
               placement.x = event.window.data1;
               placement.y = event.window.data2;
             }

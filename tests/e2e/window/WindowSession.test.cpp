@@ -218,5 +218,105 @@ TEST_F(WindowSession, ShowsTheLobbyOpensMachineOneByAClickAndSavesTheBalanceOnSi
   EXPECT_EQ(storedChips("data"), referenceChips) << "the window saves the balance the same spin gives headless";
 }
 
+// Resized through the X server (there is no window manager to do it), the window keeps the frame
+// it started with and shows it letterboxed; a click lands where the button is drawn at the new
+// scale; the keys reach the game; full screen is what SDL's window state says; and the next start
+// opens the window as it was left.
+TEST_F(WindowSession, AResizedWindowLetterboxesTakesClicksAtItsScaleAndOpensAsItWasLeft) {
+  playHeadless("wait 6\nshot lobby.png\nquit\n", "reference");
+  const stage::Image lobby = shot("lobby.png");
+  startGame("data");
+  ASSERT_TRUE(waitForLog("render> window 1136x640", 20)) << log();
+  findWindow();
+  EXPECT_LT(waitForPicture(lobby, "window-1136x640-lobby.png", 20), 0.01);
+
+  // 852 x 600: the 1136 x 640 frame at 3/4, between bars of 60 pixels above and below.
+  ASSERT_EQ(screen->xdotool({"windowsize", "--sync", window, "852", "600"}).exitCode, 0);
+  ASSERT_TRUE(waitForLog("window: 852x600", 10)) << log();
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  const stage::Image resized = windowPicture("window-852x600-lobby.png");
+  ASSERT_EQ(resized.width, 852);
+  ASSERT_EQ(resized.height, 600);
+  const auto black = [](const stage::Image& im, int x, int y) {
+    const std::uint8_t* p = im.at(x, y);
+    return p[0] < 8 && p[1] < 8 && p[2] < 8;
+  };
+  EXPECT_TRUE(black(resized, 400, 20) && black(resized, 400, 585)) << "bars above and below";
+  EXPECT_GT(e2e::distinctColours(e2e::crop(resized, 0, 60, 852, 480)), 1000u) << "the lobby between them";
+  // The lobby scaled down: compare it with the headless lobby at the same scale, pixel for pixel
+  // where the picture is smooth (a tolerance for the filtering).
+  stage::Image scaled(852, 480);
+  for (int y = 0; y < 480; ++y) {
+    for (int x = 0; x < 852; ++x) std::copy_n(lobby.at(x * 4 / 3, y * 4 / 3), 4, scaled.at(x, y));
+  }
+  EXPECT_LT(e2e::differingShare(e2e::crop(resized, 0, 60, 852, 480), scaled, 48), 0.2);
+
+  // Machine 1's play button, at (305.86, 531) of the frame: (229, 458) of the window now. Taken
+  // as a frame point unscaled, (229, 458) lies well below the button.
+  click(229, 458);
+  ASSERT_TRUE(waitForLog("game:1", 10)) << "the click lands on the button at the new scale\n" << log();
+  std::this_thread::sleep_for(std::chrono::seconds(2));
+  windowPicture("window-852x600-machine.png");
+
+  // Space is the spin button.
+  focus();
+  ASSERT_EQ(screen->xdotool({"key", "--window", window, "space"}).exitCode, 0);
+  EXPECT_TRUE(waitForLog("sound> sfx/spin1", 10)) << log();
+
+  // Full screen on and off, as SDL's window state has it.
+  ASSERT_EQ(screen->xdotool({"key", "--window", window, "F11"}).exitCode, 0);
+  EXPECT_TRUE(waitForLog("window: full screen on", 10)) << log();
+  focus();
+  ASSERT_EQ(screen->xdotool({"key", "--window", window, "alt+Return"}).exitCode, 0);
+  EXPECT_TRUE(waitForLog("window: full screen off", 10)) << log();
+
+  game->signal(SIGTERM);
+  auto status = game->waitForExit(15);
+  ASSERT_TRUE(status);
+  EXPECT_EQ(*status, 0);
+
+  // The next start: the same size, and the design size derived from it (960 x 600 * 960 / 852).
+  fs::rename(logPath(), root / "first.log");
+  window.clear();
+  startGame("data");
+  ASSERT_TRUE(waitForLog("design resolution", 20)) << log();
+  EXPECT_NE(log().find("window: 852x600 at"), std::string::npos) << log() << readFile(root / "first.log");
+  EXPECT_NE(log().find("design resolution 960.00 x 676.06"), std::string::npos) << log();
+  game->signal(SIGTERM);
+  status = game->waitForExit(15);
+  ASSERT_TRUE(status);
+  EXPECT_EQ(*status, 0);
+}
+
+// Keys in a headless session: machine 1 played with Space alone gives the balance that taps on its
+// spin button give.
+TEST(KeySession, MachineOnePlayedWithSpaceOnlySpinsAsTapsDo) {
+  const fs::path root = fs::temp_directory_path() / ("velmora-keys-e2e-" + std::to_string(::getpid()));
+  fs::remove_all(root);
+  fs::create_directories(root);
+  auto play = [&](const std::string& spin, const std::string& name) {
+    std::ofstream(root / (name + ".txt")) << "wait 6\ntap 217.86 109\nwait 2\n" << spin << "\nwait 9\n" << spin
+                                          << "\nwait 5\nquit\n";
+    const auto r = e2e::runCommand({VELMORA_GAME_BINARY, "--headless", "--data-dir", (root / name).string(), "--seed",
+                                    "1", "--script", (root / (name + ".txt")).string(), "--log",
+                                    (root / (name + ".log")).string()},
+                                   {}, 60);
+    EXPECT_EQ(r.exitCode, 0);
+    const auto db = e2e::runCommand(
+        {"sqlite3", (root / name / "velmora.sqlite").string(), "select value from kv where key = 'USER_INFO'"});
+    std::smatch m;
+    std::regex_search(db.out, m, std::regex("\"CHIPS\":\"(-?\\d+)\""));
+    return std::make_pair(readFile(root / (name + ".log")), m.size() > 1 ? std::string(m[1]) : std::string());
+  };
+  const auto [keysLog, keysChips] = play("key space", "keys");
+  const auto [tapsLog, tapsChips] = play("tap 869 76.5", "taps");
+  EXPECT_EQ(count(keysLog, "sound> sfx/spin1"), 2u);
+  EXPECT_EQ(count(tapsLog, "sound> sfx/spin1"), 2u);
+  ASSERT_FALSE(keysChips.empty());
+  EXPECT_NE(keysChips, "3000");
+  EXPECT_EQ(keysChips, tapsChips);
+  fs::remove_all(root);
+}
+
 }  // namespace
 }  // namespace velmora
