@@ -13,6 +13,7 @@
 #include "engine/core/Renderer.hpp"
 #include "engine/core/Scene.hpp"
 #include "engine/core/Scheduler.hpp"
+#include "engine/core/TableView.hpp"
 #include "engine/core/TouchDispatcher.hpp"
 #include "engine/core/Transition.hpp"
 
@@ -221,17 +222,21 @@ void Director::queueFrameTouch(TouchPhase phase, int id, Vec2 framePointTopLeft)
 }
 
 void Director::queueTouch(TouchPhase phase, int id, Vec2 worldPoint) {
-  input_.push_back({InputEvent::Kind::Touch, phase, id, worldPoint, {}});
+  input_.push_back({InputEvent::Kind::Touch, phase, id, worldPoint, {}, 0});
 }
 
-void Director::queueBackKey() { input_.push_back({InputEvent::Kind::BackKey, TouchPhase::Began, 0, {}, {}}); }
+void Director::queueBackKey() { input_.push_back({InputEvent::Kind::BackKey, TouchPhase::Began, 0, {}, {}, 0}); }
 
 void Director::queueShortcut(const std::string& name, bool down) {
-  input_.push_back({InputEvent::Kind::Shortcut, down ? TouchPhase::Began : TouchPhase::Ended, 0, {}, name});
+  input_.push_back({InputEvent::Kind::Shortcut, down ? TouchPhase::Began : TouchPhase::Ended, 0, {}, name, 0});
 }
 
 void Director::cancelShortcuts() {
-  input_.push_back({InputEvent::Kind::Shortcut, TouchPhase::Cancelled, 0, {}, {}});
+  input_.push_back({InputEvent::Kind::Shortcut, TouchPhase::Cancelled, 0, {}, {}, 0});
+}
+
+void Director::queueScroll(Vec2 framePointTopLeft, float dx) {
+  input_.push_back({InputEvent::Kind::Scroll, TouchPhase::Began, 0, convertToGL(framePointTopLeft), {}, dx});
 }
 
 namespace {
@@ -251,6 +256,24 @@ MenuItem* findShortcut(Node* node, const std::string& name) {
 constexpr int kFirstShortcutTouch = 1 << 20;
 
 }  // namespace
+
+void Director::dispatchScroll(const InputEvent& e) {
+  // A finger goes down where the pointer is: if a table takes it, the table scrolls; whatever took
+  // it gets a cancel, so no button is pressed.
+  constexpr int kScrollTouch = kFirstShortcutTouch - 1;
+  TouchDispatcher& d = TouchDispatcher::shared();
+  d.touchBegan(kScrollTouch, e.world);
+  TableView* table = nullptr;
+  for (TouchHandler* h : d.claimersOf(kScrollTouch)) {
+    if (auto* t = dynamic_cast<TableView*>(h)) {
+      table = t;
+      break;
+    }
+  }
+  RefPtr<TableView> keep(table);
+  d.touchCancelled(kScrollTouch);
+  if (table != nullptr) table->scrollBy(e.scroll);
+}
 
 void Director::dispatchShortcut(const InputEvent& e) {
   TouchDispatcher& d = TouchDispatcher::shared();
@@ -290,6 +313,10 @@ void Director::dispatchInput() {
     }
     if (e.kind == InputEvent::Kind::Shortcut) {
       dispatchShortcut(e);
+      continue;
+    }
+    if (e.kind == InputEvent::Kind::Scroll) {
+      dispatchScroll(e);
       continue;
     }
     switch (e.phase) {

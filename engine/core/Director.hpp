@@ -112,6 +112,10 @@ class Director {
   void queueShortcut(const std::string& name, bool down);
   // Every shortcut still down is let go without pressing its button (the touches are cancelled).
   void cancelShortcuts();
+  // The mouse wheel at a frame pixel position (origin top left) moves a scrolling table by dx
+  // world points, as a drag that starts there would: only when the table is what a finger put down
+  // there reaches first (not a button, not a dialog over it).
+  void queueScroll(Vec2 framePointTopLeft, float dx);
 
   // ---- Time ----
 
@@ -159,11 +163,12 @@ class Director {
 
  private:
   struct InputEvent {
-    enum class Kind { Touch, BackKey, Shortcut } kind;
+    enum class Kind { Touch, BackKey, Shortcut, Scroll } kind;
     TouchPhase phase;
     int id;
     Vec2 world;
     std::string shortcut;  // Shortcut: its name; Began for down, Ended for up, Cancelled
+    float scroll = 0;      // Scroll: how far
   };
   struct HeldShortcut {
     std::string name;
@@ -171,6 +176,7 @@ class Director {
     Vec2 world;
   };
   void dispatchShortcut(const InputEvent& e);
+  void dispatchScroll(const InputEvent& e);
   void dispatchInput();
   void applyNextScene();
   void purge();

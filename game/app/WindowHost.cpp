@@ -25,6 +25,8 @@ namespace velmora::app {
 namespace {
 
 constexpr int kMouseTouchId = 1;
+// How far one notch of the mouse wheel moves a lobby (design points).
+constexpr float kWheelStep = 120;
 
 // Set by SIGUSR1: the frame loop logs its counters at the next frame.
 std::atomic<bool> statsAsked{false};
@@ -230,6 +232,9 @@ int WindowHost::run() {
         case InputEvent::Kind::Key:
           applyDesktopKey(e->key, e->down, toggleFullScreen);
           break;
+        case InputEvent::Kind::Wheel:
+          director.queueScroll(at, e->wheel * kWheelStep);
+          break;
         case InputEvent::Kind::Background:
           if (e->cancelsTouch) director.queueFrameTouch(stage::TouchPhase::Cancelled, kMouseTouchId, lastTouch);
           director.cancelShortcuts();
@@ -255,6 +260,7 @@ int WindowHost::run() {
     if (input.inBackground()) continue;
 
     const double dt = pacer.frameStart(nowSeconds());
+    const std::uint64_t drawnBefore = backend->framesDrawn();
     director.step(static_cast<float>(dt));
     markUpdate += director.getLastUpdateSeconds();
     markDraw += director.getLastDrawSeconds();
@@ -272,8 +278,10 @@ int WindowHost::run() {
       markDrawn = backend->framesDrawn();
       markUpdate = markDraw = 0;
     }
-    // Pace by hand without vsync, and also when a display claims vsync but does not wait for it.
-    if (!backend->hasVsync() || dt < pacer.interval() * 0.5) {
+    // Pace by hand without vsync, when a display claims vsync but does not wait for it, and after
+    // a frame that was not presented (unchanged): nothing waited for the display then.
+    const bool presented = backend->framesDrawn() != drawnBefore;
+    if (!backend->hasVsync() || !presented || dt < pacer.interval() * 0.5) {
       const double sleep = pacer.sleepFor(nowSeconds());
       if (sleep > 0) std::this_thread::sleep_for(std::chrono::duration<double>(sleep));
     }

@@ -8,11 +8,24 @@ std::optional<InputEvent> WindowInput::translate(const SDL_Event& event) {
     case SDL_QUIT:
       return InputEvent{Kind::Quit};
     case SDL_MOUSEBUTTONDOWN:
+      pointerX_ = static_cast<float>(event.button.x);
+      pointerY_ = static_cast<float>(event.button.y);
       if (event.button.button != SDL_BUTTON_LEFT || touching_ || background_) return std::nullopt;
       touching_ = true;
       return InputEvent{Kind::TouchDown, static_cast<float>(event.button.x),
                         static_cast<float>(event.button.y)};
+    case SDL_MOUSEWHEEL: {
+      if (background_) return std::nullopt;
+      const float flip = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
+      const float notches = flip * (event.wheel.preciseY - event.wheel.preciseX);
+      if (notches == 0) return std::nullopt;
+      InputEvent e{Kind::Wheel, pointerX_, pointerY_};
+      e.wheel = notches;
+      return e;
+    }
     case SDL_MOUSEMOTION:
+      pointerX_ = static_cast<float>(event.motion.x);
+      pointerY_ = static_cast<float>(event.motion.y);
       if (!touching_) return std::nullopt;
       return InputEvent{Kind::TouchMove, static_cast<float>(event.motion.x),
                         static_cast<float>(event.motion.y)};
