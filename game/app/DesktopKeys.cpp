@@ -87,12 +87,13 @@ void applyDesktopKey(DesktopKey key, bool down, const std::function<void()>& tog
 }
 
 std::string desktopKeysHelp() {
-  return "keys in the window (and 'key NAME [SECONDS]' in scripts):\n"
-         "  Space, Enter        the spin button (held: a long press, automatic spins)   [space, enter]\n"
-         "  +, =, keypad +      raise the bet      -, keypad -   lower the bet   [plus, equals, kp-plus, minus, kp-minus]\n"
-         "  F11, Alt+Enter      full screen on and off                           [f11, alt-enter]\n"
-         "  M                   music and effects off together, or on together   [m]\n"
-         "  Esc, Backspace      back                                             [back]\n"
+  return "keys in the window (script names for 'key NAME [SECONDS]' in brackets):\n"
+         "  Space, Enter        the spin button; held, a long press (automatic spins)  [space, enter]\n"
+         "  +, =, keypad +      the button that raises the bet          [plus, equals, kp-plus]\n"
+         "  -, keypad -         the button that lowers the bet          [minus, kp-minus]\n"
+         "  F11, Alt+Enter      full screen on and off                  [f11, alt-enter]\n"
+         "  M                   music and effects off, or on, together  [m]\n"
+         "  Esc, Backspace      back                                    [back]\n"
          "  mouse wheel         scrolls the lobbies\n";
 }
 

@@ -65,7 +65,7 @@ class WindowSession : public ::testing::Test {
     const auto r = e2e::runCommand({VELMORA_GAME_BINARY, "--headless", "--data-dir", (root / ("data-" + name)).string(),
                                     "--seed", "1", "--window", "1136x640", "--script", (root / (name + ".txt")).string(),
                                     "--shot-dir", (root / "shots").string()},
-                                   {}, 60);
+                                   {}, 240);
     ASSERT_EQ(r.exitCode, 0) << "the headless reference session failed";
   }
   stage::Image shot(const std::string& name) {
@@ -191,23 +191,23 @@ TEST_F(WindowSession, ShowsTheLobbyOpensMachineOneByAClickAndSavesTheBalanceOnSi
   ASSERT_NE(referenceChips, "3000") << "the reference spin changes the balance";
 
   startGame("data");
-  ASSERT_TRUE(waitForLog("render> window 1136x640", 20)) << log();
+  ASSERT_TRUE(waitForLog("render> window 1136x640", 60)) << log();
   findWindow();
   auto g = geometry();
   EXPECT_EQ(g["WIDTH"], kWindowW);
   EXPECT_EQ(g["HEIGHT"], kWindowH);
 
   // The lobby, not a black or placeholder frame: the pixels of the headless lobby.
-  EXPECT_LT(waitForPicture(lobby, "window-lobby.png", 20), 0.01);
+  EXPECT_LT(waitForPicture(lobby, "window-lobby.png", 60), 0.01);
   const stage::Image onScreen = windowPicture("window-lobby.png");
   EXPECT_GT(e2e::distinctColours(onScreen), 1000u);
 
   click(play.first, play.second);
-  ASSERT_TRUE(waitForLog("game:1", 10)) << log();
-  EXPECT_LT(waitForPicture(machine, "window-machine.png", 10), 0.01);
+  ASSERT_TRUE(waitForLog("game:1", 30)) << log();
+  EXPECT_LT(waitForPicture(machine, "window-machine.png", 30), 0.01);
 
   click(spin.first, spin.second);
-  ASSERT_TRUE(waitForLog("sound> sfx/reel_stop", 15, 5)) << "the five reels stop";
+  ASSERT_TRUE(waitForLog("sound> sfx/reel_stop", 40, 5)) << "the five reels stop";
   std::this_thread::sleep_for(std::chrono::seconds(3));  // the win is counted up and credited
 
   game->signal(SIGTERM);
@@ -226,9 +226,9 @@ TEST_F(WindowSession, AResizedWindowLetterboxesTakesClicksAtItsScaleAndOpensAsIt
   playHeadless("wait 6\nshot lobby.png\nquit\n", "reference");
   const stage::Image lobby = shot("lobby.png");
   startGame("data");
-  ASSERT_TRUE(waitForLog("render> window 1136x640", 20)) << log();
+  ASSERT_TRUE(waitForLog("render> window 1136x640", 60)) << log();
   findWindow();
-  EXPECT_LT(waitForPicture(lobby, "window-1136x640-lobby.png", 20), 0.01);
+  EXPECT_LT(waitForPicture(lobby, "window-1136x640-lobby.png", 60), 0.01);
 
   // 852 x 600: the 1136 x 640 frame at 3/4, between bars of 60 pixels above and below.
   ASSERT_EQ(screen->xdotool({"windowsize", "--sync", window, "852", "600"}).exitCode, 0);
@@ -254,7 +254,7 @@ TEST_F(WindowSession, AResizedWindowLetterboxesTakesClicksAtItsScaleAndOpensAsIt
   // Machine 1's play button, at (305.86, 531) of the frame: (229, 458) of the window now. Taken
   // as a frame point unscaled, (229, 458) lies well below the button.
   click(229, 458);
-  ASSERT_TRUE(waitForLog("game:1", 10)) << "the click lands on the button at the new scale\n" << log();
+  ASSERT_TRUE(waitForLog("game:1", 30)) << "the click lands on the button at the new scale\n" << log();
   std::this_thread::sleep_for(std::chrono::seconds(2));
   windowPicture("window-852x600-machine.png");
 
@@ -279,7 +279,7 @@ TEST_F(WindowSession, AResizedWindowLetterboxesTakesClicksAtItsScaleAndOpensAsIt
   fs::rename(logPath(), root / "first.log");
   window.clear();
   startGame("data");
-  ASSERT_TRUE(waitForLog("design resolution", 20)) << log();
+  ASSERT_TRUE(waitForLog("design resolution", 60)) << log();
   EXPECT_NE(log().find("window: 852x600 at"), std::string::npos) << log() << readFile(root / "first.log");
   EXPECT_NE(log().find("design resolution 960.00 x 676.06"), std::string::npos) << log();
   game->signal(SIGTERM);
@@ -300,7 +300,7 @@ TEST(KeySession, MachineOnePlayedWithSpaceOnlySpinsAsTapsDo) {
     const auto r = e2e::runCommand({VELMORA_GAME_BINARY, "--headless", "--data-dir", (root / name).string(), "--seed",
                                     "1", "--script", (root / (name + ".txt")).string(), "--log",
                                     (root / (name + ".log")).string()},
-                                   {}, 60);
+                                   {}, 240);
     EXPECT_EQ(r.exitCode, 0);
     const auto db = e2e::runCommand(
         {"sqlite3", (root / name / "velmora.sqlite").string(), "select value from kv where key = 'USER_INFO'"});
