@@ -92,6 +92,10 @@ stage::Layer* Game::panel() {
     stage::MenuItemSprite* item;
     Vec2 at;
   };
+  // The desktop's keys press these buttons as a tap would (Space/Enter, + and -).
+  if (spinButton != nullptr) spinButton->setShortcut("spin");
+  if (incBetButton != nullptr) incBetButton->setShortcut("bet+");
+  if (decBetButton != nullptr) decBetButton->setShortcut("bet-");
   for (const Placed& p : {Placed{decBetButton, {317.5f, 31.5f - offY}}, Placed{boostButton, {171, 28 - offY}},
                           Placed{incBetButton, {511.5f, 31.5f - offY}}, Placed{doubleButton, {926, 195.5f}},
                           Placed{spinButton, {869, 76.5f - offY}}}) {

@@ -125,6 +125,12 @@ void GameEx::setupMenu() {
                                   &GameEx::menuSpinNor, &GameEx::menuSpinLongTouch);
   spinButton->setPosition(kButtonX, kButtonY);
   menu->addChild(spinButton);
+  // The desktop's keys press these buttons as a tap would (Space/Enter, + and -); during automatic
+  // spins the button on screen in the spin button's place is the one that stops them.
+  spinButton->setShortcut("spin");
+  if (autoButton != nullptr) autoButton->setShortcut("spin");
+  if (incBetButton != nullptr) incBetButton->setShortcut("bet+");
+  if (decBetButton != nullptr) decBetButton->setShortcut("bet-");
 
   freeBadge = Util::create("wm/gfx/btn_spin_free.png");
   if (freeBadge == nullptr) freeBadge = stage::Sprite::create();
