@@ -17,11 +17,14 @@ constexpr const char* kFont = "gfx/zeusfont.fnt";
 constexpr stage::Color3B kCounterColour{192, 255, 0};
 // Space kept between a counter and the buy button to its right.
 constexpr float kCounterGap = 4;
-// Where the chips and boosters counters may reach on their left (under their captions).
-constexpr float kChipsLeft = 96;
+// Where the chips and boosters counters may reach on their left: the chips plate of the bar's
+// picture begins at its left end (6), the boosters plate right of the experience track (476).
+constexpr float kChipsLeft = 10;
 constexpr float kBoostersLeft = 480;
 // The experience count lies between the level badge and the end of the level progress bar.
 constexpr float kXpRight = 472;
+// How much narrower than high a long count may be drawn before it shrinks as a whole.
+constexpr float kMostNarrowing = 2;
 
 // The left edge of a button, in the bar's space.
 float leftEdge(const stage::Node* button) {
@@ -216,7 +219,9 @@ void TitleBar::_fitCounter(int which) {
   const float width = c.label->getContentSize().width * c.bigScale;
   const float room = c.right - c.left;
   const float fit = width > room ? room / width : 1.0f;
-  c.slot->setScale(fit);
+  // A count too long for its plate is narrowed first, down to half its width at full height,
+  // and only then shrinks: the largest balance stays readable.
+  c.slot->setScale(fit, std::min(1.0f, fit * kMostNarrowing));
   const float half = width * fit / 2;
   c.slot->setPosition(std::clamp(c.centre.x, c.left + half, c.right - half), c.centre.y);
 }

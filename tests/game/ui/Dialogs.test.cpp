@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <limits>
 
 #include "UiTestSupport.hpp"
 #include "engine/base/FileUtils.hpp"
@@ -194,7 +195,7 @@ TEST_F(ShellContentTest, TitleBarKeepsEveryCountClearOfItsBuyButton) {
     const stage::Rect chips = worldBox(bar->chipsLabel());
     const stage::Rect boosters = worldBox(bar->boostersLabel());
     EXPECT_LT(chips.maxX(), worldBox(buyChips).minX());
-    EXPECT_GE(chips.minX(), 96);
+    EXPECT_GE(chips.minX(), 6);  // on its plate, which begins at the bar's left end
     EXPECT_LT(boosters.maxX(), worldBox(buyBoosters).minX());
     EXPECT_GT(boosters.minX(), 472);  // past the level progress bar
     const stage::Rect xp = worldBox(bar->xpLabel());
@@ -216,6 +217,48 @@ TEST_F(ShellContentTest, TitleBarKeepsAThreeDigitLevelOnItsBadge) {
   EXPECT_LE(level.size.width, 44.5f);
   EXPECT_GT(level.size.width, twoDigits * 0.5f);  // shrunk to fit, not hidden
   EXPECT_LT(level.maxX(), worldBox(bar->xpLabel()).minX());
+}
+
+// The plates of the bar's pictures (img_bar_bg.png at (476.5, 600), img_level_bg.png at (288, 599)) in
+// the 960 x 640 frame, as the content draws them.
+struct Plate {
+  const char* name;
+  stage::Rect box;
+};
+
+TEST_F(ShellContentTest, TitleBarKeepsEveryNumberOnItsPlateAtTheLargestCounts) {
+  TitleBar* bar = TitleBar::create(TitleBar::kGame);
+  root->addChild(bar);
+  constexpr int64_t kMost = std::numeric_limits<int64_t>::max();
+  account().addChips(kMost - account().getChips());
+  account().addBoosters(kMost - account().getBoosters());
+  account().addXp(kMost / 10 - account().getXp());  // shown ten times over: the longest experience text
+  bar->updateUserInfo();
+  ASSERT_EQ(account().getLevel(), 100);
+  const Plate chips{"chips", {{6, 585.5f}, {216, 32}}};
+  const Plate boosters{"boosters", {{478, 585.5f}, {180, 32}}};
+  const Plate xp{"experience", {{297, 582.5f}, {180, 38}}};
+  const Plate level{"level", {{268, 581}, {48, 36}}};
+  const std::pair<stage::BitmapFontLabel*, Plate> numbers[] = {
+      {bar->chipsLabel(), chips}, {bar->boostersLabel(), boosters}, {bar->xpLabel(), xp}, {bar->levelLabel(), level}};
+  // While the counts roll up (grown to their rolling scale) and after.
+  for (int frame = 0; frame < 240; frame += 4) {
+    for (const auto& [label, plate] : numbers) {
+      SCOPED_TRACE(std::string(plate.name) + " at frame " + std::to_string(frame) + ": " + label->getString());
+      const stage::Rect box = worldBox(label);
+      // The digits' ink fills the middle 48 of the font's 70-high line.
+      const float ink = box.size.height * 48 / 70;
+      EXPECT_GE(box.minX(), plate.box.minX());
+      EXPECT_LE(box.maxX(), plate.box.maxX());
+      EXPECT_GE(box.midY() - ink / 2, plate.box.minY());
+      EXPECT_LE(box.midY() + ink / 2, plate.box.maxY());
+      // Still a number a player reads: digits at least 9 points high.
+      EXPECT_GE(ink, 9.0f);
+    }
+    frames(4);
+  }
+  EXPECT_EQ(bar->chipsLabel()->getString(), "9,223,372,036,854,775,807");
+  EXPECT_EQ(bar->boostersLabel()->getString(), "9,223,372,036,854,775,807");
 }
 
 TEST_F(ShellTest, PurchaseRefreshesTheNewestBarAndAGoneBarStopsListening) {
