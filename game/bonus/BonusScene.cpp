@@ -1,5 +1,6 @@
 #include "game/bonus/BonusScene.hpp"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -63,7 +64,11 @@ bool BonusScene::init() {
   const float ys[3] = {437, 367, 297};
   for (int k = 0; k < 3; ++k) {
     BitmapFontLabel* label = BitmapFontLabel::create(jackpotText(pools[k]), "gfx/zeusfont.fnt");
-    label->setScale(0.4f);
+    // A pool too long for its plate (92 wide inside the frame) at scale 0.4 is drawn narrower,
+    // down to half its width at full height, then smaller.
+    const float width = label->getContentSize().width;
+    const float fit = width > 0 ? std::min(0.4f, 92 / width) : 0.4f;
+    label->setScale(fit, std::min(0.4f, fit * 2));
     label->setPosition(56.5f, ys[k]);
     addChild(label);
   }

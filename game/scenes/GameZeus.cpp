@@ -18,7 +18,7 @@ using stage::Vec2;
 namespace {
 
 constexpr float kJackpotScale = 0.4f;
-constexpr float kJackpotWidth = 96;  // inside the jackpot frame
+constexpr float kJackpotWidth = 92;  // on the pool's plate (100 wide) of the jackpot frame
 
 }  // namespace
 
@@ -102,8 +102,10 @@ void GameZeus::_updateJackpotInfo() {
     char text[48];
     std::snprintf(text, sizeof text, "%.1f", static_cast<double>(value) / 10.0);
     label->setString(text);
+    // Narrowed first (down to half its width at full height), then shrunk as a whole.
     const float width = label->getContentSize().width;
-    label->setScale(width > 0 ? std::min(kJackpotScale, kJackpotWidth / width) : kJackpotScale);
+    const float fit = width > 0 ? std::min(kJackpotScale, kJackpotWidth / width) : kJackpotScale;
+    label->setScale(fit, std::min(kJackpotScale, fit * 2));
   };
   show(megaLabel, center->getJackpotMega());
   show(midiLabel, center->getJackpotMidi());

@@ -1246,6 +1246,16 @@ struct Painter::Impl {
         const double box = std::min(w, h) - (premium ? 26 : 22);
         picture(pic, cx, cy, box, rim);
         if (premium && !e->get("pic2").empty()) picture(e->get("pic2"), w - 28, h - 26, std::min(w, h) * 0.3, rim);
+      } else if (role == "exp" && !tall) {
+        // The game writes the experience a symbol brings at 0.67 of the height from the bottom and
+        // fits it to 0.78 by 0.28 of the picture: a dark plate with a gold rim takes it there, the
+        // star stands between the plate and the ribbon.
+        const double rh = std::min(h * 0.27, 34.0), ribbonTop = h - m - 8 - rh;
+        const double pw = w * 0.82, ph = h * 0.31, py = h * 0.33;
+        const double starY = (py + ph / 2 + ribbonTop) / 2;
+        picture(pic, cx, starY, std::min(ribbonTop - (py + ph / 2) + 14, w * 0.3), rim);
+        roundRect(cx - pw / 2, py - ph / 2, pw, ph, ph / 2);
+        glossy(py - ph / 2, py + ph / 2, colour("#0b2a1e"), colour("gold"), 2.5);
       } else {
         picture(pic, cx, cy - h * 0.1, std::min(w - 30.0, h * 0.58), rim);
       }

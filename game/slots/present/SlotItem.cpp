@@ -52,9 +52,13 @@ void SlotItem::updateExp(int64_t value) {
   if (!label) return;
   const stage::Size size = getContentSize();
   label->setPosition(0.5f * size.width, 0.67f * size.height);
-  // A long count is shrunk to the cell's width so it never spills into the neighbouring cells.
-  const float width = label->getContentSize().width;
-  if (size.width > 0 && width > size.width) label->setScale(size.width / width);
+  // The count lies on the plate of the symbol's picture (centred there, 0.78 of the width by 0.28
+  // of the height inside its rim): a long count, or a font taller than the plate, is shrunk onto it.
+  const stage::Size text = label->getContentSize();
+  float fit = 1;
+  if (size.width > 0 && text.width > kExpPlateWidth * size.width) fit = kExpPlateWidth * size.width / text.width;
+  if (size.height > 0 && text.height * fit > kExpPlateHeight * size.height) fit = kExpPlateHeight * size.height / text.height;
+  label->setScale(fit);
   label->setTag(kExpLabelTag);
   addChild(label);
 }
