@@ -1406,21 +1406,24 @@ struct Painter::Impl {
     }
   }
 
+  // A gold coin; facew=N draws a face N wide at the picture's right end and leaves the rest clear
+  // (a coin that follows a number the game writes over the picture's left part).
   void coin() const {
     Rgba gold = param("color", "gold");
     double tilt = e->number("tilt", 1.0);
-    double rx = (w / 2.0 - 2) * tilt, ry = h / 2.0 - 2;
-    ellipse(w / 2.0, h / 2.0, rx, ry);
+    const double fw = std::clamp(e->number("facew", w), 4.0, static_cast<double>(w)), cx = w - fw / 2.0;
+    double rx = (fw / 2.0 - 2) * tilt, ry = h / 2.0 - 2;
+    ellipse(cx, h / 2.0, rx, ry);
     glossy(0, h, gold, darker(gold, 0.55), 2);
-    ellipse(w / 2.0, h / 2.0, rx * 0.75, ry * 0.75);
+    ellipse(cx, h / 2.0, rx * 0.75, ry * 0.75);
     set(withAlpha(darker(gold, 0.3), 0.8));
-    cairo_set_line_width(cr, std::max(1.0, w * 0.04));
+    cairo_set_line_width(cr, std::max(1.0, fw * 0.04));
     cairo_stroke(cr);
     if (tilt > 0.4) {
       cairo_save(cr);
-      cairo_translate(cr, w / 2.0, h / 2.0);
+      cairo_translate(cr, cx, h / 2.0);
       cairo_scale(cr, tilt, 1);
-      text(e->get("label", "$"), 0, 0, w * 0.7, h * 0.6, h * 0.55, "bold", lighter(gold, 0.5), darker(gold, 0.6),
+      text(e->get("label", "$"), 0, 0, fw * 0.7, h * 0.6, h * 0.55, "bold", lighter(gold, 0.5), darker(gold, 0.6),
            std::max(1.0, h * 0.03));
       cairo_restore(cr);
     }

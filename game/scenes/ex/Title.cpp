@@ -1,5 +1,6 @@
 #include "game/scenes/ex/Title.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -141,7 +142,12 @@ void Title::_updateProgressText(float) {
 void Title::_fitChips(float) {
   const float width = chipsLabel->getContentSize().width;
   const float scale = width > kChipsRoom ? kChipsRoom / width : 1.0f;
-  if (std::abs(chipsLabel->getScale() - scale) > 1e-4f) chipsLabel->setScale(scale);
+  // Narrowed first, down to half its width at full height, then shrunk: the largest balance stays
+  // readable on its plate.
+  const float high = std::min(1.0f, scale * 2);
+  if (std::abs(chipsLabel->getScaleX() - scale) > 1e-4f || std::abs(chipsLabel->getScaleY() - high) > 1e-4f) {
+    chipsLabel->setScale(scale, high);
+  }
 }
 
 void Title::purchaseSucc() {
