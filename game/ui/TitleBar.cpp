@@ -230,7 +230,7 @@ void TitleBar::_updateLevel() {
   levelLabel_->setString(Util::int2Str(center->getLevel()));
   // Level 100 has three digits: the number shrinks to stay on its badge.
   constexpr float kScale = 0.5f;
-  constexpr float kBadgeRoom = 44;
+  constexpr float kBadgeRoom = 40;  // the badge's plate, 46 wide around 292.5
   const float width = levelLabel_->getContentSize().width * kScale;
   levelLabel_->setScale(width > kBadgeRoom ? kScale * kBadgeRoom / width : kScale);
   const float percentage = center->getLevelProgress() * 100;

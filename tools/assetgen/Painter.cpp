@@ -1248,7 +1248,7 @@ struct Painter::Impl {
         if (premium && !e->get("pic2").empty()) picture(e->get("pic2"), w - 28, h - 26, std::min(w, h) * 0.3, rim);
       } else if (role == "exp" && !tall) {
         // The game writes the experience a symbol brings at 0.67 of the height from the bottom and
-        // fits it to 0.78 by 0.28 of the picture: a dark plate with a gold rim takes it there, the
+        // fits it to 0.78 of the picture's width: a dark plate with a gold rim takes it there, the
         // star stands between the plate and the ribbon.
         const double rh = std::min(h * 0.27, 34.0), ribbonTop = h - m - 8 - rh;
         const double pw = w * 0.82, ph = h * 0.31, py = h * 0.33;

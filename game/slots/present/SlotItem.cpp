@@ -52,13 +52,10 @@ void SlotItem::updateExp(int64_t value) {
   if (!label) return;
   const stage::Size size = getContentSize();
   label->setPosition(0.5f * size.width, 0.67f * size.height);
-  // The count lies on the plate of the symbol's picture (centred there, 0.78 of the width by 0.28
-  // of the height inside its rim): a long count, or a font taller than the plate, is shrunk onto it.
-  const stage::Size text = label->getContentSize();
-  float fit = 1;
-  if (size.width > 0 && text.width > kExpPlateWidth * size.width) fit = kExpPlateWidth * size.width / text.width;
-  if (size.height > 0 && text.height * fit > kExpPlateHeight * size.height) fit = kExpPlateHeight * size.height / text.height;
-  label->setScale(fit);
+  // The count lies on the plate of the symbol's picture (centred there, 0.78 of the width inside
+  // its rim): a long count is shrunk onto it, so it never spills onto the tile's rim or beyond.
+  const float width = label->getContentSize().width;
+  if (size.width > 0 && width > kExpPlateWidth * size.width) label->setScale(kExpPlateWidth * size.width / width);
   label->setTag(kExpLabelTag);
   addChild(label);
 }

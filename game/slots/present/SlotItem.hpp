@@ -18,9 +18,8 @@ class SlotItem : public stage::Sprite {
  public:
   // The tag of the experience label.
   static constexpr int kExpLabelTag = 10;
-  // The experience count's plate on the symbol's picture, as shares of the item's size.
+  // The width of the experience count's plate on the symbol's picture, as a share of the item's.
   static constexpr float kExpPlateWidth = 0.78f;
-  static constexpr float kExpPlateHeight = 0.28f;
 
   // A new item of the symbol in the machine's look. Autoreleased.
   static SlotItem* create(const Presentation& presentation, slotmath::Symbol symbol);

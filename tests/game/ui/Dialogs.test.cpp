@@ -238,7 +238,7 @@ TEST_F(ShellContentTest, TitleBarKeepsEveryNumberOnItsPlateAtTheLargestCounts) {
   const Plate chips{"chips", {{6, 585.5f}, {216, 32}}};
   const Plate boosters{"boosters", {{478, 585.5f}, {180, 32}}};
   const Plate xp{"experience", {{297, 582.5f}, {180, 38}}};
-  const Plate level{"level", {{268, 581}, {48, 36}}};
+  const Plate level{"level", {{269.5f, 581}, {46, 36}}};
   const std::pair<stage::BitmapFontLabel*, Plate> numbers[] = {
       {bar->chipsLabel(), chips}, {bar->boostersLabel(), boosters}, {bar->xpLabel(), xp}, {bar->levelLabel(), level}};
   // While the counts roll up (grown to their rolling scale) and after.
