@@ -13,6 +13,7 @@
 #include "engine/base/Log.hpp"
 #include "engine/core/Director.hpp"
 #include "engine/platform/NativeBridge.hpp"
+#include "engine/store/KeyValueStore.hpp"
 #include "game/app/CommandLine.hpp"
 #include "game/app/DemoApp.hpp"
 #include "game/app/DemoSession.hpp"
@@ -109,15 +110,33 @@ int main(int argc, char** argv) {
     script = std::move(loaded.commands);
   }
 
+  // The console shows the player where the save and the log are, warnings and errors; the log files
+  // get every line. --verbose puts every line on the console too.
+  stage::setConsoleLevel(options.verbose ? stage::LogLevel::Info : stage::LogLevel::Notice);
+
   // The log's folder is made when missing, as the screenshot folder is; each run starts a new log.
   if (!options.logFile.empty() && !startLogFile(options.logFile)) {
     std::fprintf(stderr, "velmora: cannot write the log file %s\n", options.logFile.c_str());
     return kUsageError;
   }
 
+  // A folder that cannot hold the save ends the run before anything opens: playing on would lose
+  // the progress without a word.
+  const std::string folder = writableFolder(options);
+  if (const std::string why = unusableFolder(folder); !why.empty()) {
+    stage::logAt(stage::LogLevel::Error, "velmora: the data folder %s cannot be used: %s; choose another with --data-dir",
+                 folder.c_str(), why.c_str());
+    return kUsageError;
+  }
   stage::FileUtils& files = stage::FileUtils::shared();
   files.setResourceRoot(resourceRoot(options));
-  files.setWritablePath(writableFolder(options));
+  files.setWritablePath(folder);
+  const std::string folderLog = files.writablePath() + kFolderLogName;
+  const bool logged = stage::setRotatingLogFile(folderLog, kKeptLogs);
+  stage::logAt(stage::LogLevel::Notice, "velmora: the save is %s%s, the log %s", files.writablePath().c_str(),
+               stage::KeyValueStore::kFileName,
+               logged ? folderLog.c_str() : (options.logFile.empty() ? "only on the console" : options.logFile.c_str()));
+  tellThePlayerWhenTheSaveFails();
   stage::log("resources in %s, writable folder %s", files.resourceRoot().c_str(), files.writablePath().c_str());
   // Where the configuration document and the packs come from: the command line, else the settings
   // file in the writable folder, else the build's own folders.
@@ -179,6 +198,7 @@ int main(int argc, char** argv) {
   stage::Director::shared().reset();
   bridge.setHostHandler(nullptr);
   stage::setLogFile("");
+  stage::setRotatingLogFile("", 0);
   SDL_Quit();
   return code;
 }
