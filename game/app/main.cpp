@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -132,7 +133,10 @@ int main(int argc, char** argv) {
   files.setResourceRoot(resourceRoot(options));
   files.setWritablePath(folder);
   const std::string folderLog = files.writablePath() + kFolderLogName;
-  const bool logged = stage::setRotatingLogFile(folderLog, kKeptLogs);
+  // --log naming the folder's own log file gets one copy of each line, not two.
+  std::error_code same;
+  const bool logged = (!options.logFile.empty() && std::filesystem::equivalent(options.logFile, folderLog, same)) ||
+                      stage::setRotatingLogFile(folderLog, kKeptLogs);
   stage::logAt(stage::LogLevel::Notice, "velmora: the save is %s%s, the log %s", files.writablePath().c_str(),
                stage::KeyValueStore::kFileName,
                logged ? folderLog.c_str() : (options.logFile.empty() ? "only on the console" : options.logFile.c_str()));
