@@ -137,9 +137,11 @@ int main(int argc, char** argv) {
   std::error_code same;
   const bool logged = (!options.logFile.empty() && std::filesystem::equivalent(options.logFile, folderLog, same)) ||
                       stage::setRotatingLogFile(folderLog, kKeptLogs);
+  // With no log file at all, the console is the log.
+  if (!logged && options.logFile.empty()) stage::setConsoleLevel(stage::LogLevel::Info);
   stage::logAt(stage::LogLevel::Notice, "velmora: the save is %s%s, the log %s", files.writablePath().c_str(),
                stage::KeyValueStore::kFileName,
-               logged ? folderLog.c_str() : (options.logFile.empty() ? "only on the console" : options.logFile.c_str()));
+               logged ? folderLog.c_str() : (options.logFile.empty() ? "on the console" : options.logFile.c_str()));
   tellThePlayerWhenTheSaveFails();
   stage::log("resources in %s, writable folder %s", files.resourceRoot().c_str(), files.writablePath().c_str());
   // Where the configuration document and the packs come from: the command line, else the settings
