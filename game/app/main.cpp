@@ -134,14 +134,16 @@ int main(int argc, char** argv) {
   files.setWritablePath(folder);
   const std::string folderLog = files.writablePath() + kFolderLogName;
   // --log naming the folder's own log file gets one copy of each line, not two.
-  std::error_code same;
-  const bool logged = (!options.logFile.empty() && std::filesystem::equivalent(options.logFile, folderLog, same)) ||
-                      stage::setRotatingLogFile(folderLog, kKeptLogs);
+  std::error_code ignored;
+  const bool givenIsFolderLog =
+      !options.logFile.empty() && std::filesystem::equivalent(options.logFile, folderLog, ignored);
+  const bool logged = givenIsFolderLog || stage::setRotatingLogFile(folderLog, kKeptLogs);
   // With no log file at all, the console is the log.
   if (!logged && options.logFile.empty()) stage::setConsoleLevel(stage::LogLevel::Info);
+  std::string logs = logged ? folderLog : options.logFile.empty() ? "on the console" : options.logFile;
+  if (logged && !options.logFile.empty() && !givenIsFolderLog) logs += " (a copy in " + options.logFile + ")";
   stage::logAt(stage::LogLevel::Notice, "velmora: the save is %s%s, the log %s", files.writablePath().c_str(),
-               stage::KeyValueStore::kFileName,
-               logged ? folderLog.c_str() : (options.logFile.empty() ? "on the console" : options.logFile.c_str()));
+               stage::KeyValueStore::kFileName, logs.c_str());
   tellThePlayerWhenTheSaveFails();
   stage::log("resources in %s, writable folder %s", files.resourceRoot().c_str(), files.writablePath().c_str());
   // Where the configuration document and the packs come from: the command line, else the settings
