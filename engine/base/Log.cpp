@@ -1,8 +1,13 @@
 #include "engine/base/Log.hpp"
 
+#include <algorithm>
+#include <array>
+#include <cctype>
 #include <cstdio>
+#include <filesystem>
 #include <map>
 #include <mutex>
+#include <system_error>
 #include <vector>
 
 namespace stage {
@@ -11,7 +16,9 @@ namespace {
 struct LogState {
   std::mutex mutex;
   FILE* file = nullptr;
+  FILE* rotating = nullptr;
   bool toStderr = true;
+  LogLevel consoleLevel = LogLevel::Info;
   int nextId = 1;
   std::map<int, LogListener> listeners;
 };
@@ -21,9 +28,13 @@ LogState& state() {
   return *s;
 }
 
-}  // namespace
+std::string lowered(std::string_view text) {
+  std::string out(text);
+  std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return out;
+}
 
-void logv(const char* format, va_list args) {
+std::string format(const char* format, va_list args) {
   char stackBuffer[1024];
   va_list copy;
   va_copy(copy, args);
@@ -39,21 +50,57 @@ void logv(const char* format, va_list args) {
     std::vsnprintf(line.data(), line.size(), format, args);
     line.resize(static_cast<size_t>(n));
   }
+  return line;
+}
 
+void write(LogLevel level, const std::string& line) {
   LogState& s = state();
   std::vector<LogListener> listeners;
   {
     std::lock_guard<std::mutex> lock(s.mutex);
-    if (s.toStderr) {
+    if (s.toStderr && level >= s.consoleLevel) {
       std::fprintf(stderr, "%s\n", line.c_str());
     }
-    if (s.file) {
-      std::fprintf(s.file, "%s\n", line.c_str());
-      std::fflush(s.file);
+    for (FILE* f : {s.file, s.rotating}) {
+      if (f) {
+        std::fprintf(f, "%s\n", line.c_str());
+        std::fflush(f);
+      }
     }
     for (auto& [id, l] : s.listeners) listeners.push_back(l);
   }
   for (auto& l : listeners) l(line);
+}
+
+}  // namespace
+
+LogLevel levelOf(std::string_view line) {
+  static constexpr std::array<std::string_view, 17> kTrouble = {
+      "cannot",  "can not", "can't",         "could not",     "unable",          "failed",
+      "failure", "fail ",   "error",         "refused",       "ignored",         "damaged",
+      "dropped", "unknown", "not available", "not accepted",  "no audio device"};
+  // A draw the slot logic refuses ("can not place scatter any more") is the game's course, not trouble.
+  static constexpr std::string_view kCourse = "can not place ";
+  const std::string text = lowered(line);
+  if (text.rfind(kCourse, 0) == 0) return LogLevel::Info;
+  for (std::string_view word : kTrouble) {
+    if (text.find(word) != std::string::npos) return LogLevel::Warning;
+  }
+  return LogLevel::Info;
+}
+
+void logv(const char* fmt, va_list args) {
+  const std::string line = format(fmt, args);
+  write(levelOf(line), line);
+}
+
+void logvAt(LogLevel level, const char* fmt, va_list args) { write(level, format(fmt, args)); }
+
+void logAt(LogLevel level, const char* fmt, ...) {
+  va_list args;
+  va_start(args, fmt);
+  logvAt(level, fmt, args);
+  va_end(args);
 }
 
 void log(const char* format, ...) {
@@ -77,6 +124,34 @@ bool setLogFile(const std::string& path) {
   if (s.file) std::fclose(s.file);
   s.file = opened;
   return true;
+}
+
+bool setRotatingLogFile(const std::string& path, int keepPrevious) {
+  namespace fs = std::filesystem;
+  LogState& s = state();
+  FILE* opened = nullptr;
+  if (!path.empty()) {
+    std::error_code ec;
+    for (int i = keepPrevious; i >= 1; --i) {
+      const std::string from = i == 1 ? path : path + "." + std::to_string(i - 1);
+      if (fs::exists(from, ec)) fs::rename(from, path + "." + std::to_string(i), ec);
+    }
+    opened = std::fopen(path.c_str(), "w");
+    if (!opened) {
+      log("log: cannot open the log file %s", path.c_str());
+      return false;
+    }
+  }
+  std::lock_guard<std::mutex> lock(s.mutex);
+  if (s.rotating) std::fclose(s.rotating);
+  s.rotating = opened;
+  return true;
+}
+
+void setConsoleLevel(LogLevel level) {
+  LogState& s = state();
+  std::lock_guard<std::mutex> lock(s.mutex);
+  s.consoleLevel = level;
 }
 
 void setLogToStderr(bool on) {

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -42,6 +43,11 @@ class KeyValueStore {
 
   // Replaces the process-wide store (the game opens its file at start; tests install their own).
   static void setShared(std::unique_ptr<KeyValueStore> store);
+
+  // Called, on the thread that flushes, when a store file stops taking writes (once per kind of
+  // failure until it is written again); the values stay in memory. The game tells the player.
+  using WriteFailureHandler = std::function<void(const std::string& path, const std::string& why)>;
+  static void setWriteFailureHandler(WriteFailureHandler handler);
 
   virtual ~KeyValueStore() = default;
   KeyValueStore(const KeyValueStore&) = delete;

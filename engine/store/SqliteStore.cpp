@@ -31,6 +31,11 @@ namespace stage {
 namespace {
 namespace fs = std::filesystem;
 
+KeyValueStore::WriteFailureHandler& writeFailureHandler() {
+  static KeyValueStore::WriteFailureHandler handler;
+  return handler;
+}
+
 using Value = std::variant<std::string, bool, int64_t>;
 
 const char* kindName(const Value& v) {
@@ -574,6 +579,7 @@ class SqliteStore final : public KeyValueStore {
     if (!reported_.insert(why.code).second) return;
     log("store: cannot write %s: %s (%s); the values are kept in memory and written at the next flush",
         path_.c_str(), meaning(why.code), why.detail.c_str());
+    if (const auto& handler = writeFailureHandler()) handler(path_, meaning(why.code));
   }
 
   std::string path_;
@@ -608,6 +614,8 @@ std::string damagedStoreName(const std::string& path, long long unixSeconds) {
 std::unique_ptr<KeyValueStore> openSqliteStore(const std::string& path, const SqliteSettings& settings) {
   return std::make_unique<SqliteStore>(path, settings);
 }
+
+void KeyValueStore::setWriteFailureHandler(WriteFailureHandler handler) { writeFailureHandler() = std::move(handler); }
 
 std::unique_ptr<KeyValueStore> KeyValueStore::openFile(const std::string& path,
                                                        const std::vector<std::string>& salvageFirst) {

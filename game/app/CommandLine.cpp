@@ -78,6 +78,8 @@ ParsedOptions parseCommandLine(const std::vector<std::string>& args) {
       if (!flag(o.demo)) return failure("option --demo takes no value");
     } else if (arg == "--demo-session") {
       if (!flag(o.demoSession)) return failure("option --demo-session takes no value");
+    } else if (arg == "--verbose") {
+      if (!flag(o.verbose)) return failure("option --verbose takes no value");
     } else if (arg == "--help" || arg == "-h") {
       o.help = true;
     } else if (arg == "--seed") {
@@ -168,7 +170,10 @@ std::string usageText(const std::string& programName) {
          "  --script FILE       play a session script (with --headless)\n"
          "  --shot-dir DIR      folder for screenshots named without a folder\n"
          "  --log FILE          also write every log line to FILE (a new file each run)\n"
-         "  --data-dir DIR      writable folder (default $XDG_DATA_HOME/velmora)\n"
+         "  --verbose           print every log line on the console too (else only where the save and\n"
+         "                      the log are, warnings and errors; DATA-DIR/velmora.log has every line)\n"
+         "  --data-dir DIR      writable folder (default $XDG_DATA_HOME/velmora); one that cannot be\n"
+         "                      made or written ends the program with status 2\n"
          "  --assets DIR        resource root (default: the build's assets folder)\n"
          "  --config-base URL   where the configuration document \"com.velmora.tovalo\" is fetched from\n"
          "                      (http://, https:// or file:///folder/; default: the build's config folder)\n"

@@ -15,6 +15,7 @@ struct Options {
   bool demoSession = false;     // --demo-session: a short scripted demo that writes screenshots
   bool help = false;            // --help: print the usage and exit
   bool storeDeclines = false;   // --store decline: the sandbox store refuses every purchase
+  bool verbose = false;         // --verbose: every log line on the console too (else notices, warnings, errors)
   std::optional<long> seed;     // --seed S: the random seed (else the wall clock)
   std::string dataDir;          // --data-dir D: the writable folder (else the default)
   std::string assetsDir;        // --assets DIR: the resource root (else the build's assets)

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -13,6 +14,7 @@
 #include "engine/base/Log.hpp"
 #include "engine/core/Director.hpp"
 #include "engine/platform/NativeBridge.hpp"
+#include "engine/store/KeyValueStore.hpp"
 #include "game/app/CommandLine.hpp"
 #include "game/app/DemoApp.hpp"
 #include "game/app/DemoSession.hpp"
@@ -109,15 +111,40 @@ int main(int argc, char** argv) {
     script = std::move(loaded.commands);
   }
 
+  // The console shows the player where the save and the log are, warnings and errors; the log files
+  // get every line. --verbose puts every line on the console too.
+  stage::setConsoleLevel(options.verbose ? stage::LogLevel::Info : stage::LogLevel::Notice);
+
   // The log's folder is made when missing, as the screenshot folder is; each run starts a new log.
   if (!options.logFile.empty() && !startLogFile(options.logFile)) {
     std::fprintf(stderr, "velmora: cannot write the log file %s\n", options.logFile.c_str());
     return kUsageError;
   }
 
+  // A folder that cannot hold the save ends the run before anything opens: playing on would lose
+  // the progress without a word.
+  const std::string folder = writableFolder(options);
+  if (const std::string why = unusableFolder(folder); !why.empty()) {
+    stage::logAt(stage::LogLevel::Error, "velmora: the data folder %s cannot be used: %s; choose another with --data-dir",
+                 folder.c_str(), why.c_str());
+    return kUsageError;
+  }
   stage::FileUtils& files = stage::FileUtils::shared();
   files.setResourceRoot(resourceRoot(options));
-  files.setWritablePath(writableFolder(options));
+  files.setWritablePath(folder);
+  const std::string folderLog = files.writablePath() + kFolderLogName;
+  // --log naming the folder's own log file gets one copy of each line, not two.
+  std::error_code ignored;
+  const bool givenIsFolderLog =
+      !options.logFile.empty() && std::filesystem::equivalent(options.logFile, folderLog, ignored);
+  const bool logged = givenIsFolderLog || stage::setRotatingLogFile(folderLog, kKeptLogs);
+  // With no log file at all, the console is the log.
+  if (!logged && options.logFile.empty()) stage::setConsoleLevel(stage::LogLevel::Info);
+  std::string logs = logged ? folderLog : options.logFile.empty() ? "on the console" : options.logFile;
+  if (logged && !options.logFile.empty() && !givenIsFolderLog) logs += " (a copy in " + options.logFile + ")";
+  stage::logAt(stage::LogLevel::Notice, "velmora: the save is %s%s, the log %s", files.writablePath().c_str(),
+               stage::KeyValueStore::kFileName, logs.c_str());
+  tellThePlayerWhenTheSaveFails();
   stage::log("resources in %s, writable folder %s", files.resourceRoot().c_str(), files.writablePath().c_str());
   // Where the configuration document and the packs come from: the command line, else the settings
   // file in the writable folder, else the build's own folders.
@@ -179,6 +206,7 @@ int main(int argc, char** argv) {
   stage::Director::shared().reset();
   bridge.setHostHandler(nullptr);
   stage::setLogFile("");
+  stage::setRotatingLogFile("", 0);
   SDL_Quit();
   return code;
 }

@@ -184,10 +184,38 @@ TEST_F(Session, TakesServerAddressesFromTheCommandLineThenTheSettingsFileAndRefu
 
 TEST_F(Session, RunsTheEngineDemoSessionAndPrintsItsScreenshots) {
   ProcessResult r = runProgram(kGame, {"--headless", "--demo", "--demo-session", "--shot-dir", path("demo"),
-                                       "--data-dir", path("data")});
+                                       "--data-dir", path("data"), "--verbose"});
   EXPECT_EQ(r.exitCode, 0) << r.err;
   EXPECT_EQ(checkPrintedShots(r), 3) << r.out;
   EXPECT_NE(r.err.find("bridge< purchase sku=com.velmora.demo.chips"), std::string::npos) << r.err;
+}
+
+TEST_F(Session, ShowsThePlayerOnlyWhereTheSaveAndTheLogAreAndLogsEveryLineInTheDataFolder) {
+  ProcessResult r = runProgram(kGame, {"--headless", "--demo-session", "--shot-dir", path("demo"), "--data-dir",
+                                       path("data")});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  const std::string data = fs::path(path("data")).string() + "/";
+  EXPECT_EQ(r.err, "velmora: the save is " + data + "velmora.sqlite, the log " + data + "velmora.log\n");
+  const std::string logged = readText(data + "velmora.log");
+  for (const char* line : {">> HandleMessage:recvUUID", "sound> ", "shot> ", "seed ", "velmora: the save is "}) {
+    EXPECT_NE(logged.find(line), std::string::npos) << line << " is missing from the log in the data folder";
+  }
+  // The next run keeps this one's log beside its own.
+  ProcessResult again = runProgram(kGame, {"--headless", "--demo-session", "--shot-dir", path("demo"), "--data-dir",
+                                           path("data")});
+  EXPECT_EQ(again.exitCode, 0) << again.err;
+  EXPECT_EQ(readText(data + "velmora.log.1"), logged);
+}
+
+TEST_F(Session, EndsWithStatusTwoBeforeAnyWindowWhenTheDataFolderCannotBeUsed) {
+  std::ofstream(path("plain")) << "a file, not a folder\n";
+  for (const std::string& folder : {std::string("/proc/x"), path("plain"), path("plain") + "/below"}) {
+    ProcessResult r = runProgram(kGame, {"--quit-after", "5", "--data-dir", folder, "--log", path("log.txt")}, 30,
+                                 {"SDL_VIDEODRIVER=dummy"});
+    EXPECT_EQ(r.exitCode, 2) << folder << ": " << r.err;
+    EXPECT_NE(r.err.find("velmora: the data folder " + folder + " cannot be used: "), std::string::npos) << r.err;
+    EXPECT_EQ(log().find("window:"), std::string::npos) << "a window opened for " << folder << ":\n" << log();
+  }
 }
 
 TEST_F(Session, RunsTheGameSessionFromAFreshInstallIntoTheLobby) {

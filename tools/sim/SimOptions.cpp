@@ -65,6 +65,7 @@ const std::map<std::string, Flag>& flags() {
       {"--checkpoint", {true, {Command::Rtp}}},
       {"--checkpoint-every", {true, {Command::Rtp}}},
       {"--stop-after-saves", {true, {Command::Rtp}}},
+      {"--verbose", {false, {Command::Replay, Command::Rtp, Command::Bench}}},
   };
   return table;
 }
@@ -93,6 +94,7 @@ std::string usageText(const std::vector<std::string>& machines) {
          "                  [--checkpoint FILE [--checkpoint-every SECONDS]]\n"
          "  velmora-sim bench [--machine NS|all] [--spins N] [--full-spins N] [--seed S] [--level L]\n"
          "  velmora-sim help\n"
+         "--verbose (any command): also print the game's log lines (account, slot logic) on stderr\n"
          "machines: " + names + "\n"
          "numbers may carry a power of ten: --spins 1e8\n";
 }
@@ -244,6 +246,7 @@ ParsedOptions parseOptions(const std::vector<std::string>& args, const std::vect
     if (!v) return rangeError("--stop-after-saves", "a count of at least 1");
     o.stopAfterSaves = static_cast<unsigned>(*v);
   }
+  o.verbose = given.count("--verbose") != 0;
   return ParsedOptions{o, {}};
 }
 

@@ -30,6 +30,7 @@ struct SimOptions {
   std::string checkpoint;       // rtp: the checkpoint file (empty: none)
   double checkpointEvery = 60;  // rtp: seconds between two saves
   unsigned stopAfterSaves = 0;  // rtp, testing: end as if killed after this many saves (0: never)
+  bool verbose = false;         // the game's log lines (account, slot logic) on stderr too
 };
 
 struct ParsedOptions {

@@ -300,7 +300,9 @@ int main(int argc, char** argv) {
     return 2;
   }
   const SimOptions& o = *parsed.options;
-  stage::setLogToStderr(true);
+  // The game's own log lines (the account it loads, the slot logic's notes) are no part of the
+  // results: stderr carries them only when asked; errors always.
+  stage::setConsoleLevel(o.verbose ? stage::LogLevel::Info : stage::LogLevel::Error);
 
   // Under mpirun every rank runs this program; only rtp shares its work among them.
   std::unique_ptr<Cluster> cluster;

@@ -326,7 +326,8 @@ TEST_F(PackTest, PackageThatCannotBeFetchedOrSavedReportsItsError) {
   m->update();
   ASSERT_TRUE(runUntil([&] { return network.done(); }));
   EXPECT_EQ(network.errors, std::vector<int>{AssetsManager::errorNetwork});
-  EXPECT_TRUE(log.has("error when download package"));
+  // The worker writes its line just after it posts the report: the line may come a moment later.
+  EXPECT_TRUE(runUntil([&] { return log.has("error when download package"); }));
   EXPECT_EQ(store().getString("ver-wm-3-srv"), "");
   EXPECT_EQ(store().getString("ver-wm-3-cur"), "");
 
@@ -339,7 +340,7 @@ TEST_F(PackTest, PackageThatCannotBeFetchedOrSavedReportsItsError) {
   blocked->update();
   ASSERT_TRUE(runUntil([&] { return create.done(); }));
   EXPECT_EQ(create.errors, std::vector<int>{AssetsManager::errorCreateFile});
-  EXPECT_TRUE(log.has("can not create file"));
+  EXPECT_TRUE(runUntil([&] { return log.has("can not create file"); }));
 }
 
 TEST_F(PackTest, ManagerGoneDuringTheDownloadStopsItsWorker) {

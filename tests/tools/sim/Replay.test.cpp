@@ -34,6 +34,19 @@ ProgramRun runSim(const std::string& args) {
   return r;
 }
 
+// What the program writes to stderr.
+std::string stderrOfSim(const std::string& args) {
+  const std::string cmd = std::string(VELMORA_BINARY_DIR) + "/tools/sim/velmora-sim " + args + " 2>&1 >/dev/null";
+  std::string text;
+  FILE* p = ::popen(cmd.c_str(), "r");
+  if (!p) return "(cannot run velmora-sim)";
+  char buf[4096];
+  size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) text.append(buf, n);
+  ::pclose(p);
+  return text;
+}
+
 std::string windowOf(const std::string& line) {
   const size_t a = line.find("\"window\":");
   const size_t b = line.find(",\"stops\"");
@@ -50,6 +63,20 @@ std::string asWindow(const std::string& text) {
     out += std::to_string(std::stoi(n));
   }
   return out + "]]";
+}
+
+TEST(Replay, KeepsTheGamesLogLinesOffTheConsoleUnlessAskedForThem) {
+  for (const char* args : {"replay --machine slotsaethra --seed 3 --spins 50", "rtp --machine slotszeus --spins 2000 --no-progress",
+                           "bench --machine slots1 --spins 2000"}) {
+    const std::string quiet = stderrOfSim(args);
+    EXPECT_EQ(quiet.find(">> use decrypt"), std::string::npos) << args << ":\n" << quiet;
+    EXPECT_EQ(quiet.find("threehold"), std::string::npos) << args << ":\n" << quiet;
+    EXPECT_EQ(quiet.find("can not place"), std::string::npos) << args << ":\n" << quiet;
+  }
+  EXPECT_EQ(stderrOfSim("replay --machine slotsaethra --seed 3 --spins 50"), "");
+  const std::string verbose = stderrOfSim("replay --machine slotsaethra --seed 3 --spins 50 --verbose");
+  EXPECT_NE(verbose.find(">> use decrypt1"), std::string::npos) << verbose;
+  EXPECT_NE(verbose.find("slots threehold:"), std::string::npos) << verbose;
 }
 
 TEST(Replay, PrintsTheSameLinesForTheSameSeed) {
