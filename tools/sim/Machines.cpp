@@ -5,10 +5,19 @@
 
 #include "engine/store/KeyValueStore.hpp"
 #include "game/slots/registry/MachineRegistry.hpp"
+#include "game/util/MachineNames.hpp"
+#include "tools/assetgen/SymbolNames.hpp"
 
 namespace velmora::sim {
 
+extern const char* const kManifestText;
+
 namespace {
+
+const assetgen::Manifest& builtManifest() {
+  static const assetgen::Manifest manifest = assetgen::parseManifest(kManifestText, "assets/manifest").manifest;
+  return manifest;
+}
 
 Counter counterFrom(slotmath::Counter c) {
   switch (c) {
@@ -52,6 +61,31 @@ std::vector<std::string> machineNames() {
   return names;
 }
 
+std::vector<MachineEntry> machineEntries() {
+  std::vector<MachineEntry> out;
+  for (std::string_view n : slotmath::machineNames()) {
+    const slotmath::MachineInfo* m = slotmath::findMachine(n);
+    MachineEntry e;
+    e.space = std::string(n);
+    if (m) {
+      e.title = std::string(m->title);
+      e.shortName = slotmath::shortName(*m);
+      e.generation = slotmath::generationName(m->generation);
+      e.number = m->number;
+      e.unlockLevel = m->unlockLevel;
+    }
+    out.push_back(e);
+  }
+  return out;
+}
+
+std::string resolveMachine(const std::string& name) {
+  const slotmath::MachineInfo* m = slotmath::findMachine(name);
+  return m ? std::string(m->space) : std::string();
+}
+
+std::map<int, std::string> symbolNamesOf(const std::string& space) { return assetgen::symbolNames(builtManifest(), space); }
+
 std::unique_ptr<slotmath::SlotLogic> buildMachine(const std::string& name, slotmath::SpinAccount& account, Random& rng) {
   return slotmath::createMachine(name, &account, rng);
 }
@@ -61,6 +95,10 @@ MachineModel modelOf(const slotmath::SlotLogic& logic) {
   MachineModel m;
   m.name = cat.name;
   m.extended = cat.extended;
+  if (const slotmath::MachineInfo* info = slotmath::findMachine(cat.name)) m.title = std::string(info->title);
+  for (const auto& [id, text] : symbolNamesOf(cat.name)) {
+    if (id >= 0 && id <= MachineModel::kMaxSymbol) m.symbolNames[static_cast<size_t>(id)] = text;
+  }
   for (int c = 0; c < MachineModel::kReels; ++c) {
     for (const slotmath::Symbol& s : logic.reels[static_cast<size_t>(c)].strip) m.strips[static_cast<size_t>(c)].push_back(Cell{s.id, s.type});
   }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "game/slots/common/SpinAccount.hpp"
 #include "tools/sim/FastMachine.hpp"
 #include "tools/sim/MachineModel.hpp"
+#include "tools/sim/SimOptions.hpp"
 #include "tools/sim/SpinRecord.hpp"
 #include "tools/sim/SpinRunner.hpp"
 
@@ -45,6 +47,14 @@ class SimAccount final : public slotmath::SpinAccount {
 
 // The eleven machine names, classic first.
 std::vector<std::string> machineNames();
+// The eleven machines with their on-screen names, generation, number and unlock level, from the
+// game's machine table.
+std::vector<MachineEntry> machineEntries();
+// The namespace a person's name for a machine stands for ("zeus", "Dragon Fire", "slots1"), or "".
+std::string resolveMachine(const std::string& name);
+// The symbols' names of the machine as its pay tables show them (from the asset manifest the
+// program was built with), by number.
+std::map<int, std::string> symbolNamesOf(const std::string& space);
 
 // A new machine of that name reading `account`, its strips built with draws from rng; null for an
 // unknown name. Its log lines are on; tools that run many spins turn them off.

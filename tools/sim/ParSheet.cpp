@@ -120,7 +120,7 @@ void writeMarkdown(std::ostream& out, const MachineModel& model, const RunInfo& 
   const auto bet = static_cast<uint64_t>(run.lineBet);
   const uint64_t totalBet = acc.spins * lines * bet;
 
-  out << "## " << model.name << "\n\n";
+  out << "## " << model.name << (model.title.empty() ? "" : " (" + model.title + ")") << "\n\n";
   out << "| figure | value |\n|---|---|\n";
   out << "| spins | " << grouped(acc.spins) << " |\n";
   out << "| seed | " << run.seed << " |\n";
@@ -158,7 +158,7 @@ void writeMarkdown(std::ostream& out, const MachineModel& model, const RunInfo& 
     const LineCombo& c = model.lineCombos[i];
     const uint64_t hits = i < acc.comboHits.size() ? acc.comboHits[i] : 0;
     const double rtp = evaluated ? static_cast<double>(hits) * c.pay / static_cast<double>(evaluated) : 0.0;
-    out << "| " << c.symbol << " | " << (c.type == 2 ? "wild" : "ordinary") << " | " << c.count << " | " << c.pay << " | "
+    out << "| " << model.symbolLabel(c.symbol) << " | " << (c.type == 2 ? "wild" : "ordinary") << " | " << c.count << " | " << c.pay << " | "
         << grouped(hits) << " | " << fixed(evaluated ? static_cast<double>(hits) / static_cast<double>(evaluated) : 0.0, 8)
         << " | " << oneIn(hits, evaluated) << " | " << percent(rtp) << " | " << percent(f.rtp > 0 ? rtp / f.rtp : 0.0, 2)
         << " |\n";
@@ -185,7 +185,7 @@ void writeJson(std::ostream& out, const MachineModel& model, const RunInfo& run,
   const ParFigures f = figuresOf(acc);
   const uint64_t lines = static_cast<uint64_t>(acc.lines());
   const auto bet = static_cast<uint64_t>(run.lineBet);
-  out << "{\"machine\":\"" << model.name << "\",\"seed\":" << run.seed << ",\"level\":" << run.level
+  out << "{\"machine\":\"" << model.name << "\",\"title\":\"" << model.title << "\",\"seed\":" << run.seed << ",\"level\":" << run.level
       << ",\"free\":" << (run.freeSpins ? "true" : "false") << ",\"path\":\"" << run.path << "\",\"lineBet\":" << run.lineBet
       << ",\"lines\":" << lines << ",\"spins\":" << acc.spins << ",\"totalBet\":" << acc.spins * lines * bet
       << ",\"totalWin\":" << acc.winSum * bet << ",\"rtp\":" << jsonNumber(f.rtp) << ",\"rtpCi95\":[" << jsonNumber(f.rtp - f.ci95)
@@ -209,7 +209,9 @@ void writeJson(std::ostream& out, const MachineModel& model, const RunInfo& run,
     const LineCombo& c = model.lineCombos[i];
     const uint64_t hits = i < acc.comboHits.size() ? acc.comboHits[i] : 0;
     const double rtp = evaluated ? static_cast<double>(hits) * c.pay / static_cast<double>(evaluated) : 0.0;
-    out << (first ? "" : ",") << "{\"symbol\":" << c.symbol << ",\"kind\":" << c.type << ",\"count\":" << c.count
+    out << (first ? "" : ",") << "{\"symbol\":" << c.symbol << ",\"name\":\""
+        << (c.symbol >= 0 && c.symbol <= MachineModel::kMaxSymbol ? model.symbolNames[static_cast<size_t>(c.symbol)] : std::string())
+        << "\",\"kind\":" << c.type << ",\"count\":" << c.count
         << ",\"pay\":" << c.pay << ",\"hits\":" << hits
         << ",\"probability\":" << jsonNumber(evaluated ? static_cast<double>(hits) / static_cast<double>(evaluated) : 0.0)
         << ",\"rtp\":" << jsonNumber(rtp) << ",\"share\":" << jsonNumber(f.rtp > 0 ? rtp / f.rtp : 0.0) << "}";

@@ -237,8 +237,8 @@ int bench(const SimOptions& o) {
 
 int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
-  const std::vector<std::string> names = machineNames();
-  const ParsedOptions parsed = parseOptions(args, names);
+  const std::vector<MachineEntry> names = machineEntries();
+  const ParsedOptions parsed = parseOptions(args, names, resolveMachine);
   if (!parsed.options) {
     std::fprintf(stderr, "velmora-sim: %s\n%s", parsed.error.c_str(), usageText(names).c_str());
     return 2;

@@ -85,8 +85,21 @@ TEST(ParSheet, ReportsCombinationsCountersAndFreeSpinsInBothFormats) {
   std::ostringstream json;
   writeJson(json, model, run, acc);
   EXPECT_NE(json.str().find("\"rtp\":100,"), std::string::npos) << json.str();
-  EXPECT_NE(json.str().find("{\"symbol\":1,\"kind\":1,\"count\":5,\"pay\":100,\"hits\":50,"), std::string::npos);
+  EXPECT_NE(json.str().find("{\"symbol\":1,\"name\":\"\",\"kind\":1,\"count\":5,\"pay\":100,\"hits\":50,"), std::string::npos);
   EXPECT_NE(json.str().find("{\"value\":5,\"spins\":1,\"probability\":1,\"freeSpins\":15}"), std::string::npos) << json.str();
+
+  // With names, the machine and its symbols are named as the lobby and the pay tables show them.
+  MachineModel named = model;
+  named.title = "TINY";
+  named.symbolNames[1] = "OWL";
+  std::ostringstream namedMd;
+  writeMarkdown(namedMd, named, run, acc);
+  EXPECT_NE(namedMd.str().find("## tiny (TINY)"), std::string::npos) << namedMd.str();
+  EXPECT_NE(namedMd.str().find("| 1 OWL | ordinary | 5 | 100 | 50 |"), std::string::npos) << namedMd.str();
+  std::ostringstream namedJson;
+  writeJson(namedJson, named, run, acc);
+  EXPECT_NE(namedJson.str().find("\"title\":\"TINY\""), std::string::npos);
+  EXPECT_NE(namedJson.str().find("{\"symbol\":1,\"name\":\"OWL\",\"kind\":1"), std::string::npos) << namedJson.str();
 }
 
 TEST(ParSheet, AwardsFreeSpinsByGeneration) {
