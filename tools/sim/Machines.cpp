@@ -189,13 +189,37 @@ SpinRecord recordOf(const FastMachine& machine, const FastSpin& spin, int64_t be
   return r;
 }
 
+std::unique_ptr<slotmath::SlotLogic> buildArrangement(const std::string& name, slotmath::SpinAccount& account, long seed,
+                                                      const ArrangementPlan& plan, uint64_t arrangement) {
+  Random rng(plan.generator(seed, arrangement));
+  return buildMachine(name, account, rng);
+}
+
 FullPlayer::FullPlayer(std::unique_ptr<slotmath::SlotLogic> logic, bool freeSpin, int64_t bet, std::unique_ptr<SimAccount> account)
     : account_(std::move(account)), logic_(std::move(logic)), free_(freeSpin), bet_(static_cast<int>(bet)) {
   logic_->setLogging(false);
 }
 
+FullPlayer::FullPlayer(Builder builder, ArrangementPlan arrangements, bool freeSpin, int64_t bet, std::unique_ptr<SimAccount> account)
+    : account_(std::move(account)), builder_(std::move(builder)), arrangements_(arrangements), free_(freeSpin),
+      bet_(static_cast<int>(bet)) {}
+
+void FullPlayer::startChunk(uint64_t chunk, const Lrand48& g) {
+  rng_ = Random(g);
+  if (!builder_) return;
+  const uint64_t a = arrangements_.arrangementOf(chunk);
+  if (!logic_ || a != arrangement_) {
+    logic_.reset();
+    logic_ = builder_(a, *account_);
+    logic_->setLogging(false);
+    arrangement_ = a;
+  }
+}
+
 void FullPlayer::play(uint64_t spins, ParAccumulator& acc) {
   const auto& combos = logic_->lineCombinations;
+  const uint64_t before = acc.winSum;
+  const Uint128 squaresBefore = acc.winSquares;
   for (uint64_t i = 0; i < spins; ++i) {
     logic_->spin(bet_, slotmath::kLines, free_, result_, rng_);
     acc.addSpin(result_.totalWin / bet_, countersOf(result_));
@@ -210,6 +234,7 @@ void FullPlayer::play(uint64_t spins, ParAccumulator& acc) {
       if (found >= 0) acc.addComboHits(found, 1);
     }
   }
+  acc.addArrangement(arrangement_, spins, acc.winSum - before, acc.winSquares - squaresBefore);
 }
 
 }  // namespace velmora::sim

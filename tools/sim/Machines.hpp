@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -69,19 +70,31 @@ SpinRecord recordOf(const slotmath::SpinResult& result, int64_t spin);
 // The last spin of a FastMachine as a replay record, at line bet `bet`.
 SpinRecord recordOf(const FastMachine& machine, const FastSpin& spin, int64_t bet, int64_t index);
 
+// A new machine of that name for strip arrangement a of a run seeded with `seed` (Arrangements.hpp).
+std::unique_ptr<slotmath::SlotLogic> buildArrangement(const std::string& name, slotmath::SpinAccount& account, long seed,
+                                                      const ArrangementPlan& plan, uint64_t arrangement);
+
 // A player over the machine's own spin (the path the game uses). Each chunk draws from a private
 // generator started from the chunk's state, so players on several threads never share one. The
-// player may own the account its machine reads, so that no two threads read the same one.
+// player may own the account its machine reads, so that no two threads read the same one. Given a
+// builder, it builds the machine again for every strip arrangement.
 class FullPlayer : public SpinPlayer {
  public:
+  using Builder = std::function<std::unique_ptr<slotmath::SlotLogic>(uint64_t arrangement, SimAccount& account)>;
+
   FullPlayer(std::unique_ptr<slotmath::SlotLogic> logic, bool freeSpin, int64_t bet,
              std::unique_ptr<SimAccount> account = nullptr);
+  FullPlayer(Builder builder, ArrangementPlan arrangements, bool freeSpin, int64_t bet, std::unique_ptr<SimAccount> account);
   void startChunk(const Lrand48& g) override { rng_ = Random(g); }
+  void startChunk(uint64_t chunk, const Lrand48& g) override;
   void play(uint64_t spins, ParAccumulator& acc) override;
 
  private:
   std::unique_ptr<SimAccount> account_;  // declared first: the machine reads it until its end
   std::unique_ptr<slotmath::SlotLogic> logic_;
+  Builder builder_;
+  ArrangementPlan arrangements_;
+  uint64_t arrangement_ = 0;
   bool free_;
   int bet_;
   Random rng_{Lrand48{}};

@@ -84,6 +84,12 @@ void ParAccumulator::merge(const ParAccumulator& other) {
   for (int c = 0; c < kCounterCount; ++c) {
     for (size_t v = 0; v < counterValues[c].size(); ++v) counterValues[c][v] += other.counterValues[c][v];
   }
+  if (arrangements.size() < other.arrangements.size()) arrangements.resize(other.arrangements.size());
+  for (size_t a = 0; a < other.arrangements.size(); ++a) {
+    arrangements[a].spins += other.arrangements[a].spins;
+    arrangements[a].winSum += other.arrangements[a].winSum;
+    arrangements[a].winSquares += other.arrangements[a].winSquares;
+  }
 }
 
 void ParAccumulator::clear() {
@@ -108,11 +114,71 @@ ParFigures figuresOf(const ParAccumulator& acc) {
   return f;
 }
 
+ArrangementFigures arrangementFiguresOf(const ParAccumulator& acc) {
+  ArrangementFigures f;
+  const double lines = acc.lines();
+  uint64_t total = 0;
+  uint64_t wins = 0;
+  for (const ArrangementSums& a : acc.arrangements) {
+    if (a.spins == 0) continue;
+    const double mean = static_cast<double>(a.winSum) / static_cast<double>(a.spins) / lines;
+    f.min = f.count == 0 ? mean : std::min(f.min, mean);
+    f.max = f.count == 0 ? mean : std::max(f.max, mean);
+    f.rtps.push_back(mean);
+    ++f.count;
+    total += a.spins;
+    wins += a.winSum;
+  }
+  if (f.count < 2) return f;
+  const double n = static_cast<double>(total);
+  const double overall = static_cast<double>(wins) / n / lines;
+  double spread = 0;  // sum of n_a (m_a - m)^2
+  double noise = 0;   // sum of the variances of the arrangements' means
+  for (const ArrangementSums& a : acc.arrangements) {
+    if (a.spins == 0) continue;
+    const double na = static_cast<double>(a.spins);
+    const double mean = static_cast<double>(a.winSum) / na / lines;
+    const double meanSquare = static_cast<double>(a.winSquares) / na / (lines * lines);
+    spread += na * (mean - overall) * (mean - overall);
+    noise += std::max(0.0, meanSquare - mean * mean) / na;
+  }
+  const double r = static_cast<double>(f.count);
+  // The batch means' variance, weighted by spins (the last arrangement may be shorter).
+  const double variance = spread / n * r / (r - 1);
+  f.sigma = std::sqrt(variance);
+  f.ci95 = 1.96 * f.sigma / std::sqrt(r);
+  f.sigmaBetween = std::sqrt(std::max(0.0, variance - noise / r));
+  return f;
+}
+
 int freeSpinsFor(const MachineModel& model, int scatter) {
   if (scatter <= 0) return 0;
   if (model.extended) return 10;
   return scatter <= 4 ? 7 : 15;
 }
+
+namespace {
+
+void writeArrangementRows(std::ostream& out, const RunInfo& run, const ParAccumulator& acc) {
+  const ArrangementFigures a = arrangementFiguresOf(acc);
+  if (!run.manyArrangements) {
+    out << "| strip arrangements | 1, built once from the seed |\n";
+    return;
+  }
+  out << "| strip arrangements R | " << a.count << ", built again every " << grouped(run.spinsPerArrangement) << " spins |\n";
+  if (a.count < 2) {
+    out << "| RTP over arrangements | - (needs 2 or more) |\n";
+    return;
+  }
+  const ParFigures f = figuresOf(acc);
+  out << "| RTP over arrangements: sigma / min / max | " << percent(a.sigma) << " / " << percent(a.min) << " / " << percent(a.max)
+      << " |\n";
+  out << "| RTP 95 % interval from the arrangements' batch means | " << percent(f.rtp - a.ci95) << " to " << percent(f.rtp + a.ci95)
+      << " (+/- " << percent(a.ci95) << ") |\n";
+  out << "| spread between arrangements (sampling noise removed) | " << percent(a.sigmaBetween) << " |\n";
+}
+
+}  // namespace
 
 void writeMarkdown(std::ostream& out, const MachineModel& model, const RunInfo& run, const ParAccumulator& acc) {
   const ParFigures f = figuresOf(acc);
@@ -132,6 +198,7 @@ void writeMarkdown(std::ostream& out, const MachineModel& model, const RunInfo& 
   out << "| RTP (line wins) | " << percent(f.rtp) << " |\n";
   out << "| RTP 95 % confidence interval | " << percent(f.rtp - f.ci95) << " to " << percent(f.rtp + f.ci95)
       << " (+/- " << percent(f.ci95) << ") |\n";
+  writeArrangementRows(out, run, acc);
   out << "| hit frequency | " << percent(f.hitFrequency) << " (" << oneIn(acc.hitSpins, acc.spins) << ") |\n";
   out << "| standard deviation per spin | " << fixed(f.sigma, 4) << " total bets |\n";
   out << "| volatility index (90 %, 1.645 sigma) | " << fixed(f.volatility, 4) << " |\n";
@@ -181,6 +248,24 @@ void writeMarkdown(std::ostream& out, const MachineModel& model, const RunInfo& 
   out << "\n";
 }
 
+namespace {
+
+std::string arrangementJson(const RunInfo& run, const ParAccumulator& acc) {
+  const ArrangementFigures a = arrangementFiguresOf(acc);
+  const ParFigures f = figuresOf(acc);
+  std::string out = "{\"many\":" + std::string(run.manyArrangements ? "true" : "false") + ",\"count\":" + std::to_string(a.count) +
+                    ",\"spinsEach\":" + std::to_string(run.manyArrangements ? run.spinsPerArrangement : acc.spins);
+  if (a.count >= 2) {
+    out += ",\"sigma\":" + jsonNumber(a.sigma) + ",\"min\":" + jsonNumber(a.min) + ",\"max\":" + jsonNumber(a.max) +
+           ",\"ci95\":[" + jsonNumber(f.rtp - a.ci95) + "," + jsonNumber(f.rtp + a.ci95) + "],\"sigmaBetween\":" + jsonNumber(a.sigmaBetween);
+  }
+  out += ",\"rtps\":[";
+  for (size_t i = 0; i < a.rtps.size(); ++i) out += (i ? "," : "") + jsonNumber(a.rtps[i]);
+  return out + "]}";
+}
+
+}  // namespace
+
 void writeJson(std::ostream& out, const MachineModel& model, const RunInfo& run, const ParAccumulator& acc) {
   const ParFigures f = figuresOf(acc);
   const uint64_t lines = static_cast<uint64_t>(acc.lines());
@@ -190,6 +275,7 @@ void writeJson(std::ostream& out, const MachineModel& model, const RunInfo& run,
       << ",\"lines\":" << lines << ",\"spins\":" << acc.spins << ",\"totalBet\":" << acc.spins * lines * bet
       << ",\"totalWin\":" << acc.winSum * bet << ",\"rtp\":" << jsonNumber(f.rtp) << ",\"rtpCi95\":[" << jsonNumber(f.rtp - f.ci95)
       << "," << jsonNumber(f.rtp + f.ci95) << "],\"hitFrequency\":" << jsonNumber(f.hitFrequency) << ",\"hitSpins\":" << acc.hitSpins
+      << ",\"arrangements\":" << arrangementJson(run, acc)
       << ",\"sigma\":" << jsonNumber(f.sigma) << ",\"volatilityIndex\":" << jsonNumber(f.volatility)
       << ",\"largestWin\":" << acc.winMax * bet << ",\"paybackRange\":[";
   bool first = true;

@@ -19,6 +19,14 @@ namespace velmora::sim {
 inline constexpr int kWinBuckets = 8;
 const char* winBucketName(int bucket);  // "0", "<1", "1-2", "2-5", "5-10", "10-50", "50-100", ">=100"
 
+// The spins and wins of one strip arrangement.
+struct ArrangementSums {
+  uint64_t spins = 0;
+  uint64_t winSum = 0;
+  Uint128 winSquares = 0;
+  friend bool operator==(const ArrangementSums&, const ArrangementSums&) = default;
+};
+
 class ParAccumulator {
  public:
   static constexpr int kMaxCounterValue = 31;  // larger values are kept in the last class
@@ -41,6 +49,14 @@ class ParAccumulator {
       const int32_t v = counters[i];
       if (v > 0) ++counterValues[i][v > kMaxCounterValue ? kMaxCounterValue : v];
     }
+  }
+  // Adds what `spins` spins of strip arrangement a won (in line bets) and the sum of their squares.
+  void addArrangement(uint64_t a, uint64_t n, uint64_t win, Uint128 squares) {
+    if (arrangements.size() <= a) arrangements.resize(a + 1);
+    ArrangementSums& s = arrangements[a];
+    s.spins += n;
+    s.winSum += win;
+    s.winSquares += squares;
   }
   // Adds n line hits of combination `combo`.
   void addComboHits(int32_t combo, uint64_t n) { comboHits[static_cast<size_t>(combo)] += n; }
@@ -86,6 +102,7 @@ class ParAccumulator {
   std::array<uint64_t, kWinBuckets> buckets{};
   std::vector<uint64_t> comboHits;
   std::array<std::array<uint64_t, kMaxCounterValue + 1>, kCounterCount> counterValues{};  // [c][v], v >= 1
+  std::vector<ArrangementSums> arrangements;  // by arrangement number
 
   friend bool operator==(const ParAccumulator&, const ParAccumulator&) = default;
 
@@ -100,6 +117,8 @@ struct RunInfo {
   int64_t lineBet = 1;
   bool freeSpins = false;
   std::string path = "fast";
+  bool manyArrangements = true;  // the strips built again every ArrangementPlan::kChunksPerArrangement chunks
+  uint64_t spinsPerArrangement = 0;
 };
 
 // Figures derived from an accumulator (fractions, not percent).
@@ -111,6 +130,18 @@ struct ParFigures {
   double volatility = 0;     // 1.645 sigma
 };
 ParFigures figuresOf(const ParAccumulator& acc);
+
+// The return over the strip arrangements a run played (fractions, not percent).
+struct ArrangementFigures {
+  uint64_t count = 0;       // arrangements with spins, R
+  double sigma = 0;         // standard deviation of the arrangements' RTPs (spin-weighted)
+  double min = 0;
+  double max = 0;
+  double ci95 = 0;          // half width of the 95 % interval from the batch means (0 when R < 2)
+  double sigmaBetween = 0;  // the spread the arrangements themselves add, sampling noise removed
+  std::vector<double> rtps; // each arrangement's RTP
+};
+ArrangementFigures arrangementFiguresOf(const ParAccumulator& acc);
 
 // Free spins a scatter count would award (0 for none).
 int freeSpinsFor(const MachineModel& model, int scatter);

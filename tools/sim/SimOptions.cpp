@@ -63,6 +63,7 @@ const std::map<std::string, Flag>& flags() {
       {"--format", {true, {Command::Rtp}}},
       {"--path", {true, {Command::Rtp}}},
       {"--no-progress", {false, {Command::Rtp}}},
+      {"--arrangements", {true, {Command::Rtp}}},
   };
   return table;
 }
@@ -110,7 +111,7 @@ std::string usageText(const std::vector<MachineEntry>& machines) {
   return "usage:\n"
          "  velmora-sim replay --machine NS --seed S --spins N [--level L] [--bet B] [--free] [--fresh-install]\n"
          "  velmora-sim rtp --machine NS|all --spins N [--seed S] [--threads T] [--level L] [--bet B] [--free]\n"
-         "                  [--format md|json] [--path fast|full] [--no-progress]\n"
+         "                  [--format md|json] [--path fast|full] [--arrangements many|one] [--no-progress]\n"
          "  velmora-sim bench [--machine NS|all] [--spins N] [--full-spins N] [--seed S] [--level L]\n"
          "  velmora-sim help\n"
          "machines (--machine takes the namespace or the on-screen name" +
@@ -260,6 +261,16 @@ ParsedOptions parseOptions(const std::vector<std::string>& args, const std::vect
       o.path = EvalPath::Full;
     } else {
       return rangeError("--path", "fast or full");
+    }
+  }
+  if (given.count("--arrangements")) {
+    const std::string& a = given["--arrangements"];
+    if (a == "many") {
+      o.manyArrangements = true;
+    } else if (a == "one") {
+      o.manyArrangements = false;
+    } else {
+      return rangeError("--arrangements", "many or one");
     }
   }
   o.progress = given.count("--no-progress") == 0;

@@ -28,6 +28,7 @@ struct SimOptions {
   Format format = Format::Markdown;
   EvalPath path = EvalPath::Fast;
   bool progress = true;         // rtp: the bar on stderr when it is a terminal
+  bool manyArrangements = true; // rtp: build the strips again at fixed chunks (--arrangements many|one)
 };
 
 struct ParsedOptions {

@@ -35,7 +35,7 @@ ParAccumulator runSpins(const RunSettings& settings, const PlayerFactory& makePl
     for (;;) {
       const uint64_t c = nextChunk.fetch_add(1);
       if (c >= chunks) break;
-      player.startChunk(chunkGenerator(settings.seed, c));
+      player.startChunk(c, chunkGenerator(settings.seed, c));
       local.clear();
       for (uint64_t left = plan.spinsOf(c); left != 0;) {
         const uint64_t n = std::min(left, kBlock);

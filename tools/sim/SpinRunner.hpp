@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "game/util/Random.hpp"
+#include "tools/sim/Arrangements.hpp"
 #include "tools/sim/ChunkPlan.hpp"
 #include "tools/sim/ParSheet.hpp"
 
@@ -20,6 +21,12 @@ class SpinPlayer {
   virtual ~SpinPlayer() = default;
   // Starts a chunk: the following spins draw from a generator that carries on from g.
   virtual void startChunk(const Lrand48& g) = 0;
+  // Starts chunk number `chunk` (the driver calls this one); players that rebuild their machine at
+  // fixed chunks read the number.
+  virtual void startChunk(uint64_t chunk, const Lrand48& g) {
+    (void)chunk;
+    startChunk(g);
+  }
   // Plays the next `spins` spins of the chunk.
   virtual void play(uint64_t spins, ParAccumulator& acc) = 0;
 };
@@ -40,17 +47,37 @@ struct RunSettings {
 // Plays the run and returns the merged counts.
 ParAccumulator runSpins(const RunSettings& settings, const PlayerFactory& makePlayer);
 
-// The simulator's own player: a FastMachine.
+// The model of strip arrangement a (see Arrangements.hpp); called on the player's own thread.
+using ModelSource = std::function<MachineModel(uint64_t arrangement)>;
+
+// The simulator's own player: a FastMachine, over one model or over the arrangements of a source.
 class FastPlayer : public SpinPlayer {
  public:
-  FastPlayer(const MachineModel& model, bool freeSpin) : machine_(model), free_(freeSpin) {}
+  FastPlayer(const MachineModel& model, bool freeSpin) : machine_(std::make_unique<FastMachine>(model)), free_(freeSpin) {}
+  FastPlayer(ModelSource source, ArrangementPlan arrangements, bool freeSpin)
+      : source_(std::move(source)), arrangements_(arrangements), free_(freeSpin) {}
   void startChunk(const Lrand48& g) override { g_ = g; }
+  void startChunk(uint64_t chunk, const Lrand48& g) override {
+    g_ = g;
+    if (!source_) return;
+    const uint64_t a = arrangements_.arrangementOf(chunk);
+    if (!machine_ || a != arrangement_) {
+      machine_ = std::make_unique<FastMachine>(source_(a));
+      arrangement_ = a;
+    }
+  }
   void play(uint64_t spins, ParAccumulator& acc) override {
-    for (uint64_t i = 0; i < spins; ++i) acc.add(machine_.spin(g_, free_));
+    const uint64_t before = acc.winSum;
+    const Uint128 squaresBefore = acc.winSquares;
+    for (uint64_t i = 0; i < spins; ++i) acc.add(machine_->spin(g_, free_));
+    acc.addArrangement(arrangement_, spins, acc.winSum - before, acc.winSquares - squaresBefore);
   }
 
  private:
-  FastMachine machine_;
+  ModelSource source_;
+  ArrangementPlan arrangements_;
+  std::unique_ptr<FastMachine> machine_;
+  uint64_t arrangement_ = 0;
   Lrand48 g_;
   bool free_;
 };

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -118,6 +119,10 @@ int rtp(const SimOptions& o) {
   info.lineBet = o.bet;
   info.freeSpins = o.freeSpin;
   info.path = o.path == EvalPath::Fast ? "fast" : "full";
+  ArrangementPlan arrangements;
+  arrangements.many = o.manyArrangements;
+  info.manyArrangements = o.manyArrangements;
+  info.spinsPerArrangement = ArrangementPlan::kChunksPerArrangement * plan.chunkSpins;
 
   std::ostringstream json;
   bool firstJson = true;
@@ -144,15 +149,23 @@ int rtp(const SimOptions& o) {
     ProgressBar progress(name);
     if (bar) settings.progress = [&](uint64_t done, uint64_t total) { progress.draw(done, total); };
     PlayerFactory factory;
-    if (o.path == EvalPath::Fast) {
+    if (o.path == EvalPath::Fast && !o.manyArrangements) {
       factory = [&] { return std::make_unique<FastPlayer>(model, o.freeSpin); };
+    } else if (o.path == EvalPath::Fast) {
+      // Each thread builds the arrangement of the chunk it plays, from that arrangement's draws.
+      factory = [&] {
+        auto own = std::make_shared<SimAccount>(o.level, false);  // one account per thread for its builds
+        ModelSource source = [&, own](uint64_t a) { return modelOf(*buildArrangement(name, *own, o.seed, arrangements, a)); };
+        return std::make_unique<FastPlayer>(std::move(source), arrangements, o.freeSpin);
+      };
     } else {
       // One machine per thread over its own account, with strips built as above.
       factory = [&]() -> std::unique_ptr<SpinPlayer> {
         auto ownAccount = std::make_unique<SimAccount>(o.level, false);
-        Random rng(o.seed);
-        auto own = buildMachine(name, *ownAccount, rng);
-        return std::make_unique<FullPlayer>(std::move(own), o.freeSpin, o.bet, std::move(ownAccount));
+        FullPlayer::Builder builder = [&](uint64_t a, SimAccount& reads) {
+          return buildArrangement(name, reads, o.seed, arrangements, a);
+        };
+        return std::make_unique<FullPlayer>(std::move(builder), arrangements, o.freeSpin, o.bet, std::move(ownAccount));
       };
     }
     const auto start = Clock::now();

@@ -1,3 +1,4 @@
+#include "tools/sim/Arrangements.hpp"
 #include "tools/sim/ChunkPlan.hpp"
 
 #include <gtest/gtest.h>
@@ -49,6 +50,29 @@ TEST(ChunkPlan, StartsAPrivateRandomWhereTheChunkGeneratorStands) {
   ::srand48(123);
   Random(start).draw();
   EXPECT_EQ(::lrand48(), expected);
+}
+
+TEST(ArrangementPlan, BuildsEachArrangementJustBeforeItsFirstChunk) {
+  ArrangementPlan plan;
+  const ChunkPlan run{10 * ChunkPlan::kChunkSpins + 5, ChunkPlan::kChunkSpins};
+  EXPECT_EQ(plan.count(run), 11u);
+  EXPECT_EQ(plan.arrangementOf(7), 7 / ArrangementPlan::kChunksPerArrangement);
+  for (uint64_t a : {uint64_t{0}, uint64_t{1}, uint64_t{5}}) {
+    // The build's draws end kBuildReserve draws later, where the arrangement's first chunk begins.
+    const uint64_t firstChunk = a * ArrangementPlan::kChunksPerArrangement;
+    EXPECT_EQ(advanced(3, ((firstChunk + 1) << ChunkPlan::kStrideBits) - ArrangementPlan::kBuildReserve).state,
+              plan.generator(3, a).state);
+    Lrand48 g = plan.generator(3, a);
+    for (uint64_t i = 0; i < ArrangementPlan::kBuildReserve; ++i) g.next();
+    EXPECT_EQ(g.state, chunkGenerator(3, firstChunk).state) << a;
+  }
+  ArrangementPlan one;
+  one.many = false;
+  EXPECT_EQ(one.count(run), 1u);
+  EXPECT_EQ(one.arrangementOf(9), 0u);
+  Lrand48 seeded;
+  seeded.seed(3);
+  EXPECT_EQ(one.generator(3, 4).state, seeded.state);
 }
 
 }  // namespace

@@ -112,5 +112,50 @@ TEST(ParSheet, AwardsFreeSpinsByGeneration) {
   EXPECT_EQ(freeSpinsFor(model, 3), 10);
 }
 
+TEST(ParSheet, GivesTheSpreadAndTheBatchMeansIntervalOverArrangements) {
+  ParAccumulator acc(2, 50);
+  std::array<int32_t, kCounterCount> none{};
+  // Three arrangements of 4 spins each, returning 0.5, 1 and 1.5 total bets a spin.
+  const int64_t wins[3][4] = {{0, 50, 0, 50}, {50, 50, 50, 50}, {100, 50, 100, 50}};
+  for (uint64_t a = 0; a < 3; ++a) {
+    const uint64_t before = acc.winSum;
+    const Uint128 squares = acc.winSquares;
+    for (int64_t w : wins[a]) acc.addSpin(w, none);
+    acc.addArrangement(a, 4, acc.winSum - before, acc.winSquares - squares);
+  }
+  const ArrangementFigures f = arrangementFiguresOf(acc);
+  EXPECT_EQ(f.count, 3u);
+  EXPECT_DOUBLE_EQ(f.min, 0.5);
+  EXPECT_DOUBLE_EQ(f.max, 1.5);
+  EXPECT_NEAR(f.sigma, 0.5, 1e-12);                       // the sample deviation of 0.5, 1, 1.5
+  EXPECT_NEAR(f.ci95, 1.96 * 0.5 / std::sqrt(3.0), 1e-12);
+  // Each arrangement's mean carries a sampling variance of 0.25 / 4 (0.0 for the second).
+  EXPECT_NEAR(f.sigmaBetween, std::sqrt(0.25 - (0.0625 + 0 + 0.0625) / 3), 1e-12);
+  // Merged in any split, the same sums.
+  ParAccumulator left = acc;
+  left.arrangements.resize(1);
+  ParAccumulator right(2, 50);
+  right.arrangements = {ArrangementSums{}, acc.arrangements[1], acc.arrangements[2]};
+  left.merge(right);
+  EXPECT_EQ(left.arrangements, acc.arrangements);
+
+  RunInfo run;
+  run.spinsPerArrangement = 4;
+  std::ostringstream md;
+  writeMarkdown(md, tinyMachine(), run, acc);
+  EXPECT_NE(md.str().find("| strip arrangements R | 3, built again every 4 spins |"), std::string::npos) << md.str();
+  EXPECT_NE(md.str().find("| RTP over arrangements: sigma / min / max | 50.0000 % / 50.0000 % / 150.0000 % |"), std::string::npos)
+      << md.str();
+  std::ostringstream json;
+  writeJson(json, tinyMachine(), run, acc);
+  EXPECT_NE(json.str().find("\"arrangements\":{\"many\":true,\"count\":3,\"spinsEach\":4,\"sigma\":0.5,\"min\":0.5,\"max\":1.5,"),
+            std::string::npos) << json.str();
+  EXPECT_NE(json.str().find("\"rtps\":[0.5,1,1.5]}"), std::string::npos) << json.str();
+  run.manyArrangements = false;
+  std::ostringstream once;
+  writeMarkdown(once, tinyMachine(), run, acc);
+  EXPECT_NE(once.str().find("| strip arrangements | 1, built once from the seed |"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace velmora::sim

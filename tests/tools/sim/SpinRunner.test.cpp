@@ -50,6 +50,7 @@ TEST(SpinRunner, PlaysEachChunkFromItsOwnGenerator) {
     Lrand48 g = chunkGenerator(11, c);
     for (uint64_t i = 0; i < plan.spinsOf(c); ++i) expect.add(machine.spin(g, false));
   }
+  expect.addArrangement(0, 2500, expect.winSum, expect.winSquares);  // one model: one arrangement
   EXPECT_EQ(run(model, 3, 2500, 1000), expect);
 }
 
