@@ -223,6 +223,7 @@ void FullPlayer::play(uint64_t spins, ParAccumulator& acc) {
   for (uint64_t i = 0; i < spins; ++i) {
     logic_->spin(bet_, slotmath::kLines, free_, result_, rng_);
     acc.addSpin(result_.totalWin / bet_, countersOf(result_));
+    acc.addStops(result_.stops);
     for (const slotmath::Outcome& o : result_.outcomes) {
       if (!o.won) break;  // winners come first
       // The paying combination: the last of the highest pay that matches, as the evaluation keeps it.

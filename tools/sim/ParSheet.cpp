@@ -90,12 +90,18 @@ void ParAccumulator::merge(const ParAccumulator& other) {
     arrangements[a].winSum += other.arrangements[a].winSum;
     arrangements[a].winSquares += other.arrangements[a].winSquares;
   }
+  // The other's spins follow this one's (the driver merges in chunk order).
+  if (stopChecks.size() < other.stopChecks.size()) stopChecks.resize(other.stopChecks.size());
+  for (size_t r = 0; r < other.stopChecks.size(); ++r) stopChecks[r].append(other.stopChecks[r]);
 }
 
 void ParAccumulator::clear() {
   const size_t n = comboHits.size();
   const uint64_t l = lines_;
+  std::vector<StopSequence> checks;
+  for (const StopSequence& s : stopChecks) checks.emplace_back(s.length);
   *this = ParAccumulator(n, static_cast<int>(l));
+  stopChecks = std::move(checks);
 }
 
 ParFigures figuresOf(const ParAccumulator& acc) {
@@ -158,6 +164,20 @@ int freeSpinsFor(const MachineModel& model, int scatter) {
 }
 
 namespace {
+
+void writeRngChecks(std::ostream& out, const ParAccumulator& acc) {
+  if (acc.stopChecks.empty()) return;
+  const std::vector<RngTest> tests = rngTests(acc.stopChecks);
+  bool pass = true;
+  for (const RngTest& t : tests) pass = pass && t.holm >= 0.01;
+  out << "\nRNG checks over " << grouped(acc.stopChecks[0].n) << " stops per reel (" << tests.size()
+      << " tests, p-values corrected by Holm's method; the family passes at 99 % when every corrected p is 0.01 or more: "
+      << (pass ? "passes" : "FAILS") << "):\n\n| reel | test | statistic | degrees of freedom | p | Holm p |\n|---|---|---|---|---|---|\n";
+  for (const RngTest& t : tests) {
+    out << "| " << t.reel << " | " << t.test << " | " << fixed(t.statistic, 4) << " | " << (t.freedom ? std::to_string(t.freedom) : "-")
+        << " | " << fixed(t.p, 6) << " | " << fixed(t.holm, 6) << " |\n";
+  }
+}
 
 void writeArrangementRows(std::ostream& out, const RunInfo& run, const ParAccumulator& acc) {
   const ArrangementFigures a = arrangementFiguresOf(acc);
@@ -245,6 +265,7 @@ void writeMarkdown(std::ostream& out, const MachineModel& model, const RunInfo& 
           << " |\n";
     }
   }
+  writeRngChecks(out, acc);
   out << "\n";
 }
 
@@ -320,7 +341,18 @@ void writeJson(std::ostream& out, const MachineModel& model, const RunInfo& run,
     }
     out << "]";
   }
-  out << "}}";
+  out << "}";
+  if (!acc.stopChecks.empty()) {
+    out << ",\"rngChecks\":{\"stopsPerReel\":" << acc.stopChecks[0].n << ",\"tests\":[";
+    const std::vector<RngTest> tests = rngTests(acc.stopChecks);
+    for (size_t i = 0; i < tests.size(); ++i) {
+      const RngTest& t = tests[i];
+      out << (i ? "," : "") << "{\"reel\":" << t.reel << ",\"test\":\"" << t.test << "\",\"statistic\":" << jsonNumber(t.statistic)
+          << ",\"freedom\":" << t.freedom << ",\"p\":" << jsonNumber(t.p) << ",\"holm\":" << jsonNumber(t.holm) << "}";
+    }
+    out << "]}";
+  }
+  out << "}";
 }
 
 }  // namespace velmora::sim

@@ -12,6 +12,7 @@
 
 #include "tools/sim/FastMachine.hpp"
 #include "tools/sim/MachineModel.hpp"
+#include "tools/sim/RngChecks.hpp"
 
 namespace velmora::sim {
 
@@ -58,6 +59,16 @@ class ParAccumulator {
     s.winSum += win;
     s.winSquares += squares;
   }
+  // With the RNG checks on (stopChecks holds one sequence per reel), adds the stops of a spin.
+  template <typename Stops>
+  void addStops(const Stops& stops) {
+    for (size_t r = 0; r < stopChecks.size(); ++r) stopChecks[r].add(static_cast<int32_t>(stops[r]));
+  }
+  // Turns the RNG checks on for strips of these lengths.
+  void checkStops(const std::array<int32_t, 5>& lengths) {
+    stopChecks.clear();
+    for (int32_t l : lengths) stopChecks.emplace_back(l);
+  }
   // Adds n line hits of combination `combo`.
   void addComboHits(int32_t combo, uint64_t n) { comboHits[static_cast<size_t>(combo)] += n; }
 
@@ -103,6 +114,7 @@ class ParAccumulator {
   std::vector<uint64_t> comboHits;
   std::array<std::array<uint64_t, kMaxCounterValue + 1>, kCounterCount> counterValues{};  // [c][v], v >= 1
   std::vector<ArrangementSums> arrangements;  // by arrangement number
+  std::vector<StopSequence> stopChecks;       // per reel, when the RNG checks are on
 
   friend bool operator==(const ParAccumulator&, const ParAccumulator&) = default;
 

@@ -64,6 +64,7 @@ const std::map<std::string, Flag>& flags() {
       {"--path", {true, {Command::Rtp}}},
       {"--no-progress", {false, {Command::Rtp}}},
       {"--arrangements", {true, {Command::Rtp}}},
+      {"--rng-checks", {false, {Command::Rtp}}},
   };
   return table;
 }
@@ -111,7 +112,8 @@ std::string usageText(const std::vector<MachineEntry>& machines) {
   return "usage:\n"
          "  velmora-sim replay --machine NS --seed S --spins N [--level L] [--bet B] [--free] [--fresh-install]\n"
          "  velmora-sim rtp --machine NS|all --spins N [--seed S] [--threads T] [--level L] [--bet B] [--free]\n"
-         "                  [--format md|json] [--path fast|full] [--arrangements many|one] [--no-progress]\n"
+         "                  [--format md|json] [--path fast|full] [--arrangements many|one]\n"
+         "                  [--rng-checks] [--no-progress]\n"
          "  velmora-sim bench [--machine NS|all] [--spins N] [--full-spins N] [--seed S] [--level L]\n"
          "  velmora-sim help\n"
          "machines (--machine takes the namespace or the on-screen name" +
@@ -273,6 +275,7 @@ ParsedOptions parseOptions(const std::vector<std::string>& args, const std::vect
       return rangeError("--arrangements", "many or one");
     }
   }
+  o.rngChecks = given.count("--rng-checks") != 0;
   o.progress = given.count("--no-progress") == 0;
   return ParsedOptions{o, {}};
 }

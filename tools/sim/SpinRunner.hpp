@@ -69,7 +69,14 @@ class FastPlayer : public SpinPlayer {
   void play(uint64_t spins, ParAccumulator& acc) override {
     const uint64_t before = acc.winSum;
     const Uint128 squaresBefore = acc.winSquares;
-    for (uint64_t i = 0; i < spins; ++i) acc.add(machine_->spin(g_, free_));
+    if (acc.stopChecks.empty()) {
+      for (uint64_t i = 0; i < spins; ++i) acc.add(machine_->spin(g_, free_));
+    } else {
+      for (uint64_t i = 0; i < spins; ++i) {
+        acc.add(machine_->spin(g_, free_));
+        acc.addStops(machine_->lastStops());
+      }
+    }
     acc.addArrangement(arrangement_, spins, acc.winSum - before, acc.winSquares - squaresBefore);
   }
 

@@ -146,6 +146,11 @@ int rtp(const SimOptions& o) {
     settings.threads = threads;
     settings.plan = plan;
     settings.empty = ParAccumulator(model.lineCombos.size(), MachineModel::kLines);
+    if (o.rngChecks) {
+      std::array<int32_t, 5> lengths{};
+      for (int r = 0; r < 5; ++r) lengths[static_cast<size_t>(r)] = static_cast<int32_t>(model.strips[static_cast<size_t>(r)].size());
+      settings.empty.checkStops(lengths);
+    }
     ProgressBar progress(name);
     if (bar) settings.progress = [&](uint64_t done, uint64_t total) { progress.draw(done, total); };
     PlayerFactory factory;

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 namespace velmora::sim {
 namespace {
 
@@ -57,15 +59,21 @@ TEST(ArrangementPlan, BuildsEachArrangementJustBeforeItsFirstChunk) {
   const ChunkPlan run{10 * ChunkPlan::kChunkSpins + 5, ChunkPlan::kChunkSpins};
   EXPECT_EQ(plan.count(run), 11u);
   EXPECT_EQ(plan.arrangementOf(7), 7 / ArrangementPlan::kChunksPerArrangement);
-  for (uint64_t a : {uint64_t{0}, uint64_t{1}, uint64_t{5}}) {
-    // The build's draws end kBuildReserve draws later, where the arrangement's first chunk begins.
+  std::set<uint64_t> lowBits;
+  for (uint64_t a : {uint64_t{0}, uint64_t{1}, uint64_t{5}, uint64_t{1000}}) {
+    // The build starts inside the reserve before the arrangement's first chunk, at least 2^15 draws
+    // (far more than a build takes) before the chunk begins.
     const uint64_t firstChunk = a * ArrangementPlan::kChunksPerArrangement;
-    EXPECT_EQ(advanced(3, ((firstChunk + 1) << ChunkPlan::kStrideBits) - ArrangementPlan::kBuildReserve).state,
+    const uint64_t shift = ArrangementPlan::buildShift(a);
+    EXPECT_LT(shift, ArrangementPlan::kBuildReserve / 2);
+    EXPECT_EQ(advanced(3, ((firstChunk + 1) << ChunkPlan::kStrideBits) - ArrangementPlan::kBuildReserve + shift).state,
               plan.generator(3, a).state);
     Lrand48 g = plan.generator(3, a);
-    for (uint64_t i = 0; i < ArrangementPlan::kBuildReserve; ++i) g.next();
+    for (uint64_t i = shift; i < ArrangementPlan::kBuildReserve; ++i) g.next();
     EXPECT_EQ(g.state, chunkGenerator(3, firstChunk).state) << a;
+    lowBits.insert(plan.generator(3, a).state & 0xFFFFFF);
   }
+  EXPECT_EQ(lowBits.size(), 4u) << "builds start at different low bits of the state";
   ArrangementPlan one;
   one.many = false;
   EXPECT_EQ(one.count(run), 1u);
