@@ -206,6 +206,7 @@ FullPlayer::FullPlayer(Builder builder, ArrangementPlan arrangements, bool freeS
 
 void FullPlayer::startChunk(uint64_t chunk, const Lrand48& g) {
   rng_ = Random(g);
+  chunk_ = chunk;
   if (!builder_) return;
   const uint64_t a = arrangements_.arrangementOf(chunk);
   if (!logic_ || a != arrangement_) {
@@ -235,7 +236,7 @@ void FullPlayer::play(uint64_t spins, ParAccumulator& acc) {
       if (found >= 0) acc.addComboHits(found, 1);
     }
   }
-  acc.addArrangement(arrangement_, spins, acc.winSum - before, acc.winSquares - squaresBefore);
+  acc.addChunk(chunk_, spins, acc.winSum - before, acc.winSquares - squaresBefore);
 }
 
 }  // namespace velmora::sim

@@ -95,6 +95,7 @@ class FullPlayer : public SpinPlayer {
   Builder builder_;
   ArrangementPlan arrangements_;
   uint64_t arrangement_ = 0;
+  uint64_t chunk_ = 0;
   bool free_;
   int bet_;
   Random rng_{Lrand48{}};

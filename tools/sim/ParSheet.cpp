@@ -84,11 +84,11 @@ void ParAccumulator::merge(const ParAccumulator& other) {
   for (int c = 0; c < kCounterCount; ++c) {
     for (size_t v = 0; v < counterValues[c].size(); ++v) counterValues[c][v] += other.counterValues[c][v];
   }
-  if (arrangements.size() < other.arrangements.size()) arrangements.resize(other.arrangements.size());
-  for (size_t a = 0; a < other.arrangements.size(); ++a) {
-    arrangements[a].spins += other.arrangements[a].spins;
-    arrangements[a].winSum += other.arrangements[a].winSum;
-    arrangements[a].winSquares += other.arrangements[a].winSquares;
+  if (chunkSums.size() < other.chunkSums.size()) chunkSums.resize(other.chunkSums.size());
+  for (size_t a = 0; a < other.chunkSums.size(); ++a) {
+    chunkSums[a].spins += other.chunkSums[a].spins;
+    chunkSums[a].winSum += other.chunkSums[a].winSum;
+    chunkSums[a].winSquares += other.chunkSums[a].winSquares;
   }
   // The other's spins follow this one's (the driver merges in chunk order).
   if (stopChecks.size() < other.stopChecks.size()) stopChecks.resize(other.stopChecks.size());
@@ -120,12 +120,21 @@ ParFigures figuresOf(const ParAccumulator& acc) {
   return f;
 }
 
-ArrangementFigures arrangementFiguresOf(const ParAccumulator& acc) {
+ArrangementFigures arrangementFiguresOf(const ParAccumulator& acc, const ArrangementPlan& plan) {
   ArrangementFigures f;
   const double lines = acc.lines();
+  // The chunks' sums added up per arrangement.
+  std::vector<ChunkSums> arrangements;
+  for (size_t c = 0; c < acc.chunkSums.size(); ++c) {
+    const uint64_t a = plan.arrangementOf(c);
+    if (arrangements.size() <= a) arrangements.resize(a + 1);
+    arrangements[a].spins += acc.chunkSums[c].spins;
+    arrangements[a].winSum += acc.chunkSums[c].winSum;
+    arrangements[a].winSquares += acc.chunkSums[c].winSquares;
+  }
   uint64_t total = 0;
   uint64_t wins = 0;
-  for (const ArrangementSums& a : acc.arrangements) {
+  for (const ChunkSums& a : arrangements) {
     if (a.spins == 0) continue;
     const double mean = static_cast<double>(a.winSum) / static_cast<double>(a.spins) / lines;
     f.min = f.count == 0 ? mean : std::min(f.min, mean);
@@ -140,7 +149,7 @@ ArrangementFigures arrangementFiguresOf(const ParAccumulator& acc) {
   const double overall = static_cast<double>(wins) / n / lines;
   double spread = 0;  // sum of n_a (m_a - m)^2
   double noise = 0;   // sum of the variances of the arrangements' means
-  for (const ArrangementSums& a : acc.arrangements) {
+  for (const ChunkSums& a : arrangements) {
     if (a.spins == 0) continue;
     const double na = static_cast<double>(a.spins);
     const double mean = static_cast<double>(a.winSum) / na / lines;
@@ -180,7 +189,9 @@ void writeRngChecks(std::ostream& out, const ParAccumulator& acc) {
 }
 
 void writeArrangementRows(std::ostream& out, const RunInfo& run, const ParAccumulator& acc) {
-  const ArrangementFigures a = arrangementFiguresOf(acc);
+  ArrangementPlan plan;
+  plan.many = run.manyArrangements;
+  const ArrangementFigures a = arrangementFiguresOf(acc, plan);
   if (!run.manyArrangements) {
     out << "| strip arrangements | 1, built once from the seed |\n";
     return;
@@ -272,7 +283,9 @@ void writeMarkdown(std::ostream& out, const MachineModel& model, const RunInfo& 
 namespace {
 
 std::string arrangementJson(const RunInfo& run, const ParAccumulator& acc) {
-  const ArrangementFigures a = arrangementFiguresOf(acc);
+  ArrangementPlan plan;
+  plan.many = run.manyArrangements;
+  const ArrangementFigures a = arrangementFiguresOf(acc, plan);
   const ParFigures f = figuresOf(acc);
   std::string out = "{\"many\":" + std::string(run.manyArrangements ? "true" : "false") + ",\"count\":" + std::to_string(a.count) +
                     ",\"spinsEach\":" + std::to_string(run.manyArrangements ? run.spinsPerArrangement : acc.spins);

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/sim/Arrangements.hpp"
 #include "tools/sim/FastMachine.hpp"
 #include "tools/sim/MachineModel.hpp"
 #include "tools/sim/RngChecks.hpp"
@@ -20,12 +21,12 @@ namespace velmora::sim {
 inline constexpr int kWinBuckets = 8;
 const char* winBucketName(int bucket);  // "0", "<1", "1-2", "2-5", "5-10", "10-50", "50-100", ">=100"
 
-// The spins and wins of one strip arrangement.
-struct ArrangementSums {
+// The spins and wins of one chunk of the run.
+struct ChunkSums {
   uint64_t spins = 0;
   uint64_t winSum = 0;
   Uint128 winSquares = 0;
-  friend bool operator==(const ArrangementSums&, const ArrangementSums&) = default;
+  friend bool operator==(const ChunkSums&, const ChunkSums&) = default;
 };
 
 class ParAccumulator {
@@ -51,10 +52,10 @@ class ParAccumulator {
       if (v > 0) ++counterValues[i][v > kMaxCounterValue ? kMaxCounterValue : v];
     }
   }
-  // Adds what `spins` spins of strip arrangement a won (in line bets) and the sum of their squares.
-  void addArrangement(uint64_t a, uint64_t n, uint64_t win, Uint128 squares) {
-    if (arrangements.size() <= a) arrangements.resize(a + 1);
-    ArrangementSums& s = arrangements[a];
+  // Adds what `n` spins of chunk c won (in line bets) and the sum of their squares.
+  void addChunk(uint64_t c, uint64_t n, uint64_t win, Uint128 squares) {
+    if (chunkSums.size() <= c) chunkSums.resize(c + 1);
+    ChunkSums& s = chunkSums[c];
     s.spins += n;
     s.winSum += win;
     s.winSquares += squares;
@@ -113,7 +114,7 @@ class ParAccumulator {
   std::array<uint64_t, kWinBuckets> buckets{};
   std::vector<uint64_t> comboHits;
   std::array<std::array<uint64_t, kMaxCounterValue + 1>, kCounterCount> counterValues{};  // [c][v], v >= 1
-  std::vector<ArrangementSums> arrangements;  // by arrangement number
+  std::vector<ChunkSums> chunkSums;  // by chunk number, in spin order
   std::vector<StopSequence> stopChecks;       // per reel, when the RNG checks are on
 
   friend bool operator==(const ParAccumulator&, const ParAccumulator&) = default;
@@ -153,7 +154,8 @@ struct ArrangementFigures {
   double sigmaBetween = 0;  // the spread the arrangements themselves add, sampling noise removed
   std::vector<double> rtps; // each arrangement's RTP
 };
-ArrangementFigures arrangementFiguresOf(const ParAccumulator& acc);
+// Chunks are grouped into arrangements as `plan` says.
+ArrangementFigures arrangementFiguresOf(const ParAccumulator& acc, const ArrangementPlan& plan);
 
 // Free spins a scatter count would award (0 for none).
 int freeSpinsFor(const MachineModel& model, int scatter);

@@ -59,6 +59,7 @@ class FastPlayer : public SpinPlayer {
   void startChunk(const Lrand48& g) override { g_ = g; }
   void startChunk(uint64_t chunk, const Lrand48& g) override {
     g_ = g;
+    chunk_ = chunk;
     if (!source_) return;
     const uint64_t a = arrangements_.arrangementOf(chunk);
     if (!machine_ || a != arrangement_) {
@@ -77,7 +78,7 @@ class FastPlayer : public SpinPlayer {
         acc.addStops(machine_->lastStops());
       }
     }
-    acc.addArrangement(arrangement_, spins, acc.winSum - before, acc.winSquares - squaresBefore);
+    acc.addChunk(chunk_, spins, acc.winSum - before, acc.winSquares - squaresBefore);
   }
 
  private:
@@ -85,6 +86,7 @@ class FastPlayer : public SpinPlayer {
   ArrangementPlan arrangements_;
   std::unique_ptr<FastMachine> machine_;
   uint64_t arrangement_ = 0;
+  uint64_t chunk_ = 0;
   Lrand48 g_;
   bool free_;
 };

@@ -164,15 +164,16 @@ TEST(Arrangements, EveryChunkGroupPlaysItsOwnStripsOnBothPathsAndAnyThreadCount)
     return std::make_unique<FullPlayer>(std::move(builder), plan, false, 3, std::make_unique<SimAccount>(1, false));
   };
   const ParAccumulator fastOne = runSpins(settingsFor(first, spins, chunk, 1), fast);
-  ASSERT_EQ(fastOne.arrangements.size(), 3u);
-  for (const ArrangementSums& a : fastOne.arrangements) EXPECT_GT(a.spins, 0u);
-  EXPECT_EQ(fastOne.arrangements[0].spins + fastOne.arrangements[1].spins + fastOne.arrangements[2].spins, spins);
+  ASSERT_EQ(fastOne.chunkSums.size(), 3u);
+  for (const ChunkSums& a : fastOne.chunkSums) EXPECT_GT(a.spins, 0u);
+  EXPECT_EQ(fastOne.chunkSums[0].spins + fastOne.chunkSums[1].spins + fastOne.chunkSums[2].spins, spins);
   EXPECT_EQ(runSpins(settingsFor(first, spins, chunk, 3), fast), fastOne);
   EXPECT_EQ(runSpins(settingsFor(first, spins, chunk, 2), full), fastOne);
   // The first chunk played the first arrangement: the same counts as a player over that model alone.
   const ParAccumulator firstOnly = runSpins(settingsFor(first, chunk, chunk, 1), [&] { return std::make_unique<FastPlayer>(first, false); });
-  EXPECT_EQ(firstOnly.arrangements[0], fastOne.arrangements[0]);
-  EXPECT_EQ(arrangementFiguresOf(fastOne).count, 3u);
+  EXPECT_EQ(firstOnly.chunkSums[0], fastOne.chunkSums[0]);
+  EXPECT_EQ(arrangementFiguresOf(fastOne, plan).count, 3u);
+  EXPECT_EQ(arrangementFiguresOf(fastOne, one).count, 1u);
 }
 
 }  // namespace

@@ -121,9 +121,9 @@ TEST(ParSheet, GivesTheSpreadAndTheBatchMeansIntervalOverArrangements) {
     const uint64_t before = acc.winSum;
     const Uint128 squares = acc.winSquares;
     for (int64_t w : wins[a]) acc.addSpin(w, none);
-    acc.addArrangement(a, 4, acc.winSum - before, acc.winSquares - squares);
+    acc.addChunk(a, 4, acc.winSum - before, acc.winSquares - squares);
   }
-  const ArrangementFigures f = arrangementFiguresOf(acc);
+  const ArrangementFigures f = arrangementFiguresOf(acc, ArrangementPlan{});
   EXPECT_EQ(f.count, 3u);
   EXPECT_DOUBLE_EQ(f.min, 0.5);
   EXPECT_DOUBLE_EQ(f.max, 1.5);
@@ -133,11 +133,11 @@ TEST(ParSheet, GivesTheSpreadAndTheBatchMeansIntervalOverArrangements) {
   EXPECT_NEAR(f.sigmaBetween, std::sqrt(0.25 - (0.0625 + 0 + 0.0625) / 3), 1e-12);
   // Merged in any split, the same sums.
   ParAccumulator left = acc;
-  left.arrangements.resize(1);
+  left.chunkSums.resize(1);
   ParAccumulator right(2, 50);
-  right.arrangements = {ArrangementSums{}, acc.arrangements[1], acc.arrangements[2]};
+  right.chunkSums = {ChunkSums{}, acc.chunkSums[1], acc.chunkSums[2]};
   left.merge(right);
-  EXPECT_EQ(left.arrangements, acc.arrangements);
+  EXPECT_EQ(left.chunkSums, acc.chunkSums);
 
   RunInfo run;
   run.spinsPerArrangement = 4;
