@@ -65,6 +65,7 @@ const std::map<std::string, Flag>& flags() {
       {"--no-progress", {false, {Command::Rtp}}},
       {"--arrangements", {true, {Command::Rtp}}},
       {"--rng-checks", {false, {Command::Rtp}}},
+      {"--plot", {true, {Command::Rtp}}},
   };
   return table;
 }
@@ -113,7 +114,7 @@ std::string usageText(const std::vector<MachineEntry>& machines) {
          "  velmora-sim replay --machine NS --seed S --spins N [--level L] [--bet B] [--free] [--fresh-install]\n"
          "  velmora-sim rtp --machine NS|all --spins N [--seed S] [--threads T] [--level L] [--bet B] [--free]\n"
          "                  [--format md|json] [--path fast|full] [--arrangements many|one]\n"
-         "                  [--rng-checks] [--no-progress]\n"
+         "                  [--rng-checks] [--plot FILE.png] [--no-progress]\n"
          "  velmora-sim bench [--machine NS|all] [--spins N] [--full-spins N] [--seed S] [--level L]\n"
          "  velmora-sim help\n"
          "machines (--machine takes the namespace or the on-screen name" +
@@ -276,6 +277,10 @@ ParsedOptions parseOptions(const std::vector<std::string>& args, const std::vect
     }
   }
   o.rngChecks = given.count("--rng-checks") != 0;
+  if (given.count("--plot")) {
+    o.plot = given["--plot"];
+    if (o.plot.empty()) return rangeError("--plot", "a file name");
+  }
   o.progress = given.count("--no-progress") == 0;
   return ParsedOptions{o, {}};
 }

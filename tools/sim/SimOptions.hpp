@@ -28,6 +28,7 @@ struct SimOptions {
   Format format = Format::Markdown;
   EvalPath path = EvalPath::Fast;
   bool progress = true;         // rtp: the bar on stderr when it is a terminal
+  std::string plot;             // rtp: the convergence plot's PNG file ("" for none)
   bool rngChecks = false;       // rtp: the stop checks of every reel (--rng-checks)
   bool manyArrangements = true; // rtp: build the strips again at fixed chunks (--arrangements many|one)
 };

@@ -14,6 +14,7 @@
 
 #include "engine/base/Log.hpp"
 #include "tools/sim/ChunkPlan.hpp"
+#include "tools/sim/ConvergencePlot.hpp"
 #include "tools/sim/FastMachine.hpp"
 #include "tools/sim/Machines.hpp"
 #include "tools/sim/ParSheet.hpp"
@@ -180,6 +181,17 @@ int rtp(const SimOptions& o) {
     std::fprintf(stderr, "rtp> %s: %llu spins in %.2f s (%sspins/s, %u threads, %s path)\n", name.c_str(),
                  static_cast<unsigned long long>(acc.spins), seconds, rateText(static_cast<double>(acc.spins) / seconds).c_str(),
                  threads, info.path.c_str());
+    if (!o.plot.empty()) {
+      const std::string file = plotPathFor(o.plot, name, o.machine == "all");
+      const std::string title = name + (model.title.empty() ? "" : " (" + model.title + ")") + ": RTP of line wins against spins, level " +
+                                std::to_string(o.level);
+      std::string why;
+      if (!writeConvergencePlot(file, title, convergenceSeries(acc, arrangements), why)) {
+        std::fprintf(stderr, "velmora-sim: rtp: --plot: %s\n", why.c_str());
+        return 1;
+      }
+      std::fprintf(stderr, "rtp> %s: convergence plot in %s\n", name.c_str(), file.c_str());
+    }
     if (o.format == Format::Markdown) {
       std::ostringstream md;
       writeMarkdown(md, model, info, acc);
