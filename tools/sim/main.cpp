@@ -212,8 +212,10 @@ int rtp(const SimOptions& o) {
 
 int bench(const SimOptions& o) {
   const uint64_t fullSpins = o.fullSpins ? o.fullSpins : std::max<uint64_t>(1, o.spins / 10);
-  std::printf("| machine | simulator spins/s | full path spins/s | ratio | same wins over %llu spins |\n|---|---|---|---|---|\n",
-              static_cast<unsigned long long>(std::min(fullSpins, o.spins)));
+  const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+  std::printf("| machine | simulator spins/s | full path spins/s | ratio | same wins over %llu spins | simulator spins/s, %u threads | scaling |\n"
+              "|---|---|---|---|---|---|---|\n",
+              static_cast<unsigned long long>(std::min(fullSpins, o.spins)), cores);
   for (const std::string& name : machinesOf(o)) {
     SimAccount account(o.level, false);
     Random buildRng(o.seed);
@@ -256,8 +258,23 @@ int bench(const SimOptions& o) {
       }
       fullRate = std::max(fullRate, static_cast<double>(n) / secondsSince(start));
     }
-    std::printf("| %s | %s | %s | %.1f | %s |\n", name.c_str(), rateText(fastRate).c_str(), rateText(fullRate).c_str(),
-                fullRate > 0 ? fastRate / fullRate : 0.0, fastCommon == fullWins ? "yes" : "NO");
+    // The rtp run on all cores (the arrangements built again per chunk, as rtp does by default).
+    RunSettings settings;
+    settings.seed = o.seed;
+    settings.threads = cores;
+    settings.plan = ChunkPlan{std::max<uint64_t>(o.spins, uint64_t{4} * cores * ChunkPlan::kChunkSpins), ChunkPlan::kChunkSpins};
+    settings.empty = ParAccumulator(model.lineCombos.size(), MachineModel::kLines);
+    const ArrangementPlan arrangements;
+    const auto start = Clock::now();
+    const ParAccumulator all = runSpins(settings, [&] {
+      auto own = std::make_shared<SimAccount>(o.level, false);
+      ModelSource source = [&, own](uint64_t a) { return modelOf(*buildArrangement(name, *own, o.seed, arrangements, a)); };
+      return std::make_unique<FastPlayer>(std::move(source), arrangements, false);
+    });
+    const double allRate = static_cast<double>(all.spins) / secondsSince(start);
+    std::printf("| %s | %s | %s | %.1f | %s | %s | %.1f |\n", name.c_str(), rateText(fastRate).c_str(), rateText(fullRate).c_str(),
+                fullRate > 0 ? fastRate / fullRate : 0.0, fastCommon == fullWins ? "yes" : "NO", rateText(allRate).c_str(),
+                fastRate > 0 ? allRate / fastRate : 0.0);
     std::fflush(stdout);
   }
   return 0;
