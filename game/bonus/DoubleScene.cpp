@@ -14,6 +14,7 @@
 #include "game/bonus/FlipAction.hpp"
 #include "game/ui/LayerDialog.hpp"
 #include "game/util/Util.hpp"
+#include "game/slots/rules/BonusRules.hpp"
 
 namespace velmora {
 
@@ -56,11 +57,7 @@ bool DoubleScene::init() {
   return true;
 }
 
-int64_t DoubleScene::divisorFor(int64_t ratio) {
-  if (ratio <= 20) return 3;
-  if (ratio <= 100) return 10;
-  return 30;
-}
+int64_t DoubleScene::divisorFor(int64_t ratio) { return rules::doubleUpDivisor(ratio); }
 
 void DoubleScene::menuRed(Ref*) {
   Util::playEffect("sfx/button");
@@ -88,13 +85,9 @@ void DoubleScene::_start(bool red) {
     wait = 0.5f;
   }
 
-  const int64_t ratio = totalBet > 0 ? initialWin / totalBet : 0;
-  const bool right = ::lrand48() % divisorFor(ratio) == 1;
-  if (right) {
-    prize = prize != 0 ? prize * 2 : initialWin;
-  } else {
-    prize = 0;
-  }
+  const rules::DoubleUpGuess guess = rules::doubleUpGuess(Random::process(), initialWin, totalBet, prize);
+  const bool right = guess.right;
+  prize = guess.prize;
   log("your win:%lld", static_cast<long long>(prize));
 
   const bool showRed = right ? red : !red;

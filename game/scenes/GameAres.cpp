@@ -12,6 +12,7 @@
 #include "game/account/DataCenter.hpp"
 #include "game/ui/LayerDialog.hpp"
 #include "game/scenes/SceneShows.hpp"
+#include "game/slots/rules/BonusRules.hpp"
 
 namespace velmora::slotsares {
 
@@ -105,8 +106,7 @@ void GameAres::onGetPuzzle(Vec2 from, Vec2 to) {
 }
 
 int64_t GameAres::drawReward() const {
-  const long d = ::lrand48() % 100 > 89 ? 100 : 100 + ::lrand48() % 100;
-  return lineBet() * (d + 1);
+  return rules::puzzleReward(Random::process(), rules::kAresPuzzleBase, lineBet());
 }
 
 void GameAres::_updatePuzzleInfo() {

@@ -13,6 +13,7 @@
 #include "game/scenes/ex/Title.hpp"
 #include "game/ui/LayerDialog.hpp"
 #include "game/scenes/SceneShows.hpp"
+#include "game/slots/rules/BonusRules.hpp"
 
 namespace velmora::slots3 {
 
@@ -55,8 +56,7 @@ void Game3::onGetPuzzle(Vec2 from, Vec2 to) {
 }
 
 int64_t Game3::drawReward() const {
-  const long d = ::lrand48() % 100 > 89 ? 300 : 300 + ::lrand48() % 300;
-  return lineBet() * (d + 1);
+  return rules::puzzleReward(Random::process(), rules::kJunglePuzzleBase, lineBet());
 }
 
 void Game3::_updatePuzzleInfo() {
