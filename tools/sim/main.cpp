@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <iostream>
 #include <memory>
+#include <mutex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -155,13 +156,17 @@ int rtp(const SimOptions& o) {
     ProgressBar progress(name);
     if (bar) settings.progress = [&](uint64_t done, uint64_t total) { progress.draw(done, total); };
     PlayerFactory factory;
+    std::mutex buildMutex;
     if (o.path == EvalPath::Fast && !o.manyArrangements) {
       factory = [&] { return std::make_unique<FastPlayer>(model, o.freeSpin); };
     } else if (o.path == EvalPath::Fast) {
       // Each thread builds the arrangement of the chunk it plays, from that arrangement's draws.
+      // The builds read the one account of the run (its level), one at a time.
       factory = [&] {
-        auto own = std::make_shared<SimAccount>(o.level, false);  // one account per thread for its builds
-        ModelSource source = [&, own](uint64_t a) { return modelOf(*buildArrangement(name, *own, o.seed, arrangements, a)); };
+        ModelSource source = [&](uint64_t a) {
+          std::lock_guard<std::mutex> lock(buildMutex);
+          return modelOf(*buildArrangement(name, account, o.seed, arrangements, a));
+        };
         return std::make_unique<FastPlayer>(std::move(source), arrangements, o.freeSpin);
       };
     } else {
