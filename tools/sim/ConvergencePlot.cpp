@@ -1,10 +1,14 @@
 #include "tools/sim/ConvergencePlot.hpp"
 
+#include <cairo-ft.h>
 #include <cairo.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <mutex>
 
 namespace velmora::sim {
 
@@ -57,6 +61,29 @@ std::string plotPathFor(const std::string& path, const std::string& machine, boo
 
 namespace {
 
+// The plot's text face, DejaVu Sans loaded from its file (not through the font configuration, so the
+// picture does not depend on the machine's fonts); made once and kept for the process.
+cairo_font_face_t* plotFace(std::string& error) {
+  static std::mutex mutex;
+  static FT_Library library = nullptr;
+  static cairo_font_face_t* face = nullptr;
+  std::lock_guard<std::mutex> lock(mutex);
+  if (face != nullptr) return face;
+  const char* const kFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+  if (library == nullptr && FT_Init_FreeType(&library) != 0) {
+    library = nullptr;
+    error = "cannot start the font library";
+    return nullptr;
+  }
+  FT_Face ft = nullptr;
+  if (FT_New_Face(library, kFont, 0, &ft) != 0) {
+    error = std::string("cannot open font ") + kFont;
+    return nullptr;
+  }
+  face = cairo_ft_font_face_create_for_ft_face(ft, 0);
+  return face;
+}
+
 std::string percentText(double v) {
   char buf[32];
   std::snprintf(buf, sizeof buf, "%.2f %%", v * 100);
@@ -108,11 +135,13 @@ bool writeConvergencePlot(const std::string& path, const std::string& title, con
   auto X = [&](double spins) { return kLeft + (std::log10(spins) - lx0) / (lx1 - lx0) * plotW; };
   auto Y = [&](double rtp) { return kTop + (yMax - rtp) / (yMax - yMin) * plotH; };
 
+  cairo_font_face_t* face = plotFace(error);
+  if (face == nullptr) return false;
   cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, kWidth, kHeight);
   cairo_t* cr = cairo_create(surface);
   cairo_set_source_rgb(cr, 1, 1, 1);
   cairo_paint(cr);
-  cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+  cairo_set_font_face(cr, face);
 
   // Grid and axes.
   cairo_set_line_width(cr, 1);
