@@ -6,8 +6,10 @@
 #include "engine/core/Scene.hpp"
 #include "game/bonus/Bonus2.hpp"
 #include "game/bonus/Bonus3.hpp"
+#include "game/bonus/BonusAthena.hpp"
 #include "game/bonus/BonusScene.hpp"
 #include "game/slots/rules/BonusRules.hpp"
+#include "game/slots/rules/EggRules.hpp"
 #include "game/slots/rules/ZeusBoardRules.hpp"
 
 namespace velmora::bonustest {
@@ -65,6 +67,53 @@ TEST_F(BonusTest, TheZeusBoardEndsOnTheCodeTheRulesEndOnForTheSameSeed) {
     EXPECT_EQ(board->getPaid(), code * center().getBet(1)) << seed;
     EXPECT_EQ(center().getChips() - before, board->getPaid()) << seed;
     advance(10);
+  }
+}
+
+struct RuleEgg {
+  int32_t kind = 0;
+  int32_t from = -1;
+  int32_t slot = 0;
+  int32_t value = 0;
+};
+
+TEST_F(BonusTest, AthenasEggColumnMovesDropsAndPaysAsTheRulesDoOverManySpins) {
+  for (int level : {1, 12, 25}) {
+    setLevel(level);
+    center().newInstallerBonusTypes.clear();
+    BonusAthena* column = BonusAthena::create();
+    game_->addChild(column);
+    const long seed = 31 + level;
+    ::srand48(seed);
+    Random rng(seed);
+    std::vector<RuleEgg> eggs;
+    for (int spin = 0; spin < 400; ++spin) {
+      column->updateBonus();
+      rules::moveEggsDown(eggs);
+      if (rules::eggDrops(rng)) {
+        const int32_t kind = rules::drawFrom(rng, rules::eggKinds(rng, level));
+        eggs.push_back(RuleEgg{kind, -1, 0, rules::drawFrom(rng, rules::eggValues(kind, level))});
+      }
+      // Bonus symbols in one or two rows on some spins, as a result would bring them.
+      if (spin % 3 == 0) {
+        const int32_t a = spin % 4;
+        const int32_t b = (spin / 3) % 4;
+        column->onBonus({slotmath::SlotCell{a, 0}, slotmath::SlotCell{b, 2}});
+        rules::EggPrize prize;
+        for (int32_t row : {a, b}) rules::breakEggsInRow(eggs, row, rng, level, prize, [](const RuleEgg&) {});
+        ASSERT_EQ(column->getCoinsWon(), prize.coins) << "level " << level << " spin " << spin;
+        ASSERT_EQ(column->getSpinsWon(), prize.spins) << "level " << level << " spin " << spin;
+      }
+      ASSERT_EQ(column->getEggs().size(), eggs.size()) << "level " << level << " spin " << spin;
+      for (size_t i = 0; i < eggs.size(); ++i) {
+        ASSERT_EQ(column->getEggs()[i].kind, eggs[i].kind);
+        ASSERT_EQ(column->getEggs()[i].slot, eggs[i].slot);
+        ASSERT_EQ(column->getEggs()[i].value, eggs[i].value);
+      }
+      ASSERT_EQ(::lrand48(), rng.draw()) << "the same draws, level " << level << " spin " << spin;
+    }
+    column->removeFromParent();
+    advance(5);
   }
 }
 
