@@ -61,16 +61,15 @@ TEST(ArrangementPlan, BuildsEachArrangementJustBeforeItsFirstChunk) {
   EXPECT_EQ(plan.arrangementOf(7), 7 / ArrangementPlan::kChunksPerArrangement);
   std::set<uint64_t> lowBits;
   for (uint64_t a : {uint64_t{0}, uint64_t{1}, uint64_t{5}, uint64_t{1000}}) {
-    // The build starts inside the reserve before the arrangement's first chunk, at least 2^15 draws
+    // The build starts inside the reserve before the arrangement's first chunk, at least 2^24 draws
     // (far more than a build takes) before the chunk begins.
     const uint64_t firstChunk = a * ArrangementPlan::kChunksPerArrangement;
     const uint64_t shift = ArrangementPlan::buildShift(a);
     EXPECT_LT(shift, ArrangementPlan::kBuildReserve / 2);
-    EXPECT_EQ(advanced(3, ((firstChunk + 1) << ChunkPlan::kStrideBits) - ArrangementPlan::kBuildReserve + shift).state,
-              plan.generator(3, a).state);
-    Lrand48 g = plan.generator(3, a);
-    for (uint64_t i = shift; i < ArrangementPlan::kBuildReserve; ++i) g.next();
-    EXPECT_EQ(g.state, chunkGenerator(3, firstChunk).state) << a;
+    const uint64_t start = ((firstChunk + 1) << ChunkPlan::kStrideBits) - ArrangementPlan::kBuildReserve + shift;
+    EXPECT_EQ(advanced(3, start).state, plan.generator(3, a).state);
+    EXPECT_EQ(advanced(3, start + (ArrangementPlan::kBuildReserve - shift)).state, chunkGenerator(3, firstChunk).state) << a;
+    EXPECT_GT(start, firstChunk << ChunkPlan::kStrideBits) << "after the chunk before starts";
     lowBits.insert(plan.generator(3, a).state & 0xFFFFFF);
   }
   EXPECT_EQ(lowBits.size(), 4u) << "builds start at different low bits of the state";
