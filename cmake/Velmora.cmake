@@ -76,3 +76,16 @@ function(velmora_add_bench name)
   target_link_libraries(${name} PRIVATE velmora::options ${ARG_DEPS} benchmark::benchmark benchmark::benchmark_main)
   target_include_directories(${name} PRIVATE "${PROJECT_SOURCE_DIR}")
 endfunction()
+
+# MPI for velmora-sim: ON builds it with the MPI library when one is found (and without it when none
+# is), OFF always without. VELMORA_HAVE_MPI tells the folders which one this build is.
+option(VELMORA_MPI "Build velmora-sim with MPI when the MPI library is found" ON)
+set(VELMORA_HAVE_MPI OFF)
+if(VELMORA_MPI)
+  find_package(MPI COMPONENTS C QUIET)
+  if(MPI_C_FOUND)
+    set(VELMORA_HAVE_MPI ON)
+    find_program(VELMORA_MPIEXEC NAMES mpirun mpiexec HINTS ${MPIEXEC_EXECUTABLE})
+  endif()
+endif()
+message(STATUS "velmora-sim with MPI: ${VELMORA_HAVE_MPI}")

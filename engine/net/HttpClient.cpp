@@ -95,6 +95,10 @@ HttpResponse performWith(const HttpRequest& request, const std::atomic<bool>* ca
   curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");  // a redirect never reaches a file
   curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, request.connectTimeoutSeconds);
   curl_easy_setopt(curl, CURLOPT_TIMEOUT, request.timeoutSeconds);
+  if (request.lowSpeedBytesPerSecond > 0 && request.lowSpeedSeconds > 0) {
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, request.lowSpeedBytesPerSecond);
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, request.lowSpeedSeconds);
+  }
   curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
   curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
@@ -178,11 +182,14 @@ struct HttpClient::State {
       {
         std::lock_guard<std::mutex> lock(mutex);
         if (stopping) return;
-        --inFlight;
       }
       queue.post([callback = std::move(job.second), response = std::move(response)] {
         if (callback) callback(response);
       });
+      // Counted until the answer is in the queue, so that whoever waits for inFlight() to reach 0
+      // finds the answer there.
+      std::lock_guard<std::mutex> lock(mutex);
+      --inFlight;
     }
   }
 };

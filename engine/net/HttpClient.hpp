@@ -1,7 +1,8 @@
 // Asynchronous HTTP(S) and file:// requests. Transfers run one after another on the client's own
 // worker thread (libcurl); each answer is handed to the main thread through a MainQueue, so the
 // callback runs where the game runs, at the next drain. TLS peers are always verified. A request
-// never hangs: the connection, the whole transfer and the body size are bounded. The process-wide
+// never hangs: the connection, the whole transfer and the body size are bounded, and a transfer
+// that stays below a speed floor for a while (a peer that trickles) is given up. The process-wide
 // client (shared()) lives until the process ends; a client destroyed early cancels the transfer in
 // progress and drops answers not yet handed over.
 #pragma once
@@ -24,6 +25,10 @@ struct HttpRequest {
   std::vector<std::string> headers;   // "Name: value" lines
   long connectTimeoutSeconds = 10;    // bound on setting up the connection
   long timeoutSeconds = 120;          // bound on the whole transfer
+  // A transfer slower than lowSpeedBytesPerSecond over lowSpeedSeconds in a row is given up
+  // (either 0: no floor).
+  long lowSpeedBytesPerSecond = 1024;
+  long lowSpeedSeconds = 20;
   std::size_t maxBodyBytes = 64u << 20;  // a longer answer is an error
   std::string caFile;                 // trusted certificates in PEM; empty: the system's
   // When set, the body goes into this file instead of HttpResponse::body: it is written as

@@ -89,8 +89,37 @@ void AssetsManager::post(Message message) {
 
 void AssetsManager::reportError(ErrorCode code) { post({Kind::Error, code, {}}); }
 
-bool AssetsManager::checkUpdate() {
+int AssetsManager::removeIncompleteDownloads(const std::string& storagePath) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  int removed = 0;
+  for (fs::directory_iterator it(storagePath, ec), end; !ec && it != end; it.increment(ec)) {
+    const fs::directory_entry& entry = *it;
+    const std::string name = entry.path().filename().string();
+    const std::string suffix = kPartialSuffix;
+    const bool partial = name.rfind(".download-", 0) == 0 && name.size() > suffix.size() &&
+                         name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0;
+    if (!partial || !entry.is_regular_file(ec)) continue;
+    if (fs::remove(entry.path(), ec)) {
+      ++removed;
+      stage::log(">> removed the unfinished download %s", entry.path().string().c_str());
+    } else {
+      stage::log(">> can not remove the unfinished download %s", entry.path().string().c_str());
+    }
+  }
+  return removed;
+}
+
+void AssetsManager::startThread(std::function<void()> body) {
+  if (worker_.joinable()) worker_.join();  // an earlier fetch or download that has ended
+  cancel_ = false;
+  ++gRunningWorkers;
+  worker_ = std::thread(std::move(body));
+}
+
+bool AssetsManager::checkUpdate(std::function<void(bool newer)> then) {
   if (versionFileUrl_.empty()) return false;
+  if (checking_ || running_) return false;
   if (CURL* probe = curl_easy_init(); probe != nullptr) {
     curl_easy_cleanup(probe);
   } else {
@@ -103,13 +132,32 @@ bool AssetsManager::checkUpdate() {
   request.connectTimeoutSeconds = static_cast<long>(connectionTimeout_);
   request.timeoutSeconds = versionFileTimeout_;
   request.maxBodyBytes = kMaxVersionFileBytes;
+  request.lowSpeedBytesPerSecond = lowSpeedBytesPerSecond_;
+  request.lowSpeedSeconds = lowSpeedSeconds_;
+  checking_ = true;
+  checked_ = std::move(then);
+  startThread([this, request = std::move(request)] { fetchVersion(request); });
+  return true;
+}
+
+void AssetsManager::fetchVersion(const stage::HttpRequest& base) {
+  stage::HttpRequest request = base;
+  request.progress = [this](std::size_t, std::size_t) { return !cancel_.load(); };
   const stage::HttpResponse response = stage::HttpClient::perform(request);
-  const std::string version = trimmed(response.body);
-  if (!response.succeeded() || !isVersionNumber(version)) {
+  Message fetched{Kind::VersionFetched, static_cast<int>(response.status), response.body, response.error};
+  if (fetched.error.empty() && !response.succeeded()) fetched.error = "failed";
+  // The answer is in the queue before the worker stops counting as running.
+  post(std::move(fetched));
+  --gRunningWorkers;
+}
+
+bool AssetsManager::compareVersions(const Message& fetched) {
+  const std::string version = trimmed(fetched.version);
+  if (!fetched.error.empty() || !isVersionNumber(version)) {
     reportError(errorNetwork);
-    stage::log("can not get version file content, error code is %d", static_cast<int>(response.status));
-    if (!response.succeeded()) {
-      stage::log(">> %s: %s", versionFileUrl_.c_str(), response.error.c_str());
+    stage::log("can not get version file content, error code is %d", fetched.value);
+    if (!fetched.error.empty()) {
+      stage::log(">> %s: %s", versionFileUrl_.c_str(), fetched.error.c_str());
     } else {
       stage::log(">> %s holds no version number", versionFileUrl_.c_str());
     }
@@ -130,20 +178,30 @@ bool AssetsManager::checkUpdate() {
 }
 
 void AssetsManager::update() {
-  if (running_) return;
+  if (running_ || checking_) return;
   if (versionFileUrl_.empty() || packageUrl_.empty() || packageUrl_.find(".zip") == std::string::npos) {
     stage::log("no version file url, or no package url, or the package is not a zip file");
     return;
   }
-  if (!checkUpdate()) return;
+  checkUpdate([this](bool newer) {
+    if (newer) startDownload();
+  });
+}
+
+void AssetsManager::startDownload() {
   downloadedVersion_ = stage::KeyValueStore::shared().getString(keyOfDownloadedVersion_, "");
-  if (worker_.joinable()) worker_.join();  // an earlier worker that has ended
-  Job job{packageUrl_, getPackagePath(), storagePath_, packageFolder_, serverVersion_, downloadedVersion_,
-          connectionTimeout_, limits_};
-  cancel_ = false;
+  Job job{packageUrl_,
+          getPackagePath(),
+          storagePath_,
+          packageFolder_,
+          serverVersion_,
+          downloadedVersion_,
+          connectionTimeout_,
+          lowSpeedBytesPerSecond_,
+          lowSpeedSeconds_,
+          limits_};
   running_ = true;
-  ++gRunningWorkers;
-  worker_ = std::thread([this, job = std::move(job)] {
+  startThread([this, job = std::move(job)] {
     work(job);
     finishWorker();
   });
@@ -161,7 +219,7 @@ void AssetsManager::work(const Job& job) {
                       fs::is_regular_file(job.packagePath, ec);
   if (!resume) {
     fs::create_directories(job.storagePath, ec);
-    std::FILE* probe = std::fopen((job.packagePath + ".part").c_str(), "wb");
+    std::FILE* probe = std::fopen((job.packagePath + kPartialSuffix).c_str(), "wb");
     if (probe == nullptr) {
       reportError(errorCreateFile);
       stage::log("can not create file %s", job.packagePath.c_str());
@@ -174,6 +232,8 @@ void AssetsManager::work(const Job& job) {
     request.connectTimeoutSeconds = static_cast<long>(job.connectionTimeout);
     request.timeoutSeconds = kPackageTimeoutSeconds;
     request.maxBodyBytes = kMaxPackageBytes;
+    request.lowSpeedBytesPerSecond = job.lowSpeedBytesPerSecond;
+    request.lowSpeedSeconds = job.lowSpeedSeconds;
     int last = -1;
     request.progress = [this, &last](std::size_t received, std::size_t total) {
       if (cancel_) return false;
@@ -239,6 +299,14 @@ void AssetsManager::pump() {
     case Kind::Error:
       if (delegate_ != nullptr) delegate_->onError(message.value);
       return;
+    case Kind::VersionFetched: {
+      checking_ = false;
+      const bool newer = compareVersions(message);
+      std::function<void(bool)> then = std::move(checked_);
+      checked_ = nullptr;
+      if (then) then(newer);  // may destroy this manager
+      return;
+    }
   }
 }
 

@@ -83,13 +83,23 @@ void PackLoading::startPackCheck(const PackNames& names) {
   stage::log("url of assets file:%s", names_.packageUrl.c_str());
   stage::log("path of assets saved:%s", manager_->getStoragePath().c_str());
 
-  if (manager_->checkUpdate()) manager_->update();
-  if (!manager_->isDownloading() && manager_->pendingMessages() == 0) {
-    // No check or download could be made (no address, no HTTP library, a package address the
-    // downloader refuses), so no report will come: the content present is used.
-    manager_.reset();
-    startPreload();
+  // The check answers in a later frame; the loading screen keeps running meanwhile.
+  if (!manager_->checkUpdate([this](bool newer) { onChecked(newer); })) preloadUnlessReported();
+}
+
+void PackLoading::onChecked(bool newer) {
+  if (newer) manager_->update();
+  preloadUnlessReported();
+}
+
+void PackLoading::preloadUnlessReported() {
+  if (manager_ == nullptr || manager_->isChecking() || manager_->isDownloading() || manager_->pendingMessages() > 0) {
+    return;
   }
+  // No check or download could be made (no address, no HTTP library, a package address the
+  // downloader refuses), so no report will come: the content present is used.
+  manager_.reset();
+  startPreload();
 }
 
 void PackLoading::onProgress(int percent) {

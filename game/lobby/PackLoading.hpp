@@ -58,8 +58,8 @@ class PackLoading : public AssetsManagerDelegateProtocol {
 
   // Adds the empty percentage label to the loading layer.
   void addProgressLabel(stage::Node* layer);
-  // Starts the check of a pack; the preload starts when it is done (or at once when no check can
-  // be made).
+  // Starts the check of a pack and returns at once; the preload starts when it is done (or at once
+  // when no check can be made).
   void startPackCheck(const PackNames& names);
 
   // The loading layer's own preload.
@@ -68,6 +68,11 @@ class PackLoading : public AssetsManagerDelegateProtocol {
   virtual void showConnError() = 0;
 
  private:
+  // The check's answer: a newer version is downloaded.
+  void onChecked(bool newer);
+  // Starts the preload when nothing is under way and no report is waiting.
+  void preloadUnlessReported();
+
   const char* logName_;
   PackNames names_;
   std::unique_ptr<AssetsManager> manager_;

@@ -43,6 +43,10 @@ class Random {
   // One draw modulo n (n > 0): the remainder of one draw divided by n.
   long below(long n) { return draw() % n; }
 
+  // Where a private generator stands (the next draw is generator().next()); the simulator measures
+  // how many draws a run of spins took from it.
+  [[nodiscard]] const Lrand48& generator() const { return gen_; }
+
  private:
   Random() = default;
   bool own_ = false;

@@ -1,11 +1,22 @@
-// How a run of N spins is cut into chunks and which generator each chunk draws from. The cut does
-// not depend on the number of threads, so any thread count gives the same spins and the same sheet.
+// How a run of N spins is cut into chunks and which stretch of the generator each chunk draws from.
+// The cut does not depend on the number of threads or processes, so any split of the chunks gives the
+// same spins and the same sheet.
 //
-// Seeding: every chunk draws from the one lrand48 sequence that srand48(S) starts. The machine's
-// strips are built from its first draws (as `velmora-sim replay` and the game do); chunk c starts at
-// draw (c + 1) * 2^30 of that sequence (the generator jumped ahead, not stepped). A chunk of 2^18
-// spins takes at most about 2^18 * 20 draws, far fewer than 2^30, so no two chunks ever share a
-// draw, and up to 2^18 - 1 chunks fit into the 2^48 period.
+// Every chunk draws from the one lrand48 sequence that srand48(S) starts; draw i is the i-th value
+// after srand48(S) (i from 0). The sequence has period 2^48 and is laid out as follows:
+//
+//   * draws [0, 2^30), stride 0: the machine's strips are built from its first draws (as
+//     `velmora-sim replay` and the game do); [2^24, 2^30) is the overflow stretch (below);
+//   * strides 1 .. 2^18 - 1, each of 2^30 draws, are cut into 16 rooms of 2^26 draws;
+//   * chunk c gets room (c div M) of stride (c mod M) + 1, M = 2^18 - 1: it starts at draw
+//     ((c mod M) + 1) * 2^30 + (c div M) * 2^26.
+//
+// For c < M that is (c + 1) * 2^30, where chunk c has always started, so the runs that fitted the
+// earlier plan (up to M chunks) draw exactly what they drew before. 16 M chunks of 2^18 spins make
+// 1.0995e12 spins per seed. Rooms never overlap one another nor stride 0, so two chunks share a draw
+// only if one of them takes more than 2^26 draws; the driver measures every chunk's draws exactly
+// (drawsBetween) and a chunk that would spill over is played again from the overflow stretch (see
+// SpinRunner), so no sheet ever counts a draw twice, however long a spin's chain grows.
 #pragma once
 
 #include <cstdint>
@@ -17,7 +28,13 @@ namespace velmora::sim {
 struct ChunkPlan {
   static constexpr uint64_t kChunkSpins = uint64_t{1} << 18;
   static constexpr int kStrideBits = 30;
-  static constexpr uint64_t kMaxChunks = (uint64_t{1} << (48 - kStrideBits)) - 1;
+  static constexpr int kRoomBits = 26;
+  static constexpr uint64_t kStrides = (uint64_t{1} << (48 - kStrideBits)) - 1;  // M: strides 1 .. M
+  static constexpr uint64_t kRoomsPerStride = uint64_t{1} << (kStrideBits - kRoomBits);
+  static constexpr uint64_t kMaxChunks = kStrides * kRoomsPerStride;
+  static constexpr uint64_t kRoomDraws = uint64_t{1} << kRoomBits;
+  static constexpr uint64_t kOverflowStart = uint64_t{1} << 24;
+  static constexpr uint64_t kOverflowEnd = uint64_t{1} << kStrideBits;
 
   uint64_t spins = 0;
   uint64_t chunkSpins = kChunkSpins;
@@ -28,16 +45,35 @@ struct ChunkPlan {
     uint64_t begin = c * chunkSpins;
     return begin >= spins ? 0 : (spins - begin < chunkSpins ? spins - begin : chunkSpins);
   }
-  // True when the run fits into the generator's period without overlap.
+  // True when the run's chunks all have rooms of their own.
   [[nodiscard]] bool fits() const { return chunkSpins > 0 && chunks() <= kMaxChunks && chunkSpins <= kChunkSpins; }
+  // The most spins one seed gives.
+  static constexpr uint64_t maxSpins() { return kMaxChunks * kChunkSpins; }
+
+  // The first draw of chunk c's room.
+  static constexpr uint64_t firstDraw(uint64_t chunk) {
+    return ((chunk % kStrides) + 1) << kStrideBits | (chunk / kStrides) << kRoomBits;
+  }
 };
 
 // The generator srand48(seed) gives, advanced by n draws (in O(log n) steps).
 Lrand48 advanced(long seed, uint64_t n);
+// The state g advanced by n draws.
+Lrand48 advanced(const Lrand48& g, uint64_t n);
+
+// How many draws lead from state `from` to state `to` (0 to 2^48 - 1): the one n with
+// advanced(from, n).state == to.state. The generator runs through all 2^48 states, so n exists.
+uint64_t drawsBetween(const Lrand48& from, const Lrand48& to);
 
 // The generator of chunk c of a run seeded with S.
-inline Lrand48 chunkGenerator(long seed, uint64_t chunk) {
-  return advanced(seed, (chunk + 1) << ChunkPlan::kStrideBits);
-}
+inline Lrand48 chunkGenerator(long seed, uint64_t chunk) { return advanced(seed, ChunkPlan::firstDraw(chunk)); }
+
+// The most draws one base-game spin can take: the five stops, the gate draw of the extended
+// machines, a and b, one symbol-gate draw, and at most two draws for each of at most 20 placed cells.
+inline constexpr uint64_t kBaseSpinDrawBound = 5 + 1 + 2 + 1 + 2 * 20;
+static_assert(ChunkPlan::kChunkSpins * kBaseSpinDrawBound <= ChunkPlan::kRoomDraws,
+              "a chunk of base-game spins must fit its room");
+static_assert(ChunkPlan::firstDraw(ChunkPlan::kMaxChunks - 1) + ChunkPlan::kRoomDraws == uint64_t{1} << 48,
+              "the last room ends at the end of the period");
 
 }  // namespace velmora::sim

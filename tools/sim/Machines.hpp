@@ -88,6 +88,8 @@ class FullPlayer : public SpinPlayer {
   void startChunk(const Lrand48& g) override { rng_ = Random(g); }
   void startChunk(uint64_t chunk, const Lrand48& g) override;
   void play(uint64_t spins, ParAccumulator& acc) override;
+  [[nodiscard]] Lrand48 generator() const override { return rng_.generator(); }
+  void continueFrom(const Lrand48& g) override { rng_ = Random(g); }
 
  private:
   std::unique_ptr<SimAccount> account_;  // declared first: the machine reads it until its end

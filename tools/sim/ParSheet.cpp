@@ -89,10 +89,33 @@ void ParAccumulator::merge(const ParAccumulator& other) {
     chunkSums[a].spins += other.chunkSums[a].spins;
     chunkSums[a].winSum += other.chunkSums[a].winSum;
     chunkSums[a].winSquares += other.chunkSums[a].winSquares;
+    if (!other.chunkSums[a].edges.empty()) chunkSums[a].edges = other.chunkSums[a].edges;  // a chunk is played once
   }
-  // The other's spins follow this one's (the driver merges in chunk order).
+  // Sums only: the joins between chunks are made from their edges, in chunk order, so the order of
+  // the merges does not matter.
   if (stopChecks.size() < other.stopChecks.size()) stopChecks.resize(other.stopChecks.size());
-  for (size_t r = 0; r < other.stopChecks.size(); ++r) stopChecks[r].append(other.stopChecks[r]);
+  for (size_t r = 0; r < other.stopChecks.size(); ++r) stopChecks[r].addApart(other.stopChecks[r]);
+}
+
+std::vector<StopSequence> ParAccumulator::joinedStops() const {
+  std::vector<StopSequence> out = stopChecks;
+  for (size_t r = 0; r < out.size(); ++r) {
+    StopSequence& s = out[r];
+    int32_t last = -1;
+    int8_t lastSide = 0;
+    for (const ChunkSums& c : chunkSums) {
+      if (c.edges.size() <= r) continue;
+      const StopEdge& e = c.edges[r];
+      if (e.first < 0) continue;
+      if (last >= 0) s.lagProducts += static_cast<Uint128>(static_cast<uint64_t>(last)) * static_cast<uint64_t>(e.first);
+      last = e.last;
+      if (e.firstSide != 0) {
+        if (lastSide == e.firstSide) --s.runs;  // the run goes on across the join
+        lastSide = e.lastSide;
+      }
+    }
+  }
+  return out;
 }
 
 void ParAccumulator::clear() {
@@ -176,7 +199,7 @@ namespace {
 
 void writeRngChecks(std::ostream& out, const ParAccumulator& acc) {
   if (acc.stopChecks.empty()) return;
-  const std::vector<RngTest> tests = rngTests(acc.stopChecks);
+  const std::vector<RngTest> tests = rngTests(acc.joinedStops());
   bool pass = true;
   for (const RngTest& t : tests) pass = pass && t.holm >= 0.01;
   out << "\nRNG checks over " << grouped(acc.stopChecks[0].n) << " stops per reel (" << tests.size()
@@ -357,7 +380,7 @@ void writeJson(std::ostream& out, const MachineModel& model, const RunInfo& run,
   out << "}";
   if (!acc.stopChecks.empty()) {
     out << ",\"rngChecks\":{\"stopsPerReel\":" << acc.stopChecks[0].n << ",\"tests\":[";
-    const std::vector<RngTest> tests = rngTests(acc.stopChecks);
+    const std::vector<RngTest> tests = rngTests(acc.joinedStops());
     for (size_t i = 0; i < tests.size(); ++i) {
       const RngTest& t = tests[i];
       out << (i ? "," : "") << "{\"reel\":" << t.reel << ",\"test\":\"" << t.test << "\",\"statistic\":" << jsonNumber(t.statistic)

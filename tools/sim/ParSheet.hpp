@@ -26,6 +26,7 @@ struct ChunkSums {
   uint64_t spins = 0;
   uint64_t winSum = 0;
   Uint128 winSquares = 0;
+  std::vector<StopEdge> edges;  // per reel, with the RNG checks on: where the chunk's stops begin and end
   friend bool operator==(const ChunkSums&, const ChunkSums&) = default;
 };
 
@@ -59,6 +60,12 @@ class ParAccumulator {
     s.spins += n;
     s.winSum += win;
     s.winSquares += squares;
+    // The stops so far are this chunk's alone (the driver plays every chunk into a fresh accumulator).
+    s.edges.resize(stopChecks.size());
+    for (size_t r = 0; r < stopChecks.size(); ++r) {
+      const StopSequence& q = stopChecks[r];
+      s.edges[r] = StopEdge{q.first, q.last, q.firstSide, q.lastSide};
+    }
   }
   // With the RNG checks on (stopChecks holds one sequence per reel), adds the stops of a spin.
   template <typename Stops>
@@ -115,7 +122,12 @@ class ParAccumulator {
   std::vector<uint64_t> comboHits;
   std::array<std::array<uint64_t, kMaxCounterValue + 1>, kCounterCount> counterValues{};  // [c][v], v >= 1
   std::vector<ChunkSums> chunkSums;  // by chunk number, in spin order
-  std::vector<StopSequence> stopChecks;       // per reel, when the RNG checks are on
+  // Per reel, when the RNG checks are on: the counts of all chunks, each chunk's pairs and runs
+  // its own; joinedStops() joins them in chunk order.
+  std::vector<StopSequence> stopChecks;
+  // The stops of every reel as one sequence over the chunks in chunk order, whatever order they
+  // were merged in: the sheet's RNG checks read this.
+  [[nodiscard]] std::vector<StopSequence> joinedStops() const;
 
   friend bool operator==(const ParAccumulator&, const ParAccumulator&) = default;
 

@@ -70,6 +70,20 @@ void StopSequence::append(const StopSequence& next) {
   }
 }
 
+void StopSequence::addApart(const StopSequence& other) {
+  if (other.n == 0) return;
+  if (counts.size() < other.counts.size()) counts.resize(other.counts.size(), 0);
+  for (size_t i = 0; i < other.counts.size(); ++i) counts[i] += other.counts[i];
+  if (length == 0) length = other.length;
+  lagProducts += other.lagProducts;
+  sum += other.sum;
+  squares += other.squares;
+  n += other.n;
+  high += other.high;
+  low += other.low;
+  runs += other.runs;
+}
+
 double chiSquareUpper(double x, double k) { return upperGamma(k / 2, x / 2); }
 
 double normalTwoSided(double z) { return std::erfc(std::fabs(z) / std::sqrt(2.0)); }

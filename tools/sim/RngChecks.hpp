@@ -54,8 +54,20 @@ struct StopSequence {
   }
   // Appends the stops that followed this sequence.
   void append(const StopSequence& next);
+  // Adds another sequence's counts as a separate sequence: its pairs and runs stay its own, nothing
+  // is joined across (the join is made later, in chunk order, from the chunks' edges).
+  void addApart(const StopSequence& other);
 
   friend bool operator==(const StopSequence&, const StopSequence&) = default;
+};
+
+// Where a chunk's sequence of one reel begins and ends: what joining it to its neighbours needs.
+struct StopEdge {
+  int32_t first = -1;
+  int32_t last = -1;
+  int8_t firstSide = 0;
+  int8_t lastSide = 0;
+  friend bool operator==(const StopEdge&, const StopEdge&) = default;
 };
 
 struct RngTest {

@@ -66,6 +66,9 @@ const std::map<std::string, Flag>& flags() {
       {"--arrangements", {true, {Command::Rtp}}},
       {"--rng-checks", {false, {Command::Rtp}}},
       {"--plot", {true, {Command::Rtp}}},
+      {"--checkpoint", {true, {Command::Rtp}}},
+      {"--checkpoint-every", {true, {Command::Rtp}}},
+      {"--stop-after-saves", {true, {Command::Rtp}}},
   };
   return table;
 }
@@ -115,6 +118,7 @@ std::string usageText(const std::vector<MachineEntry>& machines) {
          "  velmora-sim rtp --machine NS|all --spins N [--seed S] [--threads T] [--level L] [--bet B] [--free]\n"
          "                  [--format md|json] [--path fast|full] [--arrangements many|one]\n"
          "                  [--rng-checks] [--plot FILE.png] [--no-progress]\n"
+         "                  [--checkpoint FILE [--checkpoint-every SECONDS]]\n"
          "  velmora-sim bench [--machine NS|all] [--spins N] [--full-spins N] [--seed S] [--level L]\n"
          "  velmora-sim help\n"
          "machines (--machine takes the namespace or the on-screen name" +
@@ -282,6 +286,23 @@ ParsedOptions parseOptions(const std::vector<std::string>& args, const std::vect
     if (o.plot.empty()) return rangeError("--plot", "a file name");
   }
   o.progress = given.count("--no-progress") == 0;
+  if (given.count("--checkpoint")) {
+    o.checkpoint = given["--checkpoint"];
+    if (o.checkpoint.empty()) return rangeError("--checkpoint", "a file name");
+    if (o.machine == "all") return refuse(where + ": --checkpoint needs one machine, not all (one file per run)");
+  }
+  if (given.count("--checkpoint-every")) {
+    if (o.checkpoint.empty()) return refuse(where + ": --checkpoint-every needs --checkpoint");
+    auto v = number("--checkpoint-every", 0, 86400);
+    if (!v) return rangeError("--checkpoint-every", "seconds from 0 to 86400");
+    o.checkpointEvery = static_cast<double>(*v);
+  }
+  if (given.count("--stop-after-saves")) {
+    if (o.checkpoint.empty()) return refuse(where + ": --stop-after-saves needs --checkpoint");
+    auto v = number("--stop-after-saves", 1, 1000000);
+    if (!v) return rangeError("--stop-after-saves", "a count of at least 1");
+    o.stopAfterSaves = static_cast<unsigned>(*v);
+  }
   return ParsedOptions{o, {}};
 }
 

@@ -31,6 +31,9 @@ struct SimOptions {
   std::string plot;             // rtp: the convergence plot's PNG file ("" for none)
   bool rngChecks = false;       // rtp: the stop checks of every reel (--rng-checks)
   bool manyArrangements = true; // rtp: build the strips again at fixed chunks (--arrangements many|one)
+  std::string checkpoint;       // rtp: the checkpoint file (empty: none)
+  double checkpointEvery = 60;  // rtp: seconds between two saves
+  unsigned stopAfterSaves = 0;  // rtp, testing: end as if killed after this many saves (0: never)
 };
 
 struct ParsedOptions {

@@ -14,8 +14,12 @@
 #include <vector>
 
 #include "engine/base/Log.hpp"
+#include "tools/sim/BuildId.hpp"
 #include "tools/sim/ChunkPlan.hpp"
 #include "tools/sim/ConvergencePlot.hpp"
+#include "tools/sim/Checkpoint.hpp"
+#include "tools/sim/Cluster.hpp"
+#include "tools/sim/Wire.hpp"
 #include "tools/sim/FastMachine.hpp"
 #include "tools/sim/Machines.hpp"
 #include "tools/sim/ParSheet.hpp"
@@ -104,17 +108,43 @@ std::vector<std::string> machinesOf(const SimOptions& o) {
   return o.machine == "all" ? machineNames() : std::vector<std::string>{o.machine};
 }
 
-int rtp(const SimOptions& o) {
+// Threads per process: all cores, shared among the ranks that run on the same host.
+unsigned defaultThreads() {
   const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-  const unsigned threads = o.threads ? o.threads : cores;
+  unsigned local = 1;
+  if (const char* env = std::getenv("OMPI_COMM_WORLD_LOCAL_SIZE")) local = static_cast<unsigned>(std::max(1L, std::atol(env)));
+  return std::max(1u, cores / local);
+}
+
+// What a checkpoint must agree on to be taken up: the run and the program that plays it.
+std::string runIdentity(const SimOptions& o, const std::string& machine, const std::string& binaryDigest) {
+  return identityText({{"machine", machine},
+                       {"seed", std::to_string(o.seed)},
+                       {"level", std::to_string(o.level)},
+                       {"policy", std::string(o.freeSpin ? "free" : "paid") + " spins, line bet " + std::to_string(o.bet) +
+                                      ", path " + (o.path == EvalPath::Fast ? "fast" : "full")},
+                       {"spins", std::to_string(o.spins)},
+                       {"build", std::string("commit ") + buildCommit() + ", binary " + binaryDigest}});
+}
+
+int rtp(const SimOptions& o, Cluster& cluster) {
+  const bool root = cluster.rank() == 0;
+  const unsigned threads = o.threads ? o.threads : defaultThreads();
   const ChunkPlan plan{o.spins, ChunkPlan::kChunkSpins};
   if (!plan.fits()) {
-    std::fprintf(stderr, "velmora-sim: rtp: --spins %llu is more than the %llu spins one seed can give without reuse\n",
-                 static_cast<unsigned long long>(o.spins),
-                 static_cast<unsigned long long>(ChunkPlan::kMaxChunks * ChunkPlan::kChunkSpins));
+    if (root) {
+      std::fprintf(stderr, "velmora-sim: rtp: --spins %llu is more than the %llu spins one seed can give without reuse\n",
+                   static_cast<unsigned long long>(o.spins), static_cast<unsigned long long>(ChunkPlan::maxSpins()));
+    }
     return 2;
   }
-  const bool bar = o.progress && ::isatty(STDERR_FILENO);
+  // The binary's digest names the build in a checkpoint (read once, only when one is kept).
+  std::string binaryDigest = "-";
+  if (!o.checkpoint.empty()) {
+    binaryDigest = sha256OfFile("/proc/self/exe");
+    if (binaryDigest.empty()) binaryDigest = "unknown";
+  }
+  const bool bar = root && o.progress && ::isatty(STDERR_FILENO);
   RunInfo info;
   info.seed = o.seed;
   info.level = o.level;
@@ -128,9 +158,13 @@ int rtp(const SimOptions& o) {
 
   std::ostringstream json;
   bool firstJson = true;
+  // The Markdown title goes out with the first sheet, so that a run that fails prints nothing at all.
+  std::string title;
   if (o.format == Format::Markdown) {
-    std::printf("# PAR sheets\n\nBase game, %s spins, line wins over 50 lines; seed %ld, level %d, line bet %lld.\n\n",
-                o.freeSpin ? "free" : "paid", o.seed, o.level, static_cast<long long>(o.bet));
+    char buf[256];
+    std::snprintf(buf, sizeof buf, "# PAR sheets\n\nBase game, %s spins, line wins over 50 lines; seed %ld, level %d, line bet %lld.\n\n",
+                  o.freeSpin ? "free" : "paid", o.seed, o.level, static_cast<long long>(o.bet));
+    title = buf;
   } else {
     json << "{\"machines\":[";
   }
@@ -153,6 +187,11 @@ int rtp(const SimOptions& o) {
       for (int r = 0; r < 5; ++r) lengths[static_cast<size_t>(r)] = static_cast<int32_t>(model.strips[static_cast<size_t>(r)].size());
       settings.empty.checkStops(lengths);
     }
+    settings.cluster = &cluster;
+    settings.checkpoint.path = o.checkpoint;
+    settings.checkpoint.identity = runIdentity(o, name, binaryDigest);
+    settings.checkpoint.everySeconds = o.checkpointEvery;
+    settings.stopAfterSaves = o.stopAfterSaves;
     ProgressBar progress(name);
     if (bar) settings.progress = [&](uint64_t done, uint64_t total) { progress.draw(done, total); };
     PlayerFactory factory;
@@ -179,19 +218,34 @@ int rtp(const SimOptions& o) {
         return std::make_unique<FullPlayer>(std::move(builder), arrangements, o.freeSpin, o.bet, std::move(ownAccount));
       };
     }
-    const auto start = Clock::now();
-    const ParAccumulator acc = runSpins(settings, factory);
-    const double seconds = secondsSince(start);
+    const RunResult run = runRun(settings, factory);
     if (bar) progress.finish();
-    std::fprintf(stderr, "rtp> %s: %llu spins in %.2f s (%sspins/s, %u threads, %s path)\n", name.c_str(),
-                 static_cast<unsigned long long>(acc.spins), seconds, rateText(static_cast<double>(acc.spins) / seconds).c_str(),
-                 threads, info.path.c_str());
+    if (!run.ok) {
+      // No sheet: whatever was counted is not the whole run.
+      if (root) std::fprintf(stderr, "velmora-sim: rtp: %s: %s; no sheet printed\n", name.c_str(), run.error.c_str());
+      return 1;
+    }
+    if (!root) continue;
+    const ParAccumulator& acc = run.total;
+    if (run.resumedChunks != 0) {
+      std::fprintf(stderr, "rtp> %s: resumed from %s: %llu of %llu chunks were done\n", name.c_str(), o.checkpoint.c_str(),
+                   static_cast<unsigned long long>(run.resumedChunks), static_cast<unsigned long long>(plan.chunks()));
+    }
+    if (run.replayedChunks != 0) {
+      std::fprintf(stderr, "rtp> %s: %llu chunks went past their room and were played again from the overflow stretch (%llu draws)\n",
+                   name.c_str(), static_cast<unsigned long long>(run.replayedChunks),
+                   static_cast<unsigned long long>(run.overflowDraws));
+    }
+    const double played = static_cast<double>(acc.spins - std::min(acc.spins, run.resumedChunks * plan.chunkSpins));
+    std::fprintf(stderr, "rtp> %s: %llu spins in %.2f s (%sspins/s, %s x %u threads, %s path, gather %.3f s, merge %.6f s)\n", name.c_str(),
+                 static_cast<unsigned long long>(acc.spins), run.seconds, rateText(played / run.seconds).c_str(),
+                 cluster.describe().c_str(), threads, info.path.c_str(), run.gatherSeconds, run.mergeSeconds);
     if (!o.plot.empty()) {
       const std::string file = plotPathFor(o.plot, name, o.machine == "all");
-      const std::string title = name + (model.title.empty() ? "" : " (" + model.title + ")") + ": RTP of line wins against spins, level " +
-                                std::to_string(o.level);
+      const std::string plotTitle = name + (model.title.empty() ? "" : " (" + model.title + ")") +
+                                    ": RTP of line wins against spins, level " + std::to_string(o.level);
       std::string why;
-      if (!writeConvergencePlot(file, title, convergenceSeries(acc, arrangements), why)) {
+      if (!writeConvergencePlot(file, plotTitle, convergenceSeries(acc, arrangements), why)) {
         std::fprintf(stderr, "velmora-sim: rtp: --plot: %s\n", why.c_str());
         return 1;
       }
@@ -199,6 +253,8 @@ int rtp(const SimOptions& o) {
     }
     if (o.format == Format::Markdown) {
       std::ostringstream md;
+      md << title;
+      title.clear();
       writeMarkdown(md, model, info, acc);
       std::fputs(md.str().c_str(), stdout);
       std::fflush(stdout);
@@ -208,7 +264,7 @@ int rtp(const SimOptions& o) {
       firstJson = false;
     }
   }
-  if (o.format == Format::Json) {
+  if (root && o.format == Format::Json) {
     json << "]}\n";
     std::fputs(json.str().c_str(), stdout);
   }
@@ -297,10 +353,27 @@ int main(int argc, char** argv) {
   }
   const SimOptions& o = *parsed.options;
   stage::setLogToStderr(true);
+
+  // Under mpirun every rank runs this program; only rtp shares its work among them.
+  std::unique_ptr<Cluster> cluster;
+  if (launchedUnderMpi()) {
+    std::string why;
+    cluster = startMpiCluster(why);
+    const char* size = std::getenv("OMPI_COMM_WORLD_SIZE");
+    if (!cluster && size != nullptr && std::atol(size) > 1) {
+      std::fprintf(stderr, "velmora-sim: started as one of %s MPI processes, but %s; run it alone\n", size, why.c_str());
+      return 2;
+    }
+  }
+  if (!cluster) cluster = std::make_unique<LocalCluster>();
+  if (cluster->size() > 1 && o.command != Command::Rtp) {
+    if (cluster->rank() == 0) std::fprintf(stderr, "velmora-sim: only rtp runs on several MPI processes; run %s alone\n", args[0].c_str());
+    return 2;
+  }
   switch (o.command) {
     case Command::Help: std::fputs(usageText(names).c_str(), stdout); return 0;
     case Command::Replay: return replay(o);
-    case Command::Rtp: return rtp(o);
+    case Command::Rtp: return rtp(o, *cluster);
     case Command::Bench: return bench(o);
   }
   return 0;

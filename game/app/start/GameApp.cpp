@@ -85,6 +85,8 @@ bool GameApp::launch() {
   if (packWorkCounter_ == 0) {
     packWorkCounter_ = app::BackgroundWork::add("pack downloads", &AssetsManager::runningWorkers);
   }
+  // A pack download that a stopped process left unfinished starts again from the beginning.
+  AssetsManager::removeIncompleteDownloads(stage::FileUtils::shared().writablePath());
 
   // The title bar's buy and settings buttons open the store and the options.
   installDialogOpeners();

@@ -3,10 +3,14 @@
 // from the classic lobby to the extended one, downloads and extracts the pack and shows its
 // pictures; a later start without a server uses the installed copy; a first visit without a server
 // shows the connection error dialog, whose OK leads back to the classic lobby.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/formats/Png.hpp"
@@ -151,6 +155,47 @@ TEST_F(PacksSession, FirstVisitWithoutAPackServerShowsTheConnectionErrorAndOkGoe
   EXPECT_EQ(buttonSounds, 1) << "only the OK button was pressed";
   EXPECT_EQ(stored("ver-tql-2-cur"), "");
   EXPECT_FALSE(fs::exists(temp.path() / "data/ass-bkq-2"));
+}
+
+TEST_F(PacksSession, ADownloadCutShortByAKillIsRemovedAtTheNextStartAndAFinishedPackageStays) {
+  TrickleServer trickle(0.25);  // the package never finishes
+  ASSERT_GT(trickle.port(), 0);
+  LoopbackServer server(www);
+  ASSERT_GT(server.port(), 0);
+  publishConfig(1, trickle.base());
+  const fs::path data = temp.path() / "data";
+  const fs::path partial = data / ".download-ass-tql-2.zip.part";
+  const fs::path finished = data / ".download-ass-wm-4.zip";
+  {
+    // The game runs until its download has begun, and is killed then.
+    writeFile(temp.path() / "killed.txt", std::string(kToExtendedLobby) + "wait 100000\n");
+    const std::string script = (temp.path() / "killed.txt").string();
+    const std::string logFile = (temp.path() / "killed.log").string();
+    const std::string dataDir = data.string();
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      ::setenv("VELMORA_CONFIG_BASE", server.base().c_str(), 1);
+      const int devnull = ::open("/dev/null", O_WRONLY);
+      ::dup2(devnull, 1);
+      ::dup2(devnull, 2);
+      ::execl(VELMORA_GAME_BINARY, VELMORA_GAME_BINARY, "--headless", "--data-dir", dataDir.c_str(), "--seed", "5",
+              "--script", script.c_str(), "--log", logFile.c_str(), static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    while (!fs::exists(partial) && std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, nullptr, 0);
+  }
+  ASSERT_TRUE(fs::exists(partial)) << e2e::readText((temp.path() / "killed.log").string());
+  writeFile(finished, "a package downloaded in full, its extraction cut short");
+  const std::string log = play("wait 1\nquit\n", "next", server);
+  EXPECT_FALSE(fs::exists(partial)) << log;
+  EXPECT_TRUE(has(log, ">> removed the unfinished download " + partial.string())) << log;
+  EXPECT_TRUE(fs::exists(finished));
 }
 
 }  // namespace

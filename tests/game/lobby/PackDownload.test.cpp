@@ -6,6 +6,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <thread>
 
 #include "engine/audio/Audio.hpp"
@@ -136,6 +137,14 @@ class PackTest : public ::testing::Test {
     }
     return true;
   }
+  // Starts a check and steps frames until its answer has come: the outcome, or nullopt when no
+  // check could be made or no answer came in time.
+  static std::optional<bool> check(AssetsManager& m, double limitSeconds = 15) {
+    std::optional<bool> outcome;
+    if (!m.checkUpdate([&outcome](bool newer) { outcome = newer; })) return std::nullopt;
+    runUntil([&] { return outcome.has_value(); }, limitSeconds);
+    return outcome;
+  }
   static void frames(int n) {
     for (int i = 0; i < n; ++i) stage::Director::shared().step(kFrame);
   }
@@ -160,7 +169,7 @@ TEST_F(PackTest, FirstDownloadFromALoopbackServerReportsProgressThenInstallsTheV
   ASSERT_GT(http.port(), 0);
   Reports reports;
   auto m = manager(http.base(), reports);
-  ASSERT_TRUE(m->checkUpdate()) << log.all();
+  ASSERT_EQ(check(*m), std::optional<bool>(true)) << log.all();
   EXPECT_TRUE(log.has(">>compare version for key:ver-wm-3-cur, recode:0, server:1"));
   EXPECT_TRUE(log.has("there is a new version: 1"));
   m->update();
@@ -200,7 +209,7 @@ TEST_F(PackTest, VersionsCompareAsDecimalIntegers) {
     writeFile(server / "ver-wm-3-srv", c.server);
     Reports reports;
     auto m = manager(fileBase(), reports);
-    EXPECT_EQ(m->checkUpdate(), c.newer);
+    EXPECT_EQ(check(*m), std::optional<bool>(c.newer));
     EXPECT_EQ(m->getServerVersion(), c.server);
     frames(2);
     if (c.newer) {
@@ -233,7 +242,7 @@ TEST_F(PackTest, VersionFileThatCannotBeFetchedReportsANetworkError) {
     Reports reports;
     auto m = manager(c.versionUrl, reports);
     m->setVersionFileTimeout(1);
-    EXPECT_FALSE(m->checkUpdate());
+    EXPECT_EQ(check(*m), std::optional<bool>(false));
     frames(1);
     EXPECT_EQ(reports.errors, std::vector<int>{AssetsManager::errorNetwork});
     EXPECT_TRUE(log.has("can not get version file content, error code is " +
@@ -248,7 +257,7 @@ TEST_F(PackTest, WithoutUsableAddressesNothingIsFetchedNorReported) {
   Reports reports;
   auto noVersionFile = std::make_unique<AssetsManager>(fileBase() + "ass-wm-3.zip", "", storage.string());
   noVersionFile->setDelegate(&reports);
-  EXPECT_FALSE(noVersionFile->checkUpdate());
+  EXPECT_FALSE(noVersionFile->checkUpdate([](bool) { ADD_FAILURE() << "no check to answer"; }));
   fs::copy_file(server / "ass-wm-3.zip", server / "ass-wm-3.tar");
   auto notZip = manager(fileBase(), reports, "ass-wm-3.tar");
   notZip->update();
@@ -340,12 +349,97 @@ TEST_F(PackTest, ManagerGoneDuringTheDownloadStopsItsWorker) {
                                            storage.string());
   m->setDelegate(&reports);
   m->update();
-  EXPECT_TRUE(m->isDownloading());
+  ASSERT_TRUE(runUntil([&] { return m->isDownloading(); })) << log.all();
   frames(3);
   m.reset();  // cancels the transfer and joins the worker
   EXPECT_EQ(AssetsManager::runningWorkers(), 0);
   frames(3);
   EXPECT_FALSE(reports.done());
+}
+
+TEST_F(PackTest, PackageThatTricklesBelowTheSpeedFloorIsGivenUpAsANetworkError) {
+  writeFile(server / "ver-wm-3-srv", "1");
+  TrickleServer trickle(0.25);  // 4 bytes a second of a promised megabyte
+  ASSERT_GT(trickle.port(), 0);
+  Reports reports;
+  auto m = std::make_unique<AssetsManager>(trickle.base() + "ass-wm-3.zip", fileBase() + "ver-wm-3-srv",
+                                           storage.string());
+  m->setDelegate(&reports);
+  m->setKeyOfVersion("ver-wm-3-cur");
+  m->setKeyOfDownloadedVersion("ver-wm-3-srv");
+  m->setLowSpeedLimit(1024, 2);
+  const auto started = std::chrono::steady_clock::now();
+  m->update();
+  ASSERT_TRUE(runUntil([&] { return reports.done(); }, 20)) << log.all();
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  EXPECT_LT(seconds, 10.0);
+  EXPECT_EQ(reports.errors, std::vector<int>{AssetsManager::errorNetwork});
+  EXPECT_TRUE(log.has("error when download package")) << log.all();
+  EXPECT_TRUE(log.has("too slow")) << log.all();
+  EXPECT_EQ(store().getString("ver-wm-3-cur"), "");
+  EXPECT_EQ(store().getString("ver-wm-3-srv"), "");
+  EXPECT_FALSE(fs::exists(m->getPackagePath()));
+  EXPECT_FALSE(fs::exists(m->getPackagePath() + AssetsManager::kPartialSuffix));
+  EXPECT_EQ(AssetsManager::runningWorkers(), 0);
+}
+
+TEST_F(PackTest, UnfinishedDownloadsGoAndFinishedPackagesStay) {
+  Reports reports;
+  auto m = manager(fileBase(), reports);
+  const std::string package = m->getPackagePath();
+  const std::string partial = package + AssetsManager::kPartialSuffix;
+  writeFile(partial, "half a package");
+  writeFile(storage / ".download-ass-tql-2.zip.part", "another half");
+  writeFile(storage / ".download-ass-wm-4.zip", "a finished package waiting for its extraction");
+  writeFile(storage / "ass-wm-3/notes.part", "content of a pack");
+  writeFile(storage / "keep.part", "not a download");
+  EXPECT_EQ(AssetsManager::removeIncompleteDownloads(storagePath()), 2);
+  EXPECT_FALSE(fs::exists(partial));
+  EXPECT_FALSE(fs::exists(storage / ".download-ass-tql-2.zip.part"));
+  EXPECT_TRUE(fs::exists(storage / ".download-ass-wm-4.zip"));
+  EXPECT_TRUE(fs::exists(storage / "ass-wm-3/notes.part"));
+  EXPECT_TRUE(fs::exists(storage / "keep.part"));
+  EXPECT_TRUE(log.has(">> removed the unfinished download " + partial)) << log.all();
+  EXPECT_EQ(AssetsManager::removeIncompleteDownloads((temp.path() / "absent").string()), 0);
+}
+
+TEST_F(PackTest, AnUnansweredVersionRequestNeverHoldsUpAFrame) {
+  SilentPort silent;  // accepts the connection and never answers
+  struct Probe : PackLoading {
+    Probe() : PackLoading("Probe") {}
+    using PackLoading::startPackCheck;
+    void startPreload() override { ++preloads; }
+    void showConnError() override { ++dialogs; }
+    int preloads = 0;
+    int dialogs = 0;
+  };
+  auto probe = std::make_unique<Probe>();
+  using Clock = std::chrono::steady_clock;
+  auto t0 = Clock::now();
+  probe->startPackCheck(PackNames::machine(3, silent.base()));
+  double longest = std::chrono::duration<double>(Clock::now() - t0).count();
+  ASSERT_NE(probe->getAssetsManager(), nullptr);
+  EXPECT_TRUE(probe->getAssetsManager()->isChecking());
+  // Two seconds of frames while the server keeps silent: each one is quick.
+  int stepped = 0;
+  const auto end = Clock::now() + std::chrono::seconds(2);
+  while (Clock::now() < end) {
+    t0 = Clock::now();
+    stage::Director::shared().step(kFrame);
+    longest = std::max(longest, std::chrono::duration<double>(Clock::now() - t0).count());
+    ++stepped;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  EXPECT_LT(longest, 0.25);
+  EXPECT_GT(stepped, 100);
+  EXPECT_TRUE(probe->getAssetsManager()->isChecking());
+  EXPECT_EQ(probe->preloads + probe->dialogs, 0);
+  EXPECT_FALSE(log.has(">>compare version"));
+  // Leaving the scene meanwhile cancels the request.
+  t0 = Clock::now();
+  probe.reset();
+  EXPECT_LT(std::chrono::duration<double>(Clock::now() - t0).count(), 3.0);
+  EXPECT_EQ(AssetsManager::runningWorkers(), 0);
 }
 
 TEST_F(PackTest, ServerAddressComesFromTheStoreOnlyWhenItIsAnAcceptedOne) {
@@ -400,6 +494,12 @@ TEST_F(PackTest, CheckThatCanReportNothingStartsThePreloadAtOnce) {
   for (const PackNames& names : {noVersionFile, notZip}) {
     PackProbe probe;
     probe.startPackCheck(names);
+    // Without a version file nothing is fetched; a package the downloader refuses is known once the
+    // version file has come.
+    if (names.versionFileUrl.empty()) {
+      EXPECT_EQ(probe.preloads, 1);
+    }
+    EXPECT_TRUE(runUntil([&] { return probe.preloads > 0; })) << names.packageUrl;
     EXPECT_EQ(probe.preloads, 1) << names.packageUrl;
     EXPECT_EQ(probe.getAssetsManager(), nullptr);
     frames(2);

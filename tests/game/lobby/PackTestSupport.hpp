@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
@@ -163,6 +164,65 @@ class LoopbackServer {
   LoopbackServer(const LoopbackServer&) = delete;
   LoopbackServer& operator=(const LoopbackServer&) = delete;
 
+  [[nodiscard]] int port() const { return port_; }
+  [[nodiscard]] std::string base() const { return "http://127.0.0.1:" + std::to_string(port_) + "/"; }
+
+ private:
+  pid_t pid_ = -1;
+  int port_ = 0;
+};
+
+// An HTTP server on a free loopback port (python3) that answers every request with a status line,
+// headers promising `length` bytes, and then one byte every `interval` seconds: a peer that never
+// quite stalls and never finishes. A request for a version file (a path ending in "-srv") gets
+// `version` at once. Stopped when it goes.
+class TrickleServer {
+ public:
+  explicit TrickleServer(double interval, long length = 1 << 20, const std::string& version = "1") {
+    const std::string script =
+        "import socket, sys, threading, time\n"
+        "s = socket.socket(); s.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)\n"
+        "s.bind(('127.0.0.1', 0)); s.listen(8)\n"
+        "print('port', s.getsockname()[1], flush=True)\n"
+        "def serve(c):\n"
+        "  try:\n"
+        "    if c.recv(65536).split(b' ')[1].endswith(b'-srv'):\n"
+        "      c.sendall(b'HTTP/1.1 200 OK\\r\\nContent-Length: " + std::to_string(version.size()) +
+        "\\r\\nConnection: close\\r\\n\\r\\n" + version + "'); c.close(); return\n"
+        "    c.sendall(b'HTTP/1.1 200 OK\\r\\nContent-Length: " + std::to_string(length) +
+        "\\r\\n\\r\\n')\n"
+        "    while True:\n"
+        "      c.sendall(b'x'); time.sleep(" + std::to_string(interval) + ")\n"
+        "  except OSError:\n"
+        "    pass\n"
+        "while True:\n"
+        "  c, _ = s.accept(); threading.Thread(target=serve, args=(c,), daemon=True).start()\n";
+    int out[2];
+    if (::pipe(out) != 0) return;
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      ::dup2(out[1], 1);
+      ::close(out[0]);
+      ::close(out[1]);
+      ::execlp("python3", "python3", "-u", "-c", script.c_str(), static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    ::close(out[1]);
+    FILE* in = ::fdopen(out[0], "r");
+    char line[128] = {0};
+    if (in != nullptr && std::fgets(line, sizeof line, in) != nullptr && std::strncmp(line, "port ", 5) == 0) {
+      port_ = std::atoi(line + 5);
+    }
+    if (in != nullptr) std::fclose(in);
+  }
+  ~TrickleServer() {
+    if (pid_ > 0) {
+      ::kill(pid_, SIGTERM);
+      ::waitpid(pid_, nullptr, 0);
+    }
+  }
+  TrickleServer(const TrickleServer&) = delete;
+  TrickleServer& operator=(const TrickleServer&) = delete;
   [[nodiscard]] int port() const { return port_; }
   [[nodiscard]] std::string base() const { return "http://127.0.0.1:" + std::to_string(port_) + "/"; }
 

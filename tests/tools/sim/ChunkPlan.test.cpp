@@ -26,17 +26,56 @@ TEST(ChunkPlan, CutsARunIntoFixedChunksWithAShorterLastOne) {
   EXPECT_EQ(plan.spinsOf(3), 100u);
   EXPECT_EQ(plan.spinsOf(4), 0u);
   EXPECT_TRUE(plan.fits());
-  ChunkPlan huge{ChunkPlan::kChunkSpins * (ChunkPlan::kMaxChunks + 1), ChunkPlan::kChunkSpins};
-  EXPECT_FALSE(huge.fits());
+  EXPECT_TRUE((ChunkPlan{ChunkPlan::maxSpins(), ChunkPlan::kChunkSpins}.fits()));
+  EXPECT_FALSE((ChunkPlan{ChunkPlan::maxSpins() + 1, ChunkPlan::kChunkSpins}.fits()));
 }
 
-TEST(ChunkPlan, GivesEveryChunkItsOwnStretchOfTheSequence) {
-  // Chunk c starts (c + 1) * 2^30 draws after srand48(S); neighbouring chunks therefore differ.
-  Lrand48 a = chunkGenerator(1, 0);
-  Lrand48 b = chunkGenerator(1, 1);
-  EXPECT_EQ(a.state, advanced(1, uint64_t{1} << 30).state);
-  EXPECT_EQ(b.state, advanced(1, uint64_t{2} << 30).state);
-  EXPECT_NE(a.next(), b.next());
+TEST(ChunkPlan, ReachesATrillionSpinsPerSeed) {
+  EXPECT_GE(ChunkPlan::maxSpins(), uint64_t{1000000000000});
+  EXPECT_TRUE((ChunkPlan{1000000000000, ChunkPlan::kChunkSpins}.fits()));
+}
+
+TEST(ChunkPlan, KeepsTheChunksOfEarlierRunsWhereTheyWere) {
+  // Runs of up to 2^18 - 1 chunks draw as they always did: chunk c from draw (c + 1) * 2^30.
+  for (uint64_t c : {uint64_t{0}, uint64_t{1}, uint64_t{1000}, ChunkPlan::kStrides - 1}) {
+    EXPECT_EQ(ChunkPlan::firstDraw(c), (c + 1) << 30) << c;
+  }
+  EXPECT_EQ(chunkGenerator(1, 0).state, advanced(1, uint64_t{1} << 30).state);
+}
+
+TEST(ChunkPlan, GivesEveryChunkARoomOfItsOwn) {
+  // Sorted by first draw, the rooms of all chunks follow one another without a gap or an overlap,
+  // from the end of stride 0 to the end of the period.
+  const uint64_t m = ChunkPlan::kStrides;
+  const uint64_t room = ChunkPlan::kRoomDraws;
+  EXPECT_EQ(ChunkPlan::firstDraw(m), (uint64_t{1} << 30) + room);  // second room of stride 1
+  EXPECT_EQ(ChunkPlan::firstDraw(2 * m), (uint64_t{1} << 30) + 2 * room);
+  EXPECT_EQ(ChunkPlan::firstDraw(15 * m + m - 1) + room, uint64_t{1} << 48);
+  // Room j of stride s is chunk (s - 1) + j * M: every slot belongs to exactly one chunk.
+  for (uint64_t s : {uint64_t{1}, uint64_t{2}, uint64_t{77777}, m}) {
+    for (uint64_t j = 0; j < ChunkPlan::kRoomsPerStride; ++j) {
+      EXPECT_EQ(ChunkPlan::firstDraw((s - 1) + j * m), (s << 30) + j * room) << s << " " << j;
+    }
+  }
+  // Stride 0 holds the strip build and the overflow stretch, below every room.
+  EXPECT_LE(ChunkPlan::kOverflowEnd, ChunkPlan::firstDraw(0));
+  // Base-game spins can never fill a room.
+  EXPECT_LE(kBaseSpinDrawBound * ChunkPlan::kChunkSpins, room);
+}
+
+TEST(ChunkPlan, MeasuresTheDrawsBetweenTwoStates) {
+  for (long seed : {0L, 1L, -7L}) {
+    Lrand48 start;
+    start.seed(seed);
+    Lrand48 stepped = start;
+    for (uint64_t n = 0; n < 3000; ++n) {
+      ASSERT_EQ(drawsBetween(start, stepped), n) << "seed " << seed;
+      stepped.next();
+    }
+    for (uint64_t n : {uint64_t{1} << 26, (uint64_t{1} << 26) + 1, uint64_t{123456789012345}, (uint64_t{1} << 48) - 1}) {
+      EXPECT_EQ(drawsBetween(start, advanced(start, n)), n) << "seed " << seed << " n " << n;
+    }
+  }
 }
 
 TEST(ChunkPlan, StartsAPrivateRandomWhereTheChunkGeneratorStands) {

@@ -46,6 +46,18 @@ TEST(SimOptions, ReadsRtpWithAllMachinesThreadsFormatAndPowersOfTen) {
   EXPECT_GT(p.options->spins, 0u);
 }
 
+TEST(SimOptions, ReadsTheCheckpointOptions) {
+  ParsedOptions p = parse({"rtp", "--machine", "slots1", "--spins", "5", "--checkpoint", "run.ckpt", "--checkpoint-every=0"});
+  ASSERT_TRUE(p.options) << p.error;
+  EXPECT_EQ(p.options->checkpoint, "run.ckpt");
+  EXPECT_EQ(p.options->checkpointEvery, 0.0);
+  EXPECT_EQ(p.options->stopAfterSaves, 0u);
+  ParsedOptions d = parse({"rtp", "--machine", "slots1", "--spins", "5", "--checkpoint", "run.ckpt", "--stop-after-saves", "3"});
+  ASSERT_TRUE(d.options) << d.error;
+  EXPECT_EQ(d.options->checkpointEvery, 60.0);
+  EXPECT_EQ(d.options->stopAfterSaves, 3u);
+}
+
 TEST(SimOptions, RefusesBadLinesNamingTheOption) {
   struct Case {
     std::vector<std::string> args;
@@ -71,6 +83,13 @@ TEST(SimOptions, RefusesBadLinesNamingTheOption) {
       {{"rtp", "--machine", "slots1", "--spins", "5", "--spins", "6"}, "option --spins is given twice"},
       {{"rtp", "--machine", "slots1", "--spins", "5", "--speed"}, "unknown option '--speed'"},
       {{"replay", "--machine", "slots1", "--seed", "1", "--spins", "1", "--free=yes"}, "option --free takes no value"},
+      {{"rtp", "--machine", "all", "--spins", "5", "--checkpoint", "f"}, "--checkpoint needs one machine, not all"},
+      {{"rtp", "--machine", "slots1", "--spins", "5", "--checkpoint="}, "--checkpoint needs a file name"},
+      {{"rtp", "--machine", "slots1", "--spins", "5", "--checkpoint-every", "5"}, "--checkpoint-every needs --checkpoint"},
+      {{"rtp", "--machine", "slots1", "--spins", "5", "--checkpoint", "f", "--checkpoint-every", "-1"},
+       "--checkpoint-every needs seconds from 0 to 86400, got '-1'"},
+      {{"rtp", "--machine", "slots1", "--spins", "5", "--stop-after-saves", "1"}, "--stop-after-saves needs --checkpoint"},
+      {{"replay", "--machine", "slots1", "--seed", "1", "--spins", "1", "--checkpoint", "f"}, "does not apply to replay"},
   };
   for (const Case& c : cases) {
     ParsedOptions p = parse(c.args);

@@ -1,0 +1,21 @@
+# Writes OUT (a C++ source defining velmora::sim::buildCommit) from the commit of SOURCE_DIR, and
+# touches it only when the text changes, so that a build without a new commit recompiles nothing.
+execute_process(COMMAND git -C "${SOURCE_DIR}" rev-parse HEAD OUTPUT_VARIABLE commit OUTPUT_STRIP_TRAILING_WHITESPACE
+                RESULT_VARIABLE failed ERROR_QUIET)
+if(failed OR commit STREQUAL "")
+  set(commit "unknown")
+else()
+  execute_process(COMMAND git -C "${SOURCE_DIR}" status --porcelain --untracked-files=no OUTPUT_VARIABLE changes ERROR_QUIET)
+  if(NOT changes STREQUAL "")
+    string(APPEND commit "+changes")
+  endif()
+endif()
+set(text "#include \"tools/sim/BuildId.hpp\"\n\nnamespace velmora::sim {\n\nconst char* buildCommit() { return \"${commit}\"; }\n\n}  // namespace velmora::sim\n")
+if(EXISTS "${OUT}")
+  file(READ "${OUT}" old)
+else()
+  set(old "")
+endif()
+if(NOT old STREQUAL text)
+  file(WRITE "${OUT}" "${text}")
+endif()
