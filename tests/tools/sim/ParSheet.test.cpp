@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <sstream>
+#include <vector>
 
 namespace velmora::sim {
 namespace {
@@ -158,4 +160,38 @@ TEST(ParSheet, GivesTheSpreadAndTheBatchMeansIntervalOverArrangements) {
 }
 
 }  // namespace
+TEST(ParAccumulator, JoinsTheStopsOfItsChunksInChunkOrderWhateverTheMergeOrder) {
+  // Four chunks of stops on a reel of 8 and one of 5 (5 has a middle stop, left out of the runs);
+  // merged in any order, the joined sequence is the one of all stops in chunk order.
+  const std::array<int32_t, 5> lengths{8, 5, 8, 8, 8};
+  ParAccumulator shape(1, 50);
+  shape.checkStops(lengths);
+  std::vector<ParAccumulator> chunks;
+  std::vector<StopSequence> inOrder;
+  for (int32_t l : lengths) inOrder.emplace_back(l);
+  for (uint64_t c = 0; c < 4; ++c) {
+    ParAccumulator chunk = shape;
+    for (int i = 0; i < 9; ++i) {
+      const std::array<int, 5> stops{static_cast<int>((c * 3 + static_cast<uint64_t>(i * i)) % 8), static_cast<int>((c + static_cast<uint64_t>(i)) % 5), 7 - i % 8, i % 2 == 0 ? 7 : 0, 3};
+      chunk.addStops(stops);
+      for (size_t r = 0; r < 5; ++r) inOrder[r].add(stops[r]);
+    }
+    chunk.addChunk(c, 9, 0, 0);
+    chunks.push_back(chunk);
+  }
+  for (const std::vector<size_t>& order : {std::vector<size_t>{0, 1, 2, 3}, {3, 1, 0, 2}, {2, 3, 0, 1}}) {
+    ParAccumulator total = shape;
+    for (size_t c : order) total.merge(chunks[c]);
+    const std::vector<StopSequence> joined = total.joinedStops();
+    ASSERT_EQ(joined.size(), 5u);
+    for (size_t r = 0; r < 5; ++r) {
+      EXPECT_EQ(joined[r].counts, inOrder[r].counts) << r;
+      EXPECT_EQ(joined[r].n, inOrder[r].n) << r;
+      EXPECT_EQ(joined[r].lagProducts, inOrder[r].lagProducts) << "reel " << r << ", order " << order[0] << order[1];
+      EXPECT_EQ(joined[r].runs, inOrder[r].runs) << "reel " << r << ", order " << order[0] << order[1];
+      EXPECT_EQ(joined[r].high, inOrder[r].high) << r;
+    }
+  }
+}
+
 }  // namespace velmora::sim
