@@ -2,15 +2,17 @@
 // again for every session and level change, so a player meets many arrangements. A run therefore
 // builds the strips again at fixed points of the chunk plan: chunk c plays arrangement
 // c / kChunksPerArrangement, whatever the thread count. Arrangement a takes its strip draws from the
-// seed's lrand48 sequence inside the last kBuildReserve = 2^25 draws before its first chunk, at
-// (a·K + 1)·2^30 − 2^25 + (a·10368889 mod 2^24). A build takes one draw per strip position (fewer
-// than 2^11), so it ends more than 2^24 − 2^11 draws before the chunk, and the chunk before uses far
-// fewer than 2^30 − 2^25 draws: no build shares a draw with a spin or with another build. The shift
-// a·10368889 mod 2^24 (an odd number near 0.618·2^24) spreads the builds over the 2^24 draws after
-// which the low 24 bits of lrand48's state repeat (2^30 is a multiple of that): builds at the same
-// place before every chunk would all draw the same values modulo a power of two, and builds close
-// together would draw nearly the same. With one arrangement the strips are built once from the
-// first draws of srand48(S), as replay builds them.
+// build area of its first chunk's room (ChunkPlan: the room's first 2^25 draws, where no spin draws),
+// starting at r(a·K) + e(a), e(a) = (a·10368889 + 2^23) mod 2^24. A build takes one draw per strip
+// position (fewer than 2^11), so it ends before r(a·K) + 2^24 + 2^11 < r(a·K) + 2^25: inside the
+// build area, away from every chunk's draws, from the overflow stretch (which lies below 2^30) and
+// from every other build (each room holds at most one). The shift e(a) spreads the builds over the
+// 2^24 draws after which the low 24 bits of lrand48's state repeat (every room starts at a multiple
+// of that): builds at the same place of every room would all draw the same values modulo a power of
+// two. The half cycle 2^23 keeps every build's first draw off the low bits any chunk starts from
+// ((c + 1)·10368889 mod 2^24 equals e(a) only for c = a − 1 + 2^23 modulo 2^24, beyond the last
+// chunk). With one arrangement the strips are built once from the first draws of srand48(S), as
+// replay builds them.
 #pragma once
 
 #include <cstdint>
@@ -22,7 +24,6 @@ namespace velmora::sim {
 
 struct ArrangementPlan {
   static constexpr uint64_t kChunksPerArrangement = 1;
-  static constexpr uint64_t kBuildReserve = uint64_t{1} << 25;
 
   bool many = true;  // false: one arrangement, built from the seed's first draws
 
@@ -31,8 +32,12 @@ struct ArrangementPlan {
     const uint64_t chunks = plan.chunks();
     return !many ? (chunks ? 1 : 0) : (chunks + kChunksPerArrangement - 1) / kChunksPerArrangement;
   }
-  // Where inside its reserve arrangement a's build starts.
-  [[nodiscard]] static uint64_t buildShift(uint64_t a) { return (a * 10368889) % (kBuildReserve / 2); }
+  // Where inside its build area arrangement a's build starts, e(a).
+  [[nodiscard]] static uint64_t buildShift(uint64_t a) {
+    return (a * ChunkPlan::kLowBitStep + ChunkPlan::kLowCycle / 2) % ChunkPlan::kLowCycle;
+  }
+  // The first draw of arrangement a's build.
+  [[nodiscard]] static uint64_t buildDraw(uint64_t a) { return ChunkPlan::roomStart(a * kChunksPerArrangement) + buildShift(a); }
   // The generator the strips of arrangement a draw from.
   [[nodiscard]] Lrand48 generator(long seed, uint64_t a) const {
     if (!many) {
@@ -40,7 +45,7 @@ struct ArrangementPlan {
       g.seed(seed);
       return g;
     }
-    return advanced(seed, ((a * kChunksPerArrangement + 1) << ChunkPlan::kStrideBits) - kBuildReserve + buildShift(a));
+    return advanced(seed, buildDraw(a));
   }
 };
 

@@ -64,7 +64,7 @@ struct RunSettings {
   CheckpointSettings checkpoint;
   // Testing: the first process stops (as if killed) after saving this many checkpoints; 0 never.
   unsigned stopAfterSaves = 0;
-  // Testing: the room of a chunk in draws (the plan's 2^26 when 0).
+  // Testing: the room of every chunk in draws (the plan's, ChunkPlan::roomOf, when 0 or larger).
   uint64_t roomDraws = 0;
 };
 
