@@ -6,12 +6,14 @@
 #include "engine/base/Log.hpp"
 #include "engine/base/MainQueue.hpp"
 #include "engine/core/ActionManager.hpp"
+#include "engine/core/MenuItem.hpp"
 #include "engine/core/Node.hpp"
 #include "engine/core/Ref.hpp"
 #include "engine/core/RenderBackend.hpp"
 #include "engine/core/Renderer.hpp"
 #include "engine/core/Scene.hpp"
 #include "engine/core/Scheduler.hpp"
+#include "engine/core/TableView.hpp"
 #include "engine/core/TouchDispatcher.hpp"
 #include "engine/core/Transition.hpp"
 
@@ -220,10 +222,85 @@ void Director::queueFrameTouch(TouchPhase phase, int id, Vec2 framePointTopLeft)
 }
 
 void Director::queueTouch(TouchPhase phase, int id, Vec2 worldPoint) {
-  input_.push_back({InputEvent::Kind::Touch, phase, id, worldPoint});
+  input_.push_back({InputEvent::Kind::Touch, phase, id, worldPoint, {}, 0});
 }
 
-void Director::queueBackKey() { input_.push_back({InputEvent::Kind::BackKey, TouchPhase::Began, 0, {}}); }
+void Director::queueBackKey() { input_.push_back({InputEvent::Kind::BackKey, TouchPhase::Began, 0, {}, {}, 0}); }
+
+void Director::queueShortcut(const std::string& name, bool down) {
+  input_.push_back({InputEvent::Kind::Shortcut, down ? TouchPhase::Began : TouchPhase::Ended, 0, {}, name, 0});
+}
+
+void Director::cancelShortcuts() {
+  input_.push_back({InputEvent::Kind::Shortcut, TouchPhase::Cancelled, 0, {}, {}, 0});
+}
+
+void Director::queueScroll(Vec2 framePointTopLeft, float dx) {
+  input_.push_back({InputEvent::Kind::Scroll, TouchPhase::Began, 0, convertToGL(framePointTopLeft), {}, dx});
+}
+
+namespace {
+
+// The last button in drawing order under node with the shortcut whose whole chain is visible.
+MenuItem* findShortcut(Node* node, const std::string& name) {
+  if (node == nullptr || !node->isVisible()) return nullptr;
+  MenuItem* found = nullptr;
+  if (auto* item = dynamic_cast<MenuItem*>(node); item != nullptr && item->getShortcut() == name) found = item;
+  for (Node* child : node->getChildren()) {
+    if (MenuItem* below = findShortcut(child, name)) found = below;
+  }
+  return found;
+}
+
+// Touches of keys take ids far from those of fingers and the mouse.
+constexpr int kFirstShortcutTouch = 1 << 20;
+
+}  // namespace
+
+void Director::dispatchScroll(const InputEvent& e) {
+  // A finger goes down where the pointer is: if a table takes it, the table scrolls; whatever took
+  // it gets a cancel, so no button is pressed.
+  constexpr int kScrollTouch = kFirstShortcutTouch - 1;
+  TouchDispatcher& d = TouchDispatcher::shared();
+  d.touchBegan(kScrollTouch, e.world);
+  TableView* table = nullptr;
+  for (TouchHandler* h : d.claimersOf(kScrollTouch)) {
+    if (auto* t = dynamic_cast<TableView*>(h)) {
+      table = t;
+      break;
+    }
+  }
+  RefPtr<TableView> keep(table);
+  d.touchCancelled(kScrollTouch);
+  if (table != nullptr) table->scrollBy(e.scroll);
+}
+
+void Director::dispatchShortcut(const InputEvent& e) {
+  TouchDispatcher& d = TouchDispatcher::shared();
+  if (e.phase == TouchPhase::Cancelled) {
+    for (const HeldShortcut& h : heldShortcuts_) d.touchCancelled(h.touchId);
+    heldShortcuts_.clear();
+    return;
+  }
+  auto held = std::find_if(heldShortcuts_.begin(), heldShortcuts_.end(),
+                           [&](const HeldShortcut& h) { return h.name == e.shortcut; });
+  if (e.phase == TouchPhase::Ended) {
+    if (held == heldShortcuts_.end()) return;
+    const HeldShortcut h = *held;
+    heldShortcuts_.erase(held);
+    d.touchEnded(h.touchId, h.world);
+    return;
+  }
+  if (held != heldShortcuts_.end() || e.shortcut.empty()) return;  // already down
+  MenuItem* item = findShortcut(running_, e.shortcut);
+  if (item == nullptr) return;
+  const Size size = item->getContentSize();
+  const Vec2 centre = item->convertToWorldSpace({size.width / 2, size.height / 2});
+  int id = kFirstShortcutTouch;
+  while (std::any_of(heldShortcuts_.begin(), heldShortcuts_.end(), [&](const HeldShortcut& h) { return h.touchId == id; })) ++id;
+  heldShortcuts_.push_back({e.shortcut, id, centre});
+  d.touchBegan(id, centre);
+}
 
 void Director::dispatchInput() {
   std::vector<InputEvent> events;
@@ -232,6 +309,14 @@ void Director::dispatchInput() {
   for (const InputEvent& e : events) {
     if (e.kind == InputEvent::Kind::BackKey) {
       d.backKey();
+      continue;
+    }
+    if (e.kind == InputEvent::Kind::Shortcut) {
+      dispatchShortcut(e);
+      continue;
+    }
+    if (e.kind == InputEvent::Kind::Scroll) {
+      dispatchScroll(e);
       continue;
     }
     switch (e.phase) {
@@ -327,6 +412,7 @@ void Director::reset() {
   animating_ = true;
   setNotificationNode(nullptr);
   input_.clear();
+  heldShortcuts_.clear();
   MainQueue::shared().clear();
   for (int i = 0; i < 16 && ReleasePool::shared().drain() > 0; ++i) {
   }

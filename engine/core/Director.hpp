@@ -21,6 +21,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/core/Color.hpp"
@@ -103,6 +104,18 @@ class Director {
   void queueTouch(TouchPhase phase, int id, Vec2 worldPoint);
   // The back key.
   void queueBackKey();
+  // A keyboard shortcut goes down or up. While it is down, a touch rests on the centre of the
+  // visible button with that shortcut (MenuItem::setShortcut) in the running scene, as a finger
+  // would: whatever that touch reaches decides, so a dialog, a lock or a bonus round over the
+  // button takes the key as it would take a tap, and a key held is a long press. Nothing happens
+  // when no such button is on screen. A key going up ends its touch where it began.
+  void queueShortcut(const std::string& name, bool down);
+  // Every shortcut still down is let go without pressing its button (the touches are cancelled).
+  void cancelShortcuts();
+  // The mouse wheel at a frame pixel position (origin top left) moves a scrolling table by dx
+  // world points, as a drag that starts there would: only when the table is what a finger put down
+  // there reaches first (not a button, not a dialog over it).
+  void queueScroll(Vec2 framePointTopLeft, float dx);
 
   // ---- Time ----
 
@@ -150,11 +163,20 @@ class Director {
 
  private:
   struct InputEvent {
-    enum class Kind { Touch, BackKey } kind;
+    enum class Kind { Touch, BackKey, Shortcut, Scroll } kind;
     TouchPhase phase;
     int id;
     Vec2 world;
+    std::string shortcut;  // Shortcut: its name; Began for down, Ended for up, Cancelled
+    float scroll = 0;      // Scroll: how far
   };
+  struct HeldShortcut {
+    std::string name;
+    int touchId;
+    Vec2 world;
+  };
+  void dispatchShortcut(const InputEvent& e);
+  void dispatchScroll(const InputEvent& e);
   void dispatchInput();
   void applyNextScene();
   void purge();
@@ -175,6 +197,7 @@ class Director {
   ResolutionPolicy policy_ = ResolutionPolicy::ShowAll;
 
   std::vector<InputEvent> input_;
+  std::vector<HeldShortcut> heldShortcuts_;
   float deltaTime_ = 0;
   std::uint64_t frames_ = 0;
   double totalTime_ = 0;

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "engine/core/Node.hpp"
@@ -35,12 +36,16 @@ class MenuItem : public Node {
   void setCallback(Callback callback) { callback_ = std::move(callback); }
   // The item's rectangle in its parent's space.
   [[nodiscard]] Rect rect() const { return getBoundingBox(); }
+  // The name of a keyboard shortcut that presses this item (Director::queueShortcut); "" for none.
+  void setShortcut(std::string name) { shortcut_ = std::move(name); }
+  [[nodiscard]] const std::string& getShortcut() const { return shortcut_; }
 
  protected:
   MenuItem() = default;
 
  private:
   Callback callback_;
+  std::string shortcut_;
   bool enabled_ = true;
   bool selected_ = false;
 };

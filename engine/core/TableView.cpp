@@ -81,6 +81,12 @@ void TableView::setContentOffset(Vec2 offset) {
   if (delegate_) delegate_->scrollViewDidScroll(this);
 }
 
+void TableView::scrollBy(float dx) {
+  gliding_ = false;
+  speed_ = 0;
+  setContentOffset(getContentOffset() + Vec2{dx, 0});
+}
+
 void TableView::enterHook() {
   Layer::enterHook();
   scheduleUpdate();

@@ -75,6 +75,8 @@ class TableView : public Layer {
   [[nodiscard]] float minContentOffsetX() const;
   // True while a finger drags the content or it glides.
   [[nodiscard]] bool isScrolling() const { return dragging_ || gliding_; }
+  // Moves the content by dx as a drag of dx would (no glide after it), within its bounds.
+  void scrollBy(float dx);
   // The gliding speed in points per second.
   [[nodiscard]] float getGlideSpeed() const { return speed_; }
 

@@ -117,6 +117,12 @@ void TouchDispatcher::touchBegan(int id, Vec2 location) {
   if (it != active_.end() && it->second == active && active->claimers.empty()) active_.erase(it);
 }
 
+std::vector<TouchHandler*> TouchDispatcher::claimersOf(int id) const {
+  auto it = active_.find(id);
+  if (it == active_.end()) return {};
+  return it->second->claimers;
+}
+
 void TouchDispatcher::touchMoved(int id, Vec2 location) {
   auto it = active_.find(id);
   if (it == active_.end()) return;

@@ -53,6 +53,8 @@ class TouchDispatcher {
   void touchCancelled(int id);
   // Cancels every touch in progress.
   void cancelAllTouches();
+  // The handlers that claimed a touch in progress, in dispatch order (empty when it is not down).
+  [[nodiscard]] std::vector<TouchHandler*> claimersOf(int id) const;
 
   // Back key: a handler is any callable; returns an id for removeBackKeyHandler.
   int addBackKeyHandler(std::function<void()> handler);

@@ -2,6 +2,7 @@
 
 #include <curl/curl.h>
 #include <strings.h>
+#include <sys/stat.h>
 
 #include <atomic>
 #include <cerrno>
@@ -62,10 +63,38 @@ void globalInit() {
   std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
+// For a file:// address, why it cannot be read as a document ("" when it can): libcurl would open a
+// FIFO or a device and wait on it (or read it for ever), so only a regular file is handed over.
+std::string unreadableLocalFile(const std::string& url) {
+  if (url.size() < 7 || strncasecmp(url.c_str(), "file://", 7) != 0) return {};
+  CURLU* parsed = curl_url();
+  if (!parsed) return "cannot read the address";
+  std::string why;
+  char* path = nullptr;
+  if (curl_url_set(parsed, CURLUPART_URL, url.c_str(), CURLU_NON_SUPPORT_SCHEME) != CURLUE_OK ||
+      curl_url_get(parsed, CURLUPART_PATH, &path, CURLU_URLDECODE) != CURLUE_OK || path == nullptr) {
+    why = "cannot read the address";
+  } else {
+    struct stat info {};
+    if (::stat(path, &info) != 0) {
+      why = std::string(path) + ": " + std::strerror(errno);
+    } else if (!S_ISREG(info.st_mode)) {
+      why = std::string(path) + " is not a regular file";
+    }
+  }
+  curl_free(path);
+  curl_url_cleanup(parsed);
+  return why;
+}
+
 HttpResponse performWith(const HttpRequest& request, const std::atomic<bool>* cancel) {
   globalInit();
   HttpResponse response;
   response.url = request.url;
+  if (std::string why = unreadableLocalFile(request.url); !why.empty()) {
+    response.error = why;
+    return response;
+  }
   CURL* curl = curl_easy_init();
   if (!curl) {
     response.error = "cannot start a transfer";

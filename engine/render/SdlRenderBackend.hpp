@@ -8,6 +8,16 @@
 // (One or SrcAlpha, OneMinusSrcAlpha) -> SDL blend, additive (One or SrcAlpha, One) -> SDL add,
 // opaque (One, Zero) -> none, (DstColor, Zero) -> modulate, (DstColor, OneMinusSrcAlpha) -> multiply.
 //
+// A window that shows the same picture frame after frame need not draw it again: with
+// setSkipUnchangedFrames(true) the batches of a frame are kept until its end and compared with the
+// previous frame's (textures, pixel generations, blend functions, scissors, vertices, indices,
+// frame size and clear colour); an identical frame is neither drawn nor presented, and what is on
+// screen stays. invalidate() makes the next frame draw in any case (the window was exposed, resized
+// or its contents lost). Without it (the default) every batch is drawn at once, as it comes.
+//
+// Pictures are uploaded in the pixel format the renderer draws into (textureFormat of attach()),
+// so the per-pixel work of a frame is blending, not converting.
+//
 // Owned by the host; must outlive nothing it drew: destroying the backend drops its uploads from
 // every texture that still lives. Main thread only.
 #pragma once
@@ -15,6 +25,7 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -42,10 +53,24 @@ class SdlRenderBackend : public RenderBackend {
   // Draw calls made in the current (or last) frame.
   [[nodiscard]] int frameDrawCalls() const { return frameDrawCalls_; }
 
+  // Smooth (linear) or nearest-pixel texture filtering, for every picture uploaded and to come.
+  void setLinearFiltering(bool linear);
+  [[nodiscard]] bool linearFiltering() const { return linear_; }
+
+  // Frames identical to the one on screen are skipped (see above); off by default.
+  void setSkipUnchangedFrames(bool skip);
+  [[nodiscard]] bool skipsUnchangedFrames() const { return skipUnchanged_; }
+  // The next frame is drawn and presented even when it is identical to the last one.
+  void invalidate() { invalid_ = true; }
+  // How many frames were skipped as unchanged, and how many were drawn (shown), so far.
+  [[nodiscard]] std::uint64_t framesSkipped() const { return framesSkipped_; }
+  [[nodiscard]] std::uint64_t framesDrawn() const { return framesDrawn_; }
+
  protected:
   SdlRenderBackend() = default;
-  // Starts drawing on renderer (not owned); linear chooses smooth texture filtering.
-  void attach(SDL_Renderer* renderer, bool linear);
+  // Starts drawing on renderer (not owned); linear chooses smooth texture filtering; pictures are
+  // uploaded in textureFormat (the format of what the renderer draws into is the cheapest).
+  void attach(SDL_Renderer* renderer, bool linear, Uint32 textureFormat = SDL_PIXELFORMAT_RGBA32);
   // Drops every upload; call before the renderer goes away.
   void dropUploads();
   // Shows the finished frame (window) or finishes it (surface).
@@ -57,18 +82,47 @@ class SdlRenderBackend : public RenderBackend {
     Texture* texture;
     SDL_Texture* sdl;
   };
+  // A batch kept until the end of its frame (only while unchanged frames are skipped).
+  struct Recorded {
+    RefPtr<Texture> texture;  // retained, so that no other picture can take its address meanwhile
+    std::uint64_t generation = 0;
+    BlendFunc blend;
+    std::optional<Rect> scissor;
+    std::vector<Vertex> vertices;
+    std::vector<std::uint32_t> indices;
+    [[nodiscard]] bool sameAs(const Recorded& o) const;
+  };
+  struct Frame {
+    Size pixels;
+    Color4B clear;
+    std::size_t count = 0;  // batches used; the vector keeps its elements for reuse
+    std::vector<Recorded> batches;
+    [[nodiscard]] bool sameAs(const Frame& o) const;
+  };
   static void deleteUpload(void* handle);
   SDL_Texture* textureFor(Texture* texture);
   void breakRotatedRectangles();
+  void clearFrame(Size framePixels, Color4B clearColor);
+  void drawNow(Texture* texture, BlendFunc blend, const std::optional<Rect>& scissor,
+               const std::vector<Vertex>& vertices, const std::vector<std::uint32_t>& indices);
 
   SDL_Renderer* renderer_ = nullptr;
   bool linear_ = false;
+  Uint32 textureFormat_ = SDL_PIXELFORMAT_RGBA32;
   float frameHeight_ = 0;
   int uploads_ = 0;
   int frameDrawCalls_ = 0;
   std::unordered_map<Texture*, Upload*> uploaded_;
   std::vector<SDL_Vertex> vertices_;
   std::vector<int> indices_;
+  std::vector<std::uint8_t> converted_;  // an upload in textureFormat_ when that is not RGBA
+
+  bool skipUnchanged_ = false;
+  bool invalid_ = true;
+  Frame frame_;     // the frame being built
+  Frame previous_;  // the frame on screen
+  std::uint64_t framesSkipped_ = 0;
+  std::uint64_t framesDrawn_ = 0;
 };
 
 }  // namespace stage

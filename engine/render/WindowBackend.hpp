@@ -24,6 +24,13 @@ class WindowBackend : public SdlRenderBackend {
   [[nodiscard]] bool hasVsync() const { return vsync_; }
   // The drawable size in pixels.
   [[nodiscard]] Size drawableSize() const;
+  // The size of the frame the game draws, fixed for the whole run: the window shows it scaled to
+  // fit, centred between bars where the proportions differ (letterbox), and mouse positions in the
+  // window's events arrive in frame pixels (SDL maps them through the same fit).
+  void setFrameSize(Size frame);
+  // Full screen (on the desktop's resolution) on or off; true when SDL's window state says it is on.
+  bool setFullScreen(bool on);
+  [[nodiscard]] bool isFullScreen() const;
 
   void beginFrame(Size framePixels, Color4B clearColor) override;
 

@@ -16,7 +16,7 @@
 #include "engine/platform/MessageBox.hpp"
 #include "engine/store/KeyValueStore.hpp"
 #include "game/account/PlainNumber.hpp"
-#include "game/util/Util.hpp"
+#include "game/util/UtilConversions.hpp"
 
 namespace velmora {
 namespace {
@@ -121,7 +121,7 @@ void DataCenter::_fillTables() {
 
 std::string DataCenter::recordText(const UserInfo& record) {
   Json::Value root(Json::objectValue);
-  for (const RecordMember& m : kMembers) root[m.name] = Util::int2Str(record.*m.field);
+  for (const RecordMember& m : kMembers) root[m.name] = UtilConversions::int2Str(record.*m.field);
   Json::StreamWriterBuilder builder;
   builder["indentation"] = "";
   return Json::writeString(builder, root) + "\n";
@@ -168,7 +168,7 @@ bool DataCenter::_parseRecord(const std::string& text, std::vector<std::string>&
     } else if (value->isString()) {
       const std::string member = value->asString();
       if (isPlainInteger(member, true)) {
-        info.*m.field = Util::atollEx(member);
+        info.*m.field = UtilConversions::atollEx(member);
         continue;
       }
       why = "holds \"" + stage::quotedForLog(member) + "\", not a whole number within the 64-bit range";
@@ -182,7 +182,7 @@ bool DataCenter::_parseRecord(const std::string& text, std::vector<std::string>&
             ", not a whole number within the 64-bit range";
     }
     info.*m.field = fresh.*m.field;
-    problems.push_back(std::string("member ") + m.name + " " + why + "; using " + Util::int2Str(fresh.*m.field));
+    problems.push_back(std::string("member ") + m.name + " " + why + "; using " + UtilConversions::int2Str(fresh.*m.field));
   }
   return true;
 }
@@ -275,7 +275,7 @@ bool DataCenter::subChips(int64_t amount) {
 }
 
 void DataCenter::addBoosters(int64_t amount) {
-  stage::log("add booser:%s", Util::int2Str(amount).c_str());
+  stage::log("add booser:%s", UtilConversions::int2Str(amount).c_str());
   info.boosters = _add(info.boosters, amount, "boosters");
   _save();
 }

@@ -13,7 +13,7 @@
 #include "engine/net/HttpClient.hpp"
 #include "engine/store/KeyValueStore.hpp"
 #include "game/account/PlainNumber.hpp"
-#include "game/util/Util.hpp"
+#include "game/util/UtilConversions.hpp"
 
 namespace velmora {
 
@@ -61,7 +61,7 @@ bool readAmount(const Json::Value& entry, const char* name, int64_t& out, std::s
     const std::string text = v.asString();
     shown = stage::quotedForLog(text);
     if (isPlainInteger(text, false)) {
-      out = Util::atollEx(text);
+      out = UtilConversions::atollEx(text);
       return true;
     }
     stage::log(">> lost entry: \"%s\" refused: \"%s\" is not a plain non-negative decimal integer within range", name,

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "game/app/DesktopKeys.hpp"
 #include "game/app/ServerSettings.hpp"
 
 namespace velmora::app {
@@ -108,6 +109,7 @@ ParsedOptions parseCommandLine(const std::vector<std::string>& args) {
       if (!parseWindowSize(text, o.windowWidth, o.windowHeight)) {
         return failure("option --window: '" + text + "' is not a size WxH (for example 1136x640)");
       }
+      o.windowSizeGiven = true;
     } else if (arg == "--quit-after") {
       std::string text;
       char* end = nullptr;
@@ -173,7 +175,8 @@ std::string usageText(const std::string& programName) {
          "  --pack-server URL   the pack server while the configuration names none (same forms;\n"
          "                      default: the build's packserver folder)\n"
          "  --seed S            seed of the random generator (default: the wall clock)\n"
-         "  --window WxH        frame size in pixels (default 1136x640)\n"
+         "  --window WxH        frame size in pixels (default 1136x640; a window without it opens as it\n"
+         "                      was left: size, place and full screen)\n"
          "  --store accept|decline  how the sandbox store answers purchases (default accept)\n"
          "  --quit-after SECONDS  end a window run after SECONDS (smoke tests)\n"
          "  --demo              the engine demo scene in place of the game\n"
@@ -185,8 +188,9 @@ std::string usageText(const std::string& programName) {
          "settings file DATA-DIR/settings (optional; the command line wins over it), one key a line:\n"
          "  config-base = URL | pack-server = URL      (# starts a comment line; a damaged file is ignored)\n"
          "session scripts, one command a line (points of the 960x640 layout area, origin bottom left):\n"
-         "  wait SECONDS | tap X Y | hold X Y SECONDS | drag X1 Y1 X2 Y2 SECONDS | key back |\n"
-         "  shot FILE.png | bridge NAME key=value ... | quit      (# starts a comment line)\n";
+         "  wait SECONDS | tap X Y | hold X Y SECONDS | drag X1 Y1 X2 Y2 SECONDS | key NAME [SECONDS] |\n"
+         "  shot FILE.png | bridge NAME key=value ... | quit      (# starts a comment line)\n" +
+         desktopKeysHelp();
 }
 
 }  // namespace velmora::app

@@ -27,6 +27,7 @@ struct Options {
   double quitAfter = 0;         // --quit-after SECONDS: a window run ends by itself (0: never)
   int windowWidth = 1136;       // --window WxH: the frame size in pixels
   int windowHeight = 640;
+  bool windowSizeGiven = false;  // --window was given (else a window takes the size it had last time)
 };
 
 // Either the options or a message saying which argument is wrong and why.

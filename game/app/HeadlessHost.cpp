@@ -12,6 +12,7 @@
 #include "engine/render/OffscreenBackend.hpp"
 #include "engine/render/TextureCache.hpp"
 #include "game/app/BackgroundWork.hpp"
+#include "game/app/DesktopKeys.hpp"
 
 namespace velmora::app {
 
@@ -139,6 +140,10 @@ void HeadlessHost::touchUp(AreaPoint p) {
 }
 
 void HeadlessHost::backKey() { stage::Director::shared().queueBackKey(); }
+
+void HeadlessHost::key(const std::string& name, bool down) {
+  if (auto k = desktopKeyNamed(name)) applyDesktopKey(*k, down, nullptr);
+}
 
 void HeadlessHost::incomingMessage(const std::string& name, const MessageParams& params) {
   platform_.sendToGame(name, params);

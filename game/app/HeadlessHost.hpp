@@ -53,6 +53,7 @@ class HeadlessHost : public ScriptTarget {
   void touchMove(AreaPoint p) override;
   void touchUp(AreaPoint p) override;
   void backKey() override;
+  void key(const std::string& name, bool down) override;
   void incomingMessage(const std::string& name, const MessageParams& params) override;
   void screenshot(const std::string& file) override;
 

@@ -1,5 +1,7 @@
 #include "game/app/Script.hpp"
 
+#include "game/app/DesktopKeys.hpp"
+
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -129,10 +131,17 @@ ParsedScript parseScript(const std::string& text, const std::string& fileName) {
            point(3, cmd.x2, cmd.y2) && seconds(5);
     } else if (verb == "key") {
       cmd.kind = ScriptCommand::Kind::Key;
-      ok = arity(1, "key back");
-      if (ok && words[1] != "back") {
-        message = "unknown key '" + words[1] + "' (only 'back' exists)";
+      if (argc != 1 && argc != 2) {
+        message = "'key' takes 1 or 2 arguments (key NAME [SECONDS]), found " + std::to_string(argc);
         ok = false;
+      } else if (!desktopKeyNamed(words[1])) {
+        message = "unknown key '" + words[1] + "' (known: " + desktopKeyNames() + ")";
+        ok = false;
+      } else if (argc == 2 && words[1] == "back") {
+        message = "'key back' takes no seconds";
+        ok = false;
+      } else if (argc == 2) {
+        ok = seconds(2);
       }
       if (ok) cmd.text = words[1];
     } else if (verb == "shot") {

@@ -52,6 +52,10 @@ bool ScriptPlayer::playFrame() {
         target_.touchUp({cmd.x2, cmd.y2});
         gaveInput_ = true;
         break;
+      case ScriptCommand::Kind::Key:
+        target_.key(cmd.text, false);
+        gaveInput_ = true;
+        break;
       default:
         break;
     }
@@ -89,9 +93,15 @@ bool ScriptPlayer::startCommands() {
         spanFrames(cmd, std::max<std::int64_t>(1, framesFor(cmd.seconds)));
         return true;
       case ScriptCommand::Kind::Key:
-        target_.backKey();
-        gaveInput_ = true;
-        break;
+        if (cmd.text == "back") {
+          target_.backKey();
+          gaveInput_ = true;
+          break;
+        }
+        // Down now, up after its seconds (one frame at least), as a finger's tap or hold.
+        target_.key(cmd.text, true);
+        spanFrames(cmd, std::max<std::int64_t>(1, framesFor(cmd.seconds)));
+        return true;
       case ScriptCommand::Kind::Shot:
         target_.screenshot(cmd.text);
         break;

@@ -31,6 +31,8 @@ class ScriptTarget {
   virtual void touchUp(AreaPoint p) = 0;
   // The hardware back key is pressed.
   virtual void backKey() = 0;
+  // A desktop key (DesktopKeys.hpp, by its script name) goes down or up.
+  virtual void key(const std::string& name, bool down) = 0;
   // The platform layer sends the game a message.
   virtual void incomingMessage(const std::string& name,
                                const std::map<std::string, std::string>& params) = 0;

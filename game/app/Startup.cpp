@@ -8,6 +8,7 @@
 
 #include "engine/base/FileUtils.hpp"
 #include "engine/base/Log.hpp"
+#include "game/util/Random.hpp"
 
 #ifndef VELMORA_ASSETS_DIR
 #define VELMORA_ASSETS_DIR "assets"
@@ -40,9 +41,11 @@ bool startLogFile(const std::string& path) {
   return stage::setLogFile(path);
 }
 
+void logSeed(long seed) { stage::log("seed %ld", seed); }
+
 void seedRandom(long seed) {
-  ::srand48(seed);
-  stage::log("seed %ld", seed);
+  Random::seedProcess(seed);
+  logSeed(seed);
 }
 
 }  // namespace velmora::app

@@ -19,7 +19,9 @@ namespace velmora::app {
 // Starts the log file of --log: makes its folder when missing and begins the file anew (a run's
 // log holds that run only), then copies every log line to it. False when it cannot be written.
 [[nodiscard]] bool startLogFile(const std::string& path);
-// Seeds the process-wide generator (srand48) and logs the seed so a session can be replayed.
+// Logs the seed ("seed N") so a session can be replayed.
+void logSeed(long seed);
+// Seeds the process-wide generator (Random::seedProcess) and logs the seed.
 void seedRandom(long seed);
 
 }  // namespace velmora::app

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "engine/audio/Audio.hpp"
-#include "engine/audio/RecordingSoundBackend.hpp"
+#include "engine/audio/SilentSoundBackend.hpp"
 #include "engine/base/FileUtils.hpp"
 #include "engine/base/Log.hpp"
 #include "engine/core/Director.hpp"
@@ -128,10 +128,17 @@ int main(int argc, char** argv) {
   stage::log("configuration from %s, default pack server %s", velmora::LoadingCFG::configAddress().c_str(),
              velmora::defaultPackServer().c_str());
   const long seed = chooseSeed(options);
-  seedRandom(seed);
+  // The game seeds the generator with this seed as it starts (GameApp::launch); the engine demo and a
+  // machine shown alone are seeded here. Either way the generator is seeded once.
+  const bool gameSeedsItself = !options.demo && options.machine.empty();
+  if (gameSeedsItself) {
+    logSeed(seed);
+  } else {
+    seedRandom(seed);
+  }
 
-  // Headless runs make no sound (every sound is still logged).
-  if (options.headless) stage::Audio::shared().setBackend(std::make_unique<stage::RecordingSoundBackend>());
+  // Headless runs make no sound (every sound is still logged) and keep no history of them.
+  if (options.headless) stage::Audio::shared().setBackend(std::make_unique<stage::SilentSoundBackend>());
 
   // The desktop platform layer: answers what the game sends over the bridge, and hands the game
   // its messages as envelopes (as a phone's platform layer would).

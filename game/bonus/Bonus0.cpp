@@ -10,6 +10,7 @@
 #include "game/account/DataCenter.hpp"
 #include "game/bonus/BonusLinks.hpp"
 #include "game/ui/BMFontEx.hpp"
+#include "game/util/Random.hpp"
 #include "game/util/Util.hpp"
 #include "game/slots/rules/BonusRules.hpp"
 
@@ -80,7 +81,7 @@ void Bonus0::menuRisk(Ref*) {
 }
 
 void Bonus0::_risking(float) {
-  prizeLabel->setString(Util::formatMoney2(lineBet * (50 + 50 * (::lrand48() % 9))));
+  prizeLabel->setString(Util::formatMoney2(lineBet * (50 + 50 * Random::process().below(9))));
 }
 
 int64_t Bonus0::drawMultiple() { return rules::riskBonusMultiple(Random::process()); }

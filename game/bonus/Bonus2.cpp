@@ -12,6 +12,7 @@
 #include "game/bonus/BonusLinks.hpp"
 #include "game/ui/BMFontEx.hpp"
 #include "game/ui/LayerDialog.hpp"
+#include "game/util/Random.hpp"
 #include "game/util/Util.hpp"
 #include "game/slots/rules/BonusRules.hpp"
 

@@ -11,6 +11,7 @@
 #include "game/account/DataCenter.hpp"
 #include "game/bonus/BonusLinks.hpp"
 #include "game/ui/BMFontEx.hpp"
+#include "game/util/Random.hpp"
 #include "game/util/Util.hpp"
 #include "game/slots/rules/BonusRules.hpp"
 
@@ -138,7 +139,7 @@ void Bonus3::_guess(int towards) {
   scheduleOnce(&Bonus3::_stopRisk, kRiskSeconds);
 }
 
-void Bonus3::_risking(float) { numberLabel->setString(Util::int2Str(::lrand48() % 9 + 1)); }
+void Bonus3::_risking(float) { numberLabel->setString(Util::int2Str(Random::process().below(9) + 1)); }
 
 void Bonus3::_showNumber() { numberLabel->setString(Util::int2Str(number)); }
 
@@ -151,8 +152,8 @@ void Bonus3::_stopRisk(float) {
     return;
   }
   if (rung < climbs) {
-    number = higher ? number + 1 + static_cast<int32_t>(::lrand48() % (9 - number))
-                    : number - 1 - static_cast<int32_t>(::lrand48() % (number - 1));
+    number = higher ? number + 1 + static_cast<int32_t>(Random::process().below(9 - number))
+                    : number - 1 - static_cast<int32_t>(Random::process().below(number - 1));
     _showNumber();
     rungs[static_cast<std::size_t>(rung - 1)]->updateStatus(Climber::kPassed);
     rungs[static_cast<std::size_t>(rung)]->updateStatus(Climber::kCurrent);
@@ -163,9 +164,9 @@ void Bonus3::_stopRisk(float) {
   // The guess fails: the number goes the other way. At the edge of the range (higher at 1, lower
   // at 9) there is no number that way; the number stays.
   if (higher && number > 1) {
-    number = number - 1 - static_cast<int32_t>(::lrand48() % (number - 1));
+    number = number - 1 - static_cast<int32_t>(Random::process().below(number - 1));
   } else if (!higher && number < 9) {
-    number = number + 1 + static_cast<int32_t>(::lrand48() % (9 - number));
+    number = number + 1 + static_cast<int32_t>(Random::process().below(9 - number));
   }
   _showNumber();
   _go2Game();

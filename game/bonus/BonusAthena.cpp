@@ -9,6 +9,7 @@
 #include "game/account/DataCenter.hpp"
 #include "game/slots/rules/EggRules.hpp"
 #include "game/ui/BMFontEx.hpp"
+#include "game/util/Random.hpp"
 #include "game/util/Util.hpp"
 
 namespace velmora {

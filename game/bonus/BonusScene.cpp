@@ -16,6 +16,7 @@
 #include "game/bonus/BonusSprite.hpp"
 #include "game/slots/present/BusterSprite.hpp"
 #include "game/ui/LayerDialog.hpp"
+#include "game/util/Random.hpp"
 #include "game/util/Util.hpp"
 
 namespace velmora {
@@ -174,7 +175,7 @@ void BonusScene::_openRestPuzzles(float delay) {
   for (std::size_t l = 0; l < tiles.size() && !pool.empty(); ++l) {
     MenuItem* tile = tiles[l];
     if (!tile->isEnabled()) continue;
-    const std::size_t at = static_cast<std::size_t>(::lrand48()) % pool.size();
+    const std::size_t at = static_cast<std::size_t>(Random::process().draw()) % pool.size();
     const int64_t code = pool[at];
     pool.erase(pool.begin() + static_cast<std::ptrdiff_t>(at));
     puzzleAtMenuItem(tile, code, delay + 0.1f * static_cast<float>(l));

@@ -13,6 +13,7 @@
 #include "game/bonus/CardSprite.hpp"
 #include "game/bonus/FlipAction.hpp"
 #include "game/ui/LayerDialog.hpp"
+#include "game/util/Random.hpp"
 #include "game/util/Util.hpp"
 #include "game/slots/rules/BonusRules.hpp"
 
@@ -91,7 +92,7 @@ void DoubleScene::_start(bool red) {
   log("your win:%lld", static_cast<long long>(prize));
 
   const bool showRed = right ? red : !red;
-  const bool second = ::lrand48() % 2 == 1;
+  const bool second = Random::process().below(2) == 1;
   Card card{showRed ? (second ? 4 : 2) : (second ? 3 : 1), 14};
   CardSprite* sprite = CardSprite::create(card, 0, 0, false);
   sprite->setScale(kNewCardScale);

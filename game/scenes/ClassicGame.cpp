@@ -17,6 +17,7 @@
 #include "game/scenes/LobbyNavigation.hpp"
 #include "game/ui/LayerDialog.hpp"
 #include "game/ui/ShakeAction.hpp"
+#include "game/util/Random.hpp"
 
 namespace velmora::scenes {
 
@@ -69,9 +70,9 @@ int dropCoins(stage::Node* scene, stage::SpriteBatchNode* coinBatch, int64_t win
     stage::Sprite* coin = stage::Sprite::createWithTexture(coinBatch->getTexture());
     coin->setPosition(480, 100);
     coinBatch->addChild(coin);
-    const float x = 2.0f * static_cast<float>(240 + ::lrand48() % 200 - 100);
-    const float h = static_cast<float>(50 + ::lrand48() % 50);
-    const float t = static_cast<float>(600 + ::lrand48() % 200) / 1000.0f;
+    const float x = 2.0f * static_cast<float>(240 + Random::process().below(200) - 100);
+    const float h = static_cast<float>(50 + Random::process().below(50));
+    const float t = static_cast<float>(600 + Random::process().below(200)) / 1000.0f;
     const Vec2 landing{x, 100};
     coin->runAction(stage::act::seq(stage::act::wait(0.01f * static_cast<float>(k)),
                                     stage::JumpTo::create(t, landing, 2 * h, 1),

@@ -74,12 +74,16 @@ class ClassicGame : public Game {
   // onSpinOver: the next free spin, if any, and the count on the spin button.
   void continueFreeSpins() {
     stage::log("fs count:%d", freeSpins);
+    bool started = false;
     if (freeSpins > 0) {
       --freeSpins;
-      machine->spin(lineBet(), true);
-      blockInput();
+      const int code = machine->spin(lineBet(), true);
+      started = code == 0 || code == 3;
+      if (!started) blockInput();
     }
     updateSpinBtn(freeSpins);
+    // A free spin is locked as a paid one is (the spin button too, also on the last free spin).
+    if (started) lockForSpin();
   }
   // onFreeSpin: sound, count, banner.
   void startFreeSpins(int count) {

@@ -92,6 +92,10 @@ stage::Layer* Game::panel() {
     stage::MenuItemSprite* item;
     Vec2 at;
   };
+  // The desktop's keys press these buttons as a tap would (Space/Enter, + and -).
+  if (spinButton != nullptr) spinButton->setShortcut("spin");
+  if (incBetButton != nullptr) incBetButton->setShortcut("bet+");
+  if (decBetButton != nullptr) decBetButton->setShortcut("bet-");
   for (const Placed& p : {Placed{decBetButton, {317.5f, 31.5f - offY}}, Placed{boostButton, {171, 28 - offY}},
                           Placed{incBetButton, {511.5f, 31.5f - offY}}, Placed{doubleButton, {926, 195.5f}},
                           Placed{spinButton, {869, 76.5f - offY}}}) {
@@ -242,13 +246,17 @@ void Game::unblockInput() { removeChildByTag(kInputLockTag); }
 
 bool Game::isInputBlocked() const { return getChildByTag(kInputLockTag) != nullptr; }
 
+void Game::lockForSpin() {
+  doubleButton->setVisible(false);
+  blockInput();
+  spinButton->setEnabled(false);
+}
+
 void Game::onGameSpin(int code) {
   removeChildByTag(kExpTipsTag);
   switch (code) {
     case 0:
-      doubleButton->setVisible(false);
-      blockInput();
-      spinButton->setEnabled(false);
+      lockForSpin();
       belizerExp(spinButton->getPosition(), true);
       break;
     case 2:
@@ -259,6 +267,10 @@ void Game::onGameSpin(int code) {
       dataCenter->boosterMultiple = 1;
       removeChildByTag(kBoostBadgeTag);
       GameLinks::shared().store(this, 2);
+      // The spin runs like any other: locked until its win has been shown. The lock comes after
+      // the store, so the store (first in the touch order) stays usable and the lock holds once
+      // it has closed.
+      lockForSpin();
       break;
     default:  // 1: already spinning
       break;

@@ -78,6 +78,9 @@ class Game : public stage::Layer, public TitleBarDelegate, public BoosterChoseLa
   void updateSpinBtn(int count);
   // Experience particles fly from a point to the experience bar; silent: three and no sound.
   void belizerExp(stage::Vec2 from, bool silent);
+  // The lock of a started spin until its win has been shown: the double button hidden, the modal
+  // barrier on, the spin button disabled.
+  void lockForSpin();
   // Puts a fresh modal barrier (tag 1023) on the scene / takes it away.
   void blockInput();
   void unblockInput();

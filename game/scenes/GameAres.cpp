@@ -12,6 +12,7 @@
 #include "game/account/DataCenter.hpp"
 #include "game/ui/LayerDialog.hpp"
 #include "game/scenes/SceneShows.hpp"
+#include "game/util/Random.hpp"
 #include "game/slots/rules/BonusRules.hpp"
 
 namespace velmora::slotsares {

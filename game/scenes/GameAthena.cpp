@@ -148,12 +148,15 @@ void GameAthena::bonusFreeSpin(int32_t count) {
 }
 
 void GameAthena::_doFS() {
+  bool started = false;
   if (freeSpins > 0) {
     --freeSpins;
-    machine->spin(lineBet(), true);
-    blockInput();
+    const int code = machine->spin(lineBet(), true);
+    started = code == 0 || code == 3;
+    if (!started) blockInput();
   }
   updateSpinBtn(freeSpins);
+  if (started) lockForSpin();
 }
 
 void GameAthena::_flyCoins(stage::SpriteBatchNode* batch) { scenes::flyEggCoins(batch); }

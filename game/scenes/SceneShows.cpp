@@ -11,13 +11,14 @@
 #include "engine/render/Sprite.hpp"
 #include "engine/render/SpriteBatchNode.hpp"
 #include "game/ui/LayerDialog.hpp"
+#include "game/util/Random.hpp"
 #include "game/util/Util.hpp"
 
 namespace velmora::scenes {
 namespace {
 
 // A fresh draw of the process-wide generator in [0, 1).
-float unit() { return static_cast<float>(::lrand48()) / 2147483648.0f; }
+float unit() { return static_cast<float>(Random::process().draw()) / 2147483648.0f; }
 
 }  // namespace
 
@@ -93,18 +94,18 @@ void flyPiece(stage::Node* scene, const std::string& picture, stage::Vec2 from, 
 
 void flyEggCoins(stage::SpriteBatchNode* batch) {
   if (batch == nullptr) return;
-  const long n = 40 + ::lrand48() % 10;
+  const long n = 40 + Random::process().below(10);
   for (long k = 0; k < n; ++k) {
-    const std::string frame = "fly_coin" + std::to_string(::lrand48() % 3) + ".png";
-    const float rho = static_cast<float>(::lrand48() % 50);
-    const float a = static_cast<float>(::lrand48() % 360) / static_cast<float>(M_PI);
+    const std::string frame = "fly_coin" + std::to_string(Random::process().below(3)) + ".png";
+    const float rho = static_cast<float>(Random::process().below(50));
+    const float a = static_cast<float>(Random::process().below(360)) / static_cast<float>(M_PI);
     const stage::Vec2 start{480 + rho * std::cos(a), 300 + rho * std::sin(a)};
-    const float sigma = ::lrand48() % 2 == 1 ? 1.0f : -1.0f;
-    const float d = static_cast<float>(::lrand48() % 300);
-    const float e = static_cast<float>(::lrand48() % 10);
-    const stage::Vec2 control{start.x + sigma * d, start.y + 800 + static_cast<float>(::lrand48() % 50)};
-    const stage::Vec2 end{start.x + sigma * (d + e), start.y - 1000 - static_cast<float>(::lrand48() % 50)};
-    const float t = 0.5f + 0.3f * static_cast<float>(::lrand48()) / 2147483648.0f;
+    const float sigma = Random::process().below(2) == 1 ? 1.0f : -1.0f;
+    const float d = static_cast<float>(Random::process().below(300));
+    const float e = static_cast<float>(Random::process().below(10));
+    const stage::Vec2 control{start.x + sigma * d, start.y + 800 + static_cast<float>(Random::process().below(50))};
+    const stage::Vec2 end{start.x + sigma * (d + e), start.y - 1000 - static_cast<float>(Random::process().below(50))};
+    const float t = 0.5f + 0.3f * static_cast<float>(Random::process().draw()) / 2147483648.0f;
     stage::Sprite* coin = stage::Sprite::createWithSpriteFrameName(frame);
     if (coin == nullptr) continue;
     coin->setBlendFunc(stage::BlendFunc::additive());

@@ -1,7 +1,8 @@
 // The source of every random draw in the game. By default a draw is one value of the process-wide
-// lrand48 generator (seeded once at start with srand48); a Random built with a seed carries its own
-// generator of exactly the same algorithm, so that the simulator can give each thread its own stream.
-// A draw is a non-negative 31-bit integer.
+// lrand48 generator, seeded once at start through seedProcess; a Random built with a seed carries its
+// own generator of exactly the same algorithm, so that the simulator can give each thread its own
+// stream. A draw is a non-negative 31-bit integer. Nothing else in the game calls the C library's
+// generator (scripts/check-random fails on any other call).
 #pragma once
 
 #include <cstdint>
@@ -30,6 +31,9 @@ class Random {
     static Random r;
     return r;
   }
+
+  // Seeds the process-wide generator (srand48): the program does it once, as it starts.
+  static void seedProcess(long seed) { ::srand48(seed); }
 
   // A private generator seeded as srand48(seed) would seed the process-wide one.
   explicit Random(long seed) : own_(true) { gen_.seed(seed); }

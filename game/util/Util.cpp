@@ -1,5 +1,5 @@
 // Conversions between numbers and text.
-#include "game/util/Util.hpp"
+#include "game/util/UtilConversions.hpp"
 
 #include <charconv>
 #include <limits>
@@ -79,25 +79,20 @@ float readFloat(const std::string& piece) {
 
 }  // namespace
 
-Util* Util::sharedInstance() {
-  static Util instance;
-  return &instance;
-}
+std::string UtilConversions::int2Str(int64_t value) { return std::to_string(value); }
 
-std::string Util::int2Str(int64_t value) { return std::to_string(value); }
-
-int64_t Util::atollEx(std::string text) {
+int64_t UtilConversions::atollEx(std::string text) {
   bool found = false;
   return scanDecimal(text, found);
 }
 
-bool Util::hasDecimal(const std::string& text) {
+bool UtilConversions::hasDecimal(const std::string& text) {
   bool found = false;
   scanDecimal(text, found);
   return found;
 }
 
-std::string Util::formatMoney2(int64_t value, bool dollar) {
+std::string UtilConversions::formatMoney2(int64_t value, bool dollar) {
   const bool negative = value < 0;
   // The magnitude as unsigned, so that the lowest value has one too.
   const uint64_t magnitude = negative ? (~static_cast<uint64_t>(value) + 1) : static_cast<uint64_t>(value);
@@ -114,19 +109,19 @@ std::string Util::formatMoney2(int64_t value, bool dollar) {
   return text + grouped;
 }
 
-std::vector<int> Util::string2symbols(std::string text) {
+std::vector<int> UtilConversions::string2symbols(std::string text) {
   std::vector<int> values;
   for (const std::string& piece : split(text, true)) values.push_back(toInt32(atollEx(piece)));
   return values;
 }
 
-std::vector<int> Util::string2VecInt(std::string text) {
+std::vector<int> UtilConversions::string2VecInt(std::string text) {
   std::vector<int> values;
   for (const std::string& piece : split(text, false)) values.push_back(toInt32(atollEx(piece)));
   return values;
 }
 
-std::vector<float> Util::string2VecFt(std::string text) {
+std::vector<float> UtilConversions::string2VecFt(std::string text) {
   std::vector<float> values;
   for (const std::string& piece : split(text, false)) values.push_back(readFloat(piece));
   return values;

@@ -5,14 +5,16 @@
 // animations. Every operation is static, so it can be called as Util::int2Str(x) or through the
 // instance.
 //
-// The conversions are in velmora::util (Util.cpp), which the slot mathematics and the simulator
-// link; the screen half is in velmora::util_stage (UtilStage.cpp), which also links the engine.
+// The conversions are declared in UtilConversions.hpp and live in velmora::util (Util.cpp), which the
+// slot mathematics and the simulator link; what this header declares lives in velmora::util_stage
+// (UtilStage.cpp), which also links the engine.
 #pragma once
 
 #include <cstdint>
 #include <functional>
 #include <string>
-#include <vector>
+
+#include "game/util/UtilConversions.hpp"
 
 namespace stage {
 class Action;
@@ -24,39 +26,13 @@ class Sprite;
 
 namespace velmora {
 
-class Util {
+class Util : public UtilConversions {
  public:
   // The one instance.
   static Util* sharedInstance();
 
   Util(const Util&) = delete;
   Util& operator=(const Util&) = delete;
-
-  // Plain decimal text of the value.
-  [[nodiscard]] static std::string int2Str(int64_t value);
-
-  // Signed 64-bit value of a decimal text: leading whitespace and a sign allowed, scanning stops at
-  // the first non-digit; "" gives 0. Saturates at the 64-bit limits.
-  [[nodiscard]] static int64_t atollEx(std::string text);
-
-  // True when the text holds a decimal number as atollEx reads it (whitespace, sign, then at least
-  // one digit).
-  [[nodiscard]] static bool hasDecimal(const std::string& text);
-
-  // Decimal text with "," between groups of three digits from the right, "$" in front when dollar
-  // is set; a negative value keeps its sign in front of the grouped digits ("-1,234", "$-1,000").
-  [[nodiscard]] static std::string formatMoney2(int64_t value, bool dollar = false);
-
-  // Splits at every ","; every piece, the last one included, is read by atoi rules (no digits: 0;
-  // values beyond 32 bits saturate).
-  [[nodiscard]] static std::vector<int> string2symbols(std::string text);
-
-  // Splits at every ","; the last piece counts only when the text does not end with "," (so ""
-  // gives an empty list). Each piece is a decimal integer, leading whitespace allowed ("3, 20, 100").
-  [[nodiscard]] static std::vector<int> string2VecInt(std::string text);
-
-  // As string2VecInt, reading each piece as a float (leading whitespace allowed; no number: 0).
-  [[nodiscard]] static std::vector<float> string2VecFt(std::string text);
 
   // ---- Sound (names without extension; ".mp3" is added) ----
 

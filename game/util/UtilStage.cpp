@@ -22,6 +22,11 @@ std::function<int64_t()>& timeSource() {
 
 }  // namespace
 
+Util* Util::sharedInstance() {
+  static Util instance;
+  return &instance;
+}
+
 // ---- Sound ----
 
 void Util::playBackMusic(const std::string& name, bool loop) { stage::Audio::shared().playBackgroundMusic(name, loop); }

@@ -84,7 +84,7 @@ class ProgressBar {
 };
 
 int replay(const SimOptions& o) {
-  ::srand48(o.seed);
+  Random::seedProcess(o.seed);
   SimAccount account(o.level, o.freshInstall);
   Random& rng = Random::process();
   std::unique_ptr<slotmath::SlotLogic> logic = buildMachine(o.machine, account, rng);

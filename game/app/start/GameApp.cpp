@@ -24,6 +24,7 @@
 #include "game/scenes/LobbyNavigation.hpp"
 #include "game/scenes/ex/ExtendedGames.hpp"
 #include "game/app/start/LoadingCFG.hpp"
+#include "game/util/Random.hpp"
 #include "game/util/Util.hpp"
 
 namespace velmora {
@@ -108,7 +109,7 @@ bool GameApp::launch() {
   applyTextureArchiveKey();
 
   const long seed = seed_ ? *seed_ : static_cast<long>(std::time(nullptr));
-  ::srand48(seed);
+  Random::seedProcess(seed);
   if (virtualClock_) Util::useDirectorClock();
 
   stage::KeyValueStore& store = stage::KeyValueStore::shared();

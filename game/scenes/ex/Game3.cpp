@@ -13,6 +13,7 @@
 #include "game/scenes/ex/Title.hpp"
 #include "game/ui/LayerDialog.hpp"
 #include "game/scenes/SceneShows.hpp"
+#include "game/util/Random.hpp"
 #include "game/slots/rules/BonusRules.hpp"
 
 namespace velmora::slots3 {

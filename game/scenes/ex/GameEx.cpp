@@ -125,6 +125,12 @@ void GameEx::setupMenu() {
                                   &GameEx::menuSpinNor, &GameEx::menuSpinLongTouch);
   spinButton->setPosition(kButtonX, kButtonY);
   menu->addChild(spinButton);
+  // The desktop's keys press these buttons as a tap would (Space/Enter, + and -); during automatic
+  // spins the button on screen in the spin button's place is the one that stops them.
+  spinButton->setShortcut("spin");
+  if (autoButton != nullptr) autoButton->setShortcut("spin");
+  if (incBetButton != nullptr) incBetButton->setShortcut("bet+");
+  if (decBetButton != nullptr) decBetButton->setShortcut("bet-");
 
   freeBadge = Util::create("wm/gfx/btn_spin_free.png");
   if (freeBadge == nullptr) freeBadge = stage::Sprite::create();
@@ -177,6 +183,7 @@ void GameEx::_updateBetInfo() {
 // ---- Buttons ----
 
 void GameEx::menuDecBet(stage::Ref*) {
+  if (spinLocked) return;
   play("wm/sfx/button");
   if (betIndex <= 0) return;
   --betIndex;
@@ -184,6 +191,7 @@ void GameEx::menuDecBet(stage::Ref*) {
 }
 
 void GameEx::menuIncBet(stage::Ref*) {
+  if (spinLocked) return;
   play("wm/sfx/button");
   if (betIndex >= dataCenter->getMaxBetIndex()) return;
   ++betIndex;
@@ -191,11 +199,13 @@ void GameEx::menuIncBet(stage::Ref*) {
 }
 
 void GameEx::menuSpinNor(stage::Ref*) {
+  if (spinLocked) return;
   play("wm/sfx/button");
   _checkAndSpin(0);
 }
 
 void GameEx::menuSpinLongTouch(stage::Ref*) {
+  if (spinLocked) return;
   stage::log("long touched");
   play("wm/sfx/active_auto");
   _changeSpinStatus(1);
@@ -208,11 +218,13 @@ void GameEx::menuSpinAuto(stage::Ref*) {
 }
 
 void GameEx::menuPaytable(stage::Ref*) {
+  if (spinLocked) return;
   play("wm/sfx/button");
   addCovering(PaytableLayerEx::create(machineNumber), 40);
 }
 
 void GameEx::menuBoost(stage::Ref*) {
+  if (spinLocked) return;
   play("wm/sfx/button");
   BoosterChoseLayerEx* chooser = BoosterChoseLayerEx::create(dataCenter->boosterMultiple);
   if (chooser == nullptr) return;
@@ -223,6 +235,7 @@ void GameEx::menuBoost(stage::Ref*) {
 }
 
 void GameEx::menuDouble(stage::Ref*) {
+  if (spinLocked) return;
   play("wm/sfx/button");
   stage::log("u total win:%lld", static_cast<long long>(lastWin));
   stage::log("u total bet:%lld", static_cast<long long>(lineBet() * getBetLines()));
@@ -290,6 +303,11 @@ void GameEx::_enableAutoSpinBtn(float) {
 
 bool GameEx::isInputLocked() const { return getChildByTag(kInputLockTag) != nullptr; }
 
+void GameEx::setSpinLock(bool locked) {
+  spinLocked = locked;
+  if (title != nullptr) title->setSpinLock(locked);
+}
+
 // ---- The spin cycle ----
 
 void GameEx::_checkAndSpin(int type) {
@@ -297,6 +315,9 @@ void GameEx::_checkAndSpin(int type) {
   switch (code) {
     case 0:
     case 3:
+      // Every started spin is locked until its result has arrived (a code-3 spin's store covers
+      // the scene first; the lock holds once it has closed).
+      setSpinLock(true);
       _belizerExp(spinButton->getPosition(), true);
       title->updateChipsAndGems();
       boostersLabel->update2Value(dataCenter->getBoosters(), true);
@@ -421,6 +442,7 @@ void GameEx::onFireSpinOver() {
 
 void GameEx::onWin(int64_t amount, float) {
   stage::log("onWin");
+  setSpinLock(false);
   winLabel->update2Value(amount, true);
   title->updateChipsAndGems();
   lastWin = amount;

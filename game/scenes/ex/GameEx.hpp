@@ -7,7 +7,10 @@
 //
 // spinStatus: 0 normal, 1 automatic, 2 free spins, 3 fire spin; it is also the spin type passed to
 // the machine. While free spins or the fire spin run, a barrier (tag 121) keeps touches off the
-// scene. A level-up reached during a chain waits until the chain is back at status 0.
+// scene. From the start of every spin until its result arrives (onWin) the spin lock holds: the bet,
+// boost, pay-table, double and spin buttons and the bar's home and buy buttons do nothing, while the
+// auto-spin button stays live (it stops automatic spinning). A level-up reached during a chain
+// waits until the chain is back at status 0.
 //
 // A game layer lives in the scene made by its machine's scene() until the bar's home button replaces
 // it; bonus rounds and the double-up game are pushed over it and pop back. Main thread only.
@@ -121,6 +124,8 @@ class GameEx : public stage::Layer, public SlotMachineObserver, public BoosterCh
   [[nodiscard]] int64_t lineBet() const;
   // True while the tag-121 barrier is on the scene.
   [[nodiscard]] bool isInputLocked() const;
+  // True from the start of a spin until its result has arrived.
+  [[nodiscard]] bool isSpinLocked() const { return spinLocked; }
   // Wraps a game layer in a new scene: a clear 960 x 640 colour layer at the layout offsets.
   [[nodiscard]] static stage::Scene* wrapInScene(GameEx* game);
 
@@ -155,9 +160,13 @@ class GameEx : public stage::Layer, public SlotMachineObserver, public BoosterCh
  private:
   // The level-up dialog of a level reached during the chain, if any.
   void showPendingLevelUp();
+  // Sets the spin lock here and on the bar.
+  void setSpinLock(bool locked);
   // Adds a dialog to the scene so that it covers the screen.
   void addCovering(stage::Node* dialog, int z = 30);
   void showFreeSpinBanner();
+
+  bool spinLocked = false;
 };
 
 }  // namespace velmora

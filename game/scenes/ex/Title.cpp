@@ -166,16 +166,19 @@ void Title::addCovering(stage::Node* dialog) {
 }
 
 void Title::menuHome(stage::Ref*) {
+  if (spinLocked) return;
   Util::playEffect("wm/sfx/button");
   if (stage::Scene* lobby = LobbyNavigation::extendedLobby()) stage::Director::shared().replaceScene(lobby);
 }
 
 void Title::menuAddChips(stage::Ref*) {
+  if (spinLocked) return;
   Util::playEffect("wm/sfx/button");
   addCovering(StoreDialogEx::create(1));
 }
 
 void Title::menuAddGems(stage::Ref*) {
+  if (spinLocked) return;
   Util::playEffect("wm/sfx/button");
   addCovering(StoreDialogEx::create(2));
 }

@@ -46,6 +46,10 @@ class Title : public stage::Layer, public purchaseObserver {
   // A pulse of the level tip picture.
   void breathTips();
 
+  // While set, home and the two buy buttons do nothing (a spin of the scene is under way).
+  void setSpinLock(bool locked) { spinLocked = locked; }
+  [[nodiscard]] bool isSpinLocked() const { return spinLocked; }
+
   void menuHome(stage::Ref* sender);
   void menuAddChips(stage::Ref* sender);
   void menuAddGems(stage::Ref* sender);
@@ -86,6 +90,7 @@ class Title : public stage::Layer, public purchaseObserver {
   stage::MenuItemSprite* gemsButton = nullptr;
   stage::MenuItemSprite* optionButton = nullptr;
   int shownLevel = 1;
+  bool spinLocked = false;
 };
 
 }  // namespace velmora

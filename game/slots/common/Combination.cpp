@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "game/util/Util.hpp"
+#include "game/util/UtilConversions.hpp"
 
 namespace velmora::slotmath {
 namespace {
@@ -10,8 +10,8 @@ namespace {
 template <typename C>
 void appendFromText(std::vector<C>& list, SymbolMark id, SymbolType type, const std::string& counts,
                     const std::string& pays, int n) {
-  const std::vector<int> c = Util::string2VecInt(counts);
-  const std::vector<int> p = Util::string2VecInt(pays);
+  const std::vector<int> c = UtilConversions::string2VecInt(counts);
+  const std::vector<int> p = UtilConversions::string2VecInt(pays);
   const int available = static_cast<int>(std::min(c.size(), p.size()));
   for (int i = 0; i < n && i < available; ++i) {
     list.emplace_back(Symbol{id, type}, c[static_cast<size_t>(i)], p[static_cast<size_t>(i)]);

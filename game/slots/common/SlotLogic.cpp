@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "engine/base/Log.hpp"
-#include "game/util/Util.hpp"
+#include "game/util/UtilConversions.hpp"
 
 namespace velmora::slotmath {
 namespace {
@@ -57,7 +57,7 @@ void SlotLogic::_build(Random& rng) {
   std::sort(logic->lineCombinations.begin(), logic->lineCombinations.end(),
             [](const Combination& a, const Combination& b) { return a > b; });
   for (const std::string& text : catalogue.lines) {
-    const std::vector<int> rows = Util::string2VecInt(text);
+    const std::vector<int> rows = UtilConversions::string2VecInt(text);
     LineData line;
     line.count = kReels;
     for (size_t c = 0; c < line.rows.size() && c < rows.size(); ++c) line.rows[c] = rows[c];
@@ -316,7 +316,7 @@ bool SlotLogic::_applyScriptedWindow() {
   if (scripted.empty()) return false;
   const std::string text = scripted.front();
   if (logging_) stage::log(">> symbols from new installers:%s", text.c_str());
-  const std::vector<int> ids = Util::string2symbols(text);
+  const std::vector<int> ids = UtilConversions::string2symbols(text);
   scripted.erase(scripted.begin());
   for (size_t i = 0; i < ids.size() && i < static_cast<size_t>(kCells); ++i) {
     symbolReels[i % kReels].symbols[i / kReels] = Symbol{ids[i], SYMBOL_NORMAL};

@@ -4,7 +4,7 @@
 
 #include "engine/core/Renderer.hpp"
 #include "game/util/Random.hpp"
-#include "game/util/Util.hpp"
+#include "game/util/UtilConversions.hpp"
 
 namespace velmora::present {
 
@@ -36,7 +36,7 @@ bool GameLine::init(const Presentation& presentation) {
 
 void GameLine::addLine(stage::Color4B color, const slotmath::LineData& line, const std::string& shifts, bool raised) {
   const Presentation& p = *presentation_;
-  const std::vector<float> shift = Util::string2VecFt(shifts);
+  const std::vector<float> shift = UtilConversions::string2VecFt(shifts);
   Line out;
   out.color = color;
   const float h = p.cellHeight;

@@ -7,7 +7,7 @@
 #include "engine/render/Sprite.hpp"
 #include "game/account/DataCenter.hpp"
 #include "game/slots/present/Machines.hpp"
-#include "game/util/Util.hpp"
+#include "game/util/UtilConversions.hpp"
 
 namespace velmora::present {
 
@@ -83,7 +83,7 @@ void MachineDemo::update(float) {
   const int64_t chips = DataCenter::sharedCenter()->getChips();
   if (chips == shownChips_) return;
   shownChips_ = chips;
-  balance_->setString(machine_->presentation().name + "   balance: " + Util::formatMoney2(chips));
+  balance_->setString(machine_->presentation().name + "   balance: " + UtilConversions::formatMoney2(chips));
 }
 
 }  // namespace velmora::present

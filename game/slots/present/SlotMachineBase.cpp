@@ -84,6 +84,7 @@ int SlotMachineBase::spinClassic(int64_t lineBet, bool free) {
     dc.boosterMultiple = 1;
     code = kSpinStartedBoosterReset;
   }
+  takeSpinTerms(dc.boosterMultiple);
   freeSpin = free;
   bet = lineBet;
   spinning = 1;
@@ -102,6 +103,8 @@ int SlotMachineBase::spinExtended(int64_t lineBet, int type) {
     return kSpinRefusedSpinning;
   }
   if (type == kSpinFire) {
+    // A fire spin charges nothing; it pays at the multiple in use when it starts.
+    takeSpinTerms(account().boosterMultiple);
     spinType = type;
     bet = lineBet;
     spinning = 1;
@@ -122,6 +125,7 @@ int SlotMachineBase::spinExtended(int64_t lineBet, int type) {
     code = kSpinStartedBoosterReset;
   }
   dc.addXp(lineBet);
+  takeSpinTerms(dc.boosterMultiple);
   spinType = type;
   bet = lineBet;
   spinning = 1;
@@ -132,6 +136,34 @@ int SlotMachineBase::spinExtended(int64_t lineBet, int type) {
   stopAllActions();
   _doSpin(kStep);
   return code;
+}
+
+void SlotMachineBase::takeSpinTerms(int64_t multiple) {
+  spinMultiple = multiple;
+  spinExpBonus = account().getExpBonus();
+  winOwed_ = false;
+}
+
+int64_t SlotMachineBase::owedWin() const {
+  if (!winOwed_) return 0;
+  int64_t win = result.totalWin;
+  if (!presentation_->spinningReel() && !freeSpin && presentation_->cascadeMultiplier) {
+    win *= std::min<int64_t>(result.accumulatedSpins + 1, 5);
+  }
+  return win * spinMultiple;
+}
+
+void SlotMachineBase::settleUnderway() {
+  const int64_t win = owedWin();
+  winOwed_ = false;
+  if (win == 0) return;
+  account().addChips(win);
+  stage::log(">> settled the spin under way, win:%lld", static_cast<long long>(win));
+}
+
+void SlotMachineBase::cleanup() {
+  settleUnderway();
+  stage::Layer::cleanup();
 }
 
 void SlotMachineBase::removeFireOverlays() {
@@ -162,6 +194,7 @@ bool SlotMachineBase::evaluate(bool spinNow) {
                           &scratchValue, isFree());
   }
   if (evaluationHook_) evaluationHook_(result);
+  winOwed_ = true;
   return forced;
 }
 
@@ -236,7 +269,7 @@ float SlotMachineBase::collectExperience() {
   if (result.exp == 0 || !hasObserver()) return 0;
   const Presentation& p = *presentation_;
   const std::vector<Vec2> points = _getSpecialSlotItem(p.expSymbol);
-  account().addXp(account().getExpBonus() * static_cast<int64_t>(points.size()));
+  account().addXp(spinExpBonus * static_cast<int64_t>(points.size()));
   for (Vec2 at : points) {
     SlotItem* item = SlotItem::create(p, slotmath::Symbol{p.expSymbol, slotmath::SYMBOL_NORMAL});
     item->setPosition(at);
@@ -279,11 +312,14 @@ void SlotMachineBase::_showClassicResult() {
     if (p.bonusStep == BonusStep::Plain) notifyBonus();
   }
 
-  const int64_t m = account().boosterMultiple;
+  const int64_t m = spinMultiple;
   result.accumulatedWin += result.totalWin;
   if (!freeSpin) result.accumulatedSpins += 1;
-  account().addChips(result.totalWin * m);
-  stage::log("win:%lld", static_cast<long long>(result.totalWin * m));
+  if (winOwed_) {
+    winOwed_ = false;
+    account().addChips(result.totalWin * m);
+    stage::log("win:%lld", static_cast<long long>(result.totalWin * m));
+  }
   notifyWin(result.accumulatedWin * m, delay);
   if (!freeSpin) notifyUpdatMultiple(result.accumulatedSpins);
 
@@ -314,9 +350,12 @@ void SlotMachineBase::_showExtendedResult() {
   delay += collectExperience();
 
   const bool free = spinType == kSpinFree;
-  result.accumulatedWin += result.totalWin * account().boosterMultiple;
+  result.accumulatedWin += result.totalWin * spinMultiple;
   if (!free) result.accumulatedSpins += 1;
-  account().addChips(result.accumulatedWin);
+  if (winOwed_) {
+    winOwed_ = false;
+    account().addChips(result.accumulatedWin);
+  }
   notifyWin(result.accumulatedWin, delay);
   if (!free) notifyUpdatMultiple(result.accumulatedSpins);
   if (result.accumulatedWin != 0) delay += 1.5f;
@@ -351,6 +390,7 @@ void SlotMachineBase::_doSpinFire() {
   logic->calcSpinResult(static_cast<int>(bet), logic->linePointers(), logic->getLineCount(), &result, &scratchLine,
                         &scratchValue, false);
   if (evaluationHook_) evaluationHook_(result);
+  winOwed_ = true;
   result.window.print();
   scheduleOnce([this](float dt) { _showCircleSpinResult(dt); }, kResultKey, 3.0f);
 }
@@ -434,12 +474,13 @@ void SlotMachineBase::_showSpinResult() {
     stage::log("total payout:%lld, spin win counter:%d", static_cast<long long>(result.accumulatedWin),
                result.accumulatedSpins);
     spinning = 0;
+    winOwed_ = false;
     const bool observed = hasObserver();
     if (result.scatter != 0 && observed) notifyFreeSpin(result.scatter < 5 ? 7 : 15);
     if (result.chest != 0 && observed) notifyGetChest();
     collectExperience();
     if (result.bonus != 0 && observed) notifyBonus();
-    notifyWin(result.accumulatedWin * dc.boosterMultiple, 0);
+    notifyWin(result.accumulatedWin * spinMultiple, 0);
     runAfter(1.0f, [this] { _onSpinOver(); });
     return;
   }
@@ -453,14 +494,17 @@ void SlotMachineBase::_showSpinResult() {
     result.totalWin *= k;
   }
   result.accumulatedWin += result.totalWin;
-  dc.addChips(result.totalWin * dc.boosterMultiple);
+  if (winOwed_) {
+    winOwed_ = false;
+    dc.addChips(result.totalWin * spinMultiple);
+  }
   _explodeStep();
   _doDrop(1.0f);
 }
 
 void SlotMachineBase::_explodeStep() {
   const Presentation& p = *presentation_;
-  const int64_t m = account().boosterMultiple;
+  const int64_t m = spinMultiple;
   GameLine* line = GameLine::create(p, logic->lines);
   animateLayer->addChild(line, 2);
   stage::SpriteBatchNode* rings = makeRingBatch();

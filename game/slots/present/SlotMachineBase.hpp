@@ -66,6 +66,14 @@ class SlotMachineBase : public stage::Layer {
   [[nodiscard]] std::vector<SlotItem*> _getSpecialSlotItemEx(int symbol) const;
   // Removes every win animation.
   void _clearAnimateLayer();
+  // The chips of the spin under way that have been evaluated but not yet credited (the current
+  // evaluation's win at the spin's multiplier; a cascade step's win also at its chain multiplier).
+  [[nodiscard]] int64_t owedWin() const;
+  // Credits owedWin() at once (a machine that goes away while its reels turn still pays the
+  // evaluated win of its spin); afterwards nothing more is owed for that evaluation.
+  void settleUnderway();
+  // Leaving the node tree for good settles the spin under way first.
+  void cleanup() override;
   // True when the first three columns all show the top-left symbol.
   [[nodiscard]] bool _isFireSpin() const;
 
@@ -90,6 +98,10 @@ class SlotMachineBase : public stage::Layer {
   int spinType = 0;       // extended
   int64_t bet = 0;
   int spinning = 0;
+  // What the spin was charged with, taken once when it started: the booster multiple its wins are
+  // paid at (1 after a reset) and the experience bonus of its bet.
+  int64_t spinMultiple = 1;
+  int64_t spinExpBonus = 0;
 
  protected:
   SlotMachineBase() = default;
@@ -138,6 +150,11 @@ class SlotMachineBase : public stage::Layer {
   stage::SpriteBatchNode* makeRingBatch();
   stage::Sprite* makeRing(stage::SpriteBatchNode* batch, stage::Vec2 at);
   void runAfter(float delay, std::function<void()> fn);
+
+  // Takes the multiple and the experience bonus a started spin is paid with.
+  void takeSpinTerms(int64_t multiple);
+  // True from an evaluation until its win has been credited (or settled).
+  bool winOwed_ = false;
 
   const Presentation* presentation_ = nullptr;
   std::optional<WindowRows> forcedWindow_;

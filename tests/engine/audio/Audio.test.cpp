@@ -15,8 +15,10 @@
 #include "engine/audio/SdlSoundBackend.hpp"
 #include "engine/base/FileUtils.hpp"
 #include "engine/base/Log.hpp"
+#include "tests/support/LogLines.hpp"
 
 namespace {
+using velmora::testsupport::LogLines;
 namespace fs = std::filesystem;
 using Recording = stage::RecordingSoundBackend;
 
@@ -52,30 +54,6 @@ class SoundFolder {
 
  private:
   fs::path root_;
-};
-
-class LogLines {
- public:
-  LogLines() { id_ = stage::addLogListener([this](std::string_view l) { lines_.emplace_back(l); }); }
-  ~LogLines() { stage::removeLogListener(id_); }
-  LogLines(const LogLines&) = delete;
-  LogLines& operator=(const LogLines&) = delete;
-  [[nodiscard]] int count(const std::string& part) const {
-    int n = 0;
-    for (const auto& l : lines_) n += l.find(part) != std::string::npos ? 1 : 0;
-    return n;
-  }
-  [[nodiscard]] std::vector<std::string> starting(const std::string& prefix) const {
-    std::vector<std::string> out;
-    for (const auto& l : lines_) {
-      if (l.rfind(prefix, 0) == 0) out.push_back(l);
-    }
-    return out;
-  }
-
- private:
-  int id_ = 0;
-  std::vector<std::string> lines_;
 };
 
 TEST(Audio, RecordsAndLogsEveryPlayedSoundAndReportsAMissingFileOnce) {

@@ -180,3 +180,89 @@ TEST_F(MenuTest, AnItemIsHitWhereItIsDrawnUnderScaleAndRotation) {
 
 }  // namespace
 }  // namespace stage
+
+namespace stage {
+namespace {
+
+// Keyboard shortcuts press a button through the touch it would get.
+class ShortcutTest : public MenuTest {
+ protected:
+  void key(const std::string& name, bool down) {
+    Director::shared().queueShortcut(name, down);
+    frames(1);
+  }
+};
+
+TEST_F(ShortcutTest, AKeyPressesTheVisibleButtonWithItsShortcutAsATap) {
+  MenuItemSprite* spin = item("spin", 869, 76.5f);
+  MenuItemSprite* bet = item("bet", 300, 76.5f);
+  spin->setShortcut("spin");
+  bet->setShortcut("bet+");
+  scene->addChild(Menu::create(spin, bet));
+  key("spin", true);
+  EXPECT_TRUE(spin->isSelected()) << "held down, the button shows pressed";
+  EXPECT_TRUE(log.empty());
+  key("spin", false);
+  EXPECT_EQ(log, (std::vector<std::string>{"spin"}));
+  key("bet+", true);
+  key("bet+", false);
+  key("bet-", true);  // no button has it
+  key("bet-", false);
+  EXPECT_EQ(log, (std::vector<std::string>{"spin", "bet"}));
+}
+
+TEST_F(ShortcutTest, WhereATapDoesNothingSoDoesTheKey) {
+  MenuItemSprite* spin = item("spin", 869, 76.5f);
+  spin->setShortcut("spin");
+  Menu* menu = Menu::create(spin);
+  scene->addChild(menu);
+  spin->setEnabled(false);
+  key("spin", true);
+  key("spin", false);
+  spin->setEnabled(true);
+  menu->setVisible(false);
+  key("spin", true);
+  key("spin", false);
+  menu->setVisible(true);
+  struct Swallow : Layer {
+    bool onTouchBegan(Touch*) override { return true; }
+  };
+  auto* modal = new Swallow;
+  modal->init();
+  modal->autorelease();
+  modal->setTouchPriority(-129);
+  modal->setTouchEnabled(true);
+  scene->addChild(modal);
+  key("spin", true);
+  key("spin", false);
+  EXPECT_TRUE(log.empty()) << "disabled, hidden, under a modal barrier: no press";
+  modal->removeFromParent();
+  key("spin", true);
+  key("spin", false);
+  EXPECT_EQ(log, (std::vector<std::string>{"spin"}));
+}
+
+TEST_F(ShortcutTest, TheButtonOnScreenOfTwoTakesTheKeyAndACancelPressesNothing) {
+  MenuItemSprite* spin = item("spin", 869, 76.5f);
+  MenuItemSprite* stop = item("stop", 600, 76.5f);
+  spin->setShortcut("spin");
+  stop->setShortcut("spin");
+  scene->addChild(Menu::create(spin, stop));
+  stop->setVisible(false);
+  key("spin", true);
+  key("spin", false);
+  spin->setVisible(false);
+  stop->setVisible(true);
+  key("spin", true);
+  key("spin", false);
+  EXPECT_EQ(log, (std::vector<std::string>{"spin", "stop"}));
+  key("spin", true);
+  Director::shared().cancelShortcuts();
+  frames(1);
+  key("spin", false);
+  EXPECT_FALSE(stop->isSelected());
+  EXPECT_EQ(log.size(), 2u) << "a cancelled key presses nothing";
+}
+
+}  // namespace
+}  // namespace stage

@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "engine/core/ClippingRectangleNode.hpp"
 #include "engine/core/DrawNode.hpp"
 #include "engine/core/Layer.hpp"
+#include "engine/core/Menu.hpp"
 #include "engine/core/ParallaxNode.hpp"
 #include "engine/core/RenderBackend.hpp"
 #include "engine/core/Scene.hpp"
@@ -232,6 +236,53 @@ TEST_F(RenderTest, ATableViewDragsGlidesAndStopsAtItsEnds) {
   EXPECT_FLOAT_EQ(table->getContentOffset().x, 960 - 3000);
   table->setContentOffset({50, 0});
   EXPECT_FLOAT_EQ(table->getContentOffset().x, 0);
+}
+
+}  // namespace
+}  // namespace stage
+
+namespace stage {
+namespace {
+
+// The mouse wheel moves a table as a drag that starts under the pointer would.
+TEST_F(RenderTest, TheWheelScrollsATableWhereADragWouldAndNowhereElse) {
+  WideSource source;
+  TableView* table = TableView::create(&source, {960, 640});
+  scene->addChild(table);
+  std::vector<std::string> pressed;
+  Node* image = Node::create();
+  image->setContentSize({100, 50});
+  MenuItemSprite* button =
+      MenuItemSprite::create(image, nullptr, nullptr, [&pressed](Ref*) { pressed.push_back("button"); });
+  button->setPosition(100, 100);
+  scene->addChild(Menu::create(button));
+  frames(1);
+  Director& d = Director::shared();
+  const float frameH = d.getFrameSize().height;
+  d.queueScroll({500, frameH - 320}, -150);
+  frames(1);
+  EXPECT_NEAR(table->getContentOffset().x, -150, 1e-3);
+  EXPECT_FALSE(table->isScrolling()) << "no glide after a wheel notch";
+  d.queueScroll({100, frameH - 100}, -150);  // on the button: the button takes a drag there
+  frames(1);
+  EXPECT_NEAR(table->getContentOffset().x, -150, 1e-3);
+  EXPECT_TRUE(pressed.empty()) << "and the wheel presses no button";
+  d.queueScroll({500, frameH - 320}, 100000);
+  frames(1);
+  EXPECT_NEAR(table->getContentOffset().x, 0, 1e-3) << "not past the start";
+  // Under a modal barrier the table takes no drag, and no wheel either.
+  struct Swallow : Layer {
+    bool onTouchBegan(Touch*) override { return true; }
+  };
+  auto* modal = new Swallow;
+  modal->init();
+  modal->autorelease();
+  modal->setTouchPriority(-129);
+  modal->setTouchEnabled(true);
+  scene->addChild(modal);
+  d.queueScroll({500, frameH - 320}, -150);
+  frames(1);
+  EXPECT_NEAR(table->getContentOffset().x, 0, 1e-3);
 }
 
 }  // namespace

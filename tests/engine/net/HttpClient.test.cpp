@@ -7,6 +7,7 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -261,6 +262,19 @@ TEST(HttpClient, ReadsFileUrlsAndReportsMissingFiles) {
   ASSERT_TRUE(missing);
   EXPECT_FALSE(missing->response.succeeded());
   EXPECT_FALSE(missing->response.error.empty());
+}
+
+TEST(HttpClient, RefusesLocalAddressesThatAreNotRegularFilesInsteadOfWaitingOnThem) {
+  TempDir dir;
+  const fs::path fifo = dir.path() / "version";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  for (const std::string& path : {fifo.string(), dir.path().string(), std::string("/dev/zero")}) {
+    SCOPED_TRACE(path);
+    auto answer = fetch(requestFor("file://" + path), 10s);
+    ASSERT_TRUE(answer) << "no answer: the transfer waits on the file";
+    EXPECT_FALSE(answer->response.succeeded());
+    EXPECT_NE(answer->response.error.find("not a regular file"), std::string::npos) << answer->response.error;
+  }
 }
 
 TEST(HttpClient, RefusesOtherSchemesAndMethods) {

@@ -7,22 +7,12 @@
 #include <vector>
 
 #include "engine/base/Log.hpp"
+#include "tests/support/LogLines.hpp"
 
 namespace {
+using velmora::testsupport::LogLines;
 using stage::BridgeMessage;
 using stage::NativeBridge;
-
-class LogLines {
- public:
-  LogLines() { id_ = stage::addLogListener([this](std::string_view l) { lines.emplace_back(l); }); }
-  ~LogLines() { stage::removeLogListener(id_); }
-  LogLines(const LogLines&) = delete;
-  LogLines& operator=(const LogLines&) = delete;
-  std::vector<std::string> lines;
-
- private:
-  int id_ = 0;
-};
 
 TEST(NativeBridge, LogsOutgoingMessagesUntilAHostHandlerIsInstalled) {
   stage::MainQueue queue;
@@ -37,7 +27,7 @@ TEST(NativeBridge, LogsOutgoingMessagesUntilAHostHandlerIsInstalled) {
   bridge.setHostHandler({});
   bridge.send("feedback");
 
-  EXPECT_EQ(logs.lines, (std::vector<std::string>{"bridge> showCBADs cb=pause", "bridge> goAppStore", "bridge> feedback"}));
+  EXPECT_EQ(logs.lines(), (std::vector<std::string>{"bridge> showCBADs cb=pause", "bridge> goAppStore", "bridge> feedback"}));
   ASSERT_EQ(hosted.size(), 1u);
   EXPECT_EQ(hosted[0], (BridgeMessage{"buy", {{"sku", "chips_3"}}}));
 }
@@ -102,8 +92,8 @@ TEST(NativeBridge, DropsMalformedEnvelopesWithALogLine) {
   for (const auto& text : cases) {
     LogLines logs;
     EXPECT_FALSE(bridge.receive(text)) << text.substr(0, 80);
-    ASSERT_EQ(logs.lines.size(), 1u) << text.substr(0, 80);
-    EXPECT_EQ(logs.lines[0].rfind("bridge: dropped a malformed incoming message (", 0), 0u) << logs.lines[0];
+    ASSERT_EQ(logs.lines().size(), 1u) << text.substr(0, 80);
+    EXPECT_EQ(logs.lines()[0].rfind("bridge: dropped a malformed incoming message (", 0), 0u) << logs.lines()[0];
   }
   queue.drain();
   EXPECT_EQ(delivered, 0);

@@ -68,6 +68,10 @@ TEST(Script, NamesTheFileAndLineOfTheFirstError) {
       {"hold 1 2\n", "s.txt:1: 'hold' takes 3 arguments"},
       {"drag 1 2 3 4\n", "s.txt:1: 'drag' takes 5 arguments"},
       {"key home\n", "s.txt:1: unknown key 'home'"},
+      {"key\n", "s.txt:1: 'key' takes 1 or 2 arguments"},
+      {"key space 1 2\n", "s.txt:1: 'key' takes 1 or 2 arguments"},
+      {"key space -1\n", "s.txt:1: seconds '-1' must not be negative"},
+      {"key back 1\n", "s.txt:1: 'key back' takes no seconds"},
       {"shot a.jpg\n", "s.txt:1: screenshot file 'a.jpg' must end in .png"},
       {"bridge\n", "s.txt:1: 'bridge' needs a message name"},
       {"bridge buy sku\n", "s.txt:1: bridge parameter 'sku' is not key=value"},
@@ -99,6 +103,24 @@ TEST(Script, LoadsAFileAndNamesItInErrors) {
   std::remove(path.c_str());
   ASSERT_TRUE(parsed.error);
   EXPECT_EQ(*parsed.error, path + ":3: seconds 'zero' is not a number");
+}
+
+}  // namespace
+}  // namespace velmora::app
+
+namespace velmora::app {
+namespace {
+
+TEST(Script, ReadsEveryDesktopKeyWithAnOptionalHold) {
+  const ParsedScript s = parseScript("key space\nkey enter 1.5\nkey plus\nkey kp-minus\nkey f11\nkey m\nkey back\n", "s.txt");
+  ASSERT_FALSE(s.error) << *s.error;
+  ASSERT_EQ(s.commands.size(), 7u);
+  for (const ScriptCommand& c : s.commands) EXPECT_EQ(c.kind, ScriptCommand::Kind::Key);
+  EXPECT_EQ(s.commands[0].text, "space");
+  EXPECT_EQ(s.commands[0].seconds, 0);
+  EXPECT_EQ(s.commands[1].text, "enter");
+  EXPECT_EQ(s.commands[1].seconds, 1.5);
+  EXPECT_EQ(s.commands[6].text, "back");
 }
 
 }  // namespace

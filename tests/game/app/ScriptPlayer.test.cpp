@@ -15,6 +15,9 @@ class Recorder : public ScriptTarget {
   void touchMove(AreaPoint p) override { add("move", p); }
   void touchUp(AreaPoint p) override { add("up", p); }
   void backKey() override { events.push_back(std::to_string(frame) + " back"); }
+  void key(const std::string& name, bool down) override {
+    events.push_back(std::to_string(frame) + " key " + name + (down ? " down" : " up"));
+  }
   void incomingMessage(const std::string& name, const std::map<std::string, std::string>& params) override {
     std::string e = std::to_string(frame) + " bridge " + name;
     for (const auto& [k, v] : params) e += " " + k + "=" + v;
@@ -126,6 +129,19 @@ TEST(ScriptPlayer, EndsWithoutQuitWhenTheCommandsRunOut) {
   EXPECT_FALSE(player.quitRequested());
   EXPECT_EQ(player.currentLine(), 0);
   EXPECT_EQ(rec.events, (std::vector<std::string>{"0 down 1 1", "1 up 1 1"}));
+}
+
+}  // namespace
+}  // namespace velmora::app
+
+namespace velmora::app {
+namespace {
+
+TEST(ScriptPlayer, AKeyIsDownForOneFrameOrForItsSecondsAndBackIsAPress) {
+  Recorder rec;
+  play("key space\nkey enter 0.5\nkey back\nshot a.png\n", rec);
+  EXPECT_EQ(rec.events, (std::vector<std::string>{"0 key space down", "1 key space up", "1 key enter down",
+                                                  "31 key enter up", "31 back", "31 shot a.png"}));
 }
 
 }  // namespace

@@ -109,3 +109,70 @@ TEST(WindowInput, QuitsWhenTheWindowCloses) {
 
 }  // namespace
 }  // namespace velmora::app
+
+namespace velmora::app {
+namespace {
+
+SDL_Event desktopKey(Uint32 type, SDL_Keycode sym, Uint16 mod = 0, Uint8 repeat = 0) {
+  SDL_Event e{};
+  e.type = type;
+  e.key.keysym.sym = sym;
+  e.key.keysym.mod = mod;
+  e.key.repeat = repeat;
+  return e;
+}
+
+TEST(WindowInput, TheDesktopKeysGoDownAndUp) {
+  struct Case {
+    SDL_Keycode sym;
+    Uint16 mod;
+    DesktopKey key;
+  };
+  const Case cases[] = {
+      {SDLK_SPACE, 0, DesktopKey::Spin},         {SDLK_RETURN, 0, DesktopKey::Spin},
+      {SDLK_KP_ENTER, 0, DesktopKey::Spin},      {SDLK_RETURN, KMOD_LALT, DesktopKey::FullScreen},
+      {SDLK_F11, 0, DesktopKey::FullScreen},     {SDLK_PLUS, 0, DesktopKey::BetUp},
+      {SDLK_EQUALS, 0, DesktopKey::BetUp},       {SDLK_KP_PLUS, 0, DesktopKey::BetUp},
+      {SDLK_MINUS, 0, DesktopKey::BetDown},      {SDLK_KP_MINUS, 0, DesktopKey::BetDown},
+      {SDLK_m, 0, DesktopKey::Mute},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(SDL_GetKeyName(c.sym));
+    WindowInput in;
+    auto down = in.translate(desktopKey(SDL_KEYDOWN, c.sym, c.mod));
+    ASSERT_TRUE(down);
+    EXPECT_EQ(down->kind, Kind::Key);
+    EXPECT_EQ(down->key, c.key);
+    EXPECT_TRUE(down->down);
+    EXPECT_FALSE(in.translate(desktopKey(SDL_KEYDOWN, c.sym, c.mod, 1))) << "a repeat of a held key";
+    auto up = in.translate(desktopKey(SDL_KEYUP, c.sym, c.mod));
+    ASSERT_TRUE(up);
+    EXPECT_EQ(up->key, c.key);
+    EXPECT_FALSE(up->down);
+  }
+  WindowInput in;
+  EXPECT_FALSE(in.translate(desktopKey(SDL_KEYDOWN, SDLK_q)));
+  EXPECT_FALSE(in.translate(desktopKey(SDL_KEYUP, SDLK_ESCAPE))) << "back is a press, its release nothing";
+}
+
+TEST(WindowInput, TheWheelComesWithThePointerAndNotInTheBackground) {
+  WindowInput in;
+  in.translate(motion(300, 200));
+  SDL_Event e{};
+  e.type = SDL_MOUSEWHEEL;
+  e.wheel.preciseY = -2;
+  auto w = in.translate(e);
+  ASSERT_TRUE(w);
+  EXPECT_EQ(w->kind, Kind::Wheel);
+  EXPECT_EQ(w->x, 300);
+  EXPECT_EQ(w->y, 200);
+  EXPECT_EQ(w->wheel, -2);
+  e.wheel.direction = SDL_MOUSEWHEEL_FLIPPED;
+  EXPECT_EQ(in.translate(e)->wheel, 2);
+  in.translate(window(SDL_WINDOWEVENT_FOCUS_LOST));
+  EXPECT_FALSE(in.translate(e));
+  EXPECT_FALSE(in.translate(desktopKey(SDL_KEYDOWN, SDLK_SPACE))) << "no key in the background";
+}
+
+}  // namespace
+}  // namespace velmora::app

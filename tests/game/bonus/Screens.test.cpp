@@ -21,6 +21,7 @@
 #include "game/bonus/DoubleScene.hpp"
 #include "game/bonus/PuzzleCompDialog.hpp"
 #include "game/bonus/PuzzleConfirmDialog.hpp"
+#include "tests/support/Pictures.hpp"
 
 namespace velmora::bonustest {
 namespace {
@@ -43,12 +44,15 @@ class Screens : public BonusTest {
     screen_.reset();
     BonusTest::TearDown();
   }
-  // Draws the frame as it stands into the picture (the frames between are not drawn) and saves it.
+  // Draws the frame as it stands into the picture (the frames between are not drawn) and saves it;
+  // the picture must look drawn.
   void shot(const std::string& name) {
     Director::shared().setBackend(screen_.get());
     Director::shared().drawScene();
     Director::shared().setBackend(&backend_);
     ASSERT_TRUE(screen_->saveScreenshot(dir_ + "/" + name + ".png")) << name;
+    // Some shots show one piece alone on the black clear colour, so most of the picture may be black.
+    EXPECT_EQ(testsupport::blankReason(screen_->capture(), 12, 0.99), "") << name;
   }
   // A pixel in the picture differs from the clear colour.
   bool drawnAt(int x, int y) const { return screen_->pixelAt(x, y) != Color4B{0, 0, 0, 255}; }

@@ -21,6 +21,7 @@
 #include "game/dialogs/StoreDialogEx.hpp"
 #include "game/dialogs/StoreLayer.hpp"
 #include "game/ui/TitleBar.hpp"
+#include "tests/support/Pictures.hpp"
 
 namespace velmora {
 namespace {
@@ -49,13 +50,14 @@ class DialogScreens : public testing::DialogTest {
   static fs::path dir() { return fs::path(VELMORA_BINARY_DIR) / "dialog-shots"; }
 
   // Draws one frame (the others run on the null backend), saves it and checks that no picture was
-  // missing (drawn as the placeholder) since the last shot.
+  // missing (drawn as the placeholder) since the last shot; the picture must look drawn.
   void shot(const std::string& name) {
     stage::Director::shared().setBackend(backend_.get());
     frames(1);
     stage::Director::shared().setBackend(nullptr);
     const fs::path file = dir() / (name + ".png");
     ASSERT_TRUE(backend_->saveScreenshot(file.string())) << file;
+    EXPECT_EQ(testsupport::blankReason(backend_->capture()), "") << name;
     for (std::size_t i = checked_; i < lines.size(); ++i) EXPECT_EQ(lines[i].find("placeholder"), std::string::npos) << name << ": " << lines[i];
     checked_ = lines.size();
   }

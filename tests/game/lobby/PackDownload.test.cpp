@@ -127,8 +127,9 @@ class PackTest : public ::testing::Test {
     m->setPackageFolder("ass-wm-3");
     return m;
   }
-  // Steps frames, with real time between them for the worker threads, until done() holds.
-  static bool runUntil(const std::function<bool()>& done, double limitSeconds = 15) {
+  // Steps frames, with real time between them for the worker threads, until done() holds. The limit
+  // only catches a hang: a loaded machine may take many seconds over a transfer.
+  static bool runUntil(const std::function<bool()>& done, double limitSeconds = 60) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(limitSeconds);
     while (!done()) {
       if (std::chrono::steady_clock::now() > deadline) return false;

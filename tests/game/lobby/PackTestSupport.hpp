@@ -23,8 +23,11 @@
 #include <vector>
 
 #include "engine/base/Log.hpp"
+#include "tests/support/LogLines.hpp"
 
 namespace velmora::packtest {
+
+using testsupport::LogLines;
 
 namespace fs = std::filesystem;
 
@@ -82,51 +85,6 @@ inline std::vector<std::string> filesBelow(const fs::path& folder) {
   std::sort(out.begin(), out.end());
   return out;
 }
-
-// The log lines, collected from every thread.
-class LogLines {
- public:
-  LogLines() {
-    id_ = stage::addLogListener([this](std::string_view line) {
-      std::lock_guard<std::mutex> lock(mutex_);
-      lines_.emplace_back(line);
-    });
-  }
-  ~LogLines() { stage::removeLogListener(id_); }
-  LogLines(const LogLines&) = delete;
-  LogLines& operator=(const LogLines&) = delete;
-
-  [[nodiscard]] bool has(const std::string& text) const { return count(text) > 0; }
-  [[nodiscard]] int count(const std::string& text) const {
-    std::lock_guard<std::mutex> lock(mutex_);
-    int n = 0;
-    for (const auto& l : lines_) n += l.find(text) != std::string::npos ? 1 : 0;
-    return n;
-  }
-  // The index of the first line holding text, or -1.
-  [[nodiscard]] int indexOf(const std::string& text) const {
-    std::lock_guard<std::mutex> lock(mutex_);
-    for (std::size_t i = 0; i < lines_.size(); ++i) {
-      if (lines_[i].find(text) != std::string::npos) return static_cast<int>(i);
-    }
-    return -1;
-  }
-  [[nodiscard]] std::string all() const {
-    std::lock_guard<std::mutex> lock(mutex_);
-    std::string s;
-    for (const auto& l : lines_) s += l + "\n";
-    return s;
-  }
-  void clear() {
-    std::lock_guard<std::mutex> lock(mutex_);
-    lines_.clear();
-  }
-
- private:
-  mutable std::mutex mutex_;
-  std::vector<std::string> lines_;
-  int id_ = 0;
-};
 
 // python3 -m http.server serving a folder on a free loopback port, stopped when it goes.
 class LoopbackServer {

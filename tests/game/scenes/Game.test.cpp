@@ -134,11 +134,15 @@ TEST_F(GameTest, SpinResultCodesLockOfferTheStoreOrResetTheBooster) {
   EXPECT_FALSE(game->isInputBlocked());
 
   center().boosterMultiple = 5;
+  game->doubleButton->setVisible(true);
   game->onGameSpin(3);
   EXPECT_EQ(center().boosterMultiple, 1);
   EXPECT_EQ(game->getChildByTag(Game::kBoostBadgeTag), nullptr);
   EXPECT_EQ(storePages_, (std::vector<int>{1, 2}));
-  EXPECT_FALSE(game->isInputBlocked());
+  // A spin that started with the booster reset is locked as any started spin.
+  EXPECT_TRUE(game->isInputBlocked());
+  EXPECT_FALSE(game->spinButton->isEnabled());
+  EXPECT_FALSE(game->doubleButton->isVisible());
 
   game->onGameSpin(1);
   EXPECT_EQ(storePages_.size(), 2u);

@@ -13,6 +13,7 @@
 #include "game/scenes/GameHera.hpp"
 #include "game/scenes/GameScenes.hpp"
 #include "game/scenes/GameZeus.hpp"
+#include "tests/support/Pictures.hpp"
 
 namespace velmora::scenestest {
 namespace {
@@ -34,12 +35,15 @@ class ScreenshotTest : public SceneTest {
     Director::shared().setBackend(nullptr);
     SceneTest::TearDown();
   }
-  // Saves the last frame.
-  void shot(const std::string& name) {
+  // Draws and saves the last frame; it must look drawn (not blank, not one flat colour).
+  stage::Image shot(const std::string& name) {
     Director::shared().setBackend(offscreen_.get());
     Director::shared().drawScene();
     EXPECT_TRUE(offscreen_->saveScreenshot(dir_ + "/" + name + ".png")) << name;
     Director::shared().setBackend(nullptr);
+    stage::Image picture = offscreen_->capture();
+    EXPECT_EQ(testsupport::blankReason(picture), "") << name;
+    return picture;
   }
   // Log lines telling of a picture, sheet or frame that was not there.
   [[nodiscard]] int missing() const { return logged("texture>") + logged("sheet>"); }
@@ -55,10 +59,12 @@ TEST_F(ScreenshotTest, EveryClassicMachineAtRestSpinningAndShowingItsWin) {
     Game* game = openScene(scenes::classicGameScene(type));
     ASSERT_NE(game, nullptr);
     advance(0.5);
-    shot("machine" + std::to_string(type) + "_rest");
+    const stage::Image rest = shot("machine" + std::to_string(type) + "_rest");
     tap(game->spinButton);
     advance(0.8);
-    shot("machine" + std::to_string(type) + "_spinning");
+    const stage::Image spinning = shot("machine" + std::to_string(type) + "_spinning");
+    // The reels move: a good part of the window changes between rest and spin.
+    EXPECT_GT(testsupport::differingShare(rest, spinning), 0.02);
     while (game->isInputBlocked()) advance(0.25);
     advance(0.2);
     shot("machine" + std::to_string(type) + "_result");

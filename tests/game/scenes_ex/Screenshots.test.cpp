@@ -15,6 +15,7 @@
 #include "game/scenes/ex/Game1.hpp"
 #include "game/scenes/ex/Game3.hpp"
 #include "engine/render/Sprite.hpp"
+#include "tests/support/Pictures.hpp"
 
 namespace velmora::scenesextest {
 namespace {
@@ -35,11 +36,15 @@ class ScreenshotTest : public GameExTest {
     Director::shared().setBackend(nullptr);
     GameExTest::TearDown();
   }
-  void shot(const std::string& name) {
+  // Draws and saves the last frame; it must look drawn (not blank, not one flat colour).
+  stage::Image shot(const std::string& name) {
     Director::shared().setBackend(offscreen_.get());
     Director::shared().drawScene();
     EXPECT_TRUE(offscreen_->saveScreenshot(dir_ + "/" + name + ".png")) << name;
     Director::shared().setBackend(nullptr);
+    stage::Image picture = offscreen_->capture();
+    EXPECT_EQ(testsupport::blankReason(picture), "") << name;
+    return picture;
   }
   [[nodiscard]] int missing() const { return logged("texture>") + logged("sheet>"); }
 
@@ -53,10 +58,12 @@ TEST_F(ScreenshotTest, MachinesOneAndTwoAtRestSpinningAndInTheirFeatures) {
     GameEx* game = openScene(scenesex::extendedGameScene(n));
     ASSERT_NE(game, nullptr);
     advance(0.5);
-    shot("wm" + std::to_string(n) + "_rest");
+    const stage::Image rest = shot("wm" + std::to_string(n) + "_rest");
     game->onSpin(0);
     advance(0.8);
-    shot("wm" + std::to_string(n) + "_spinning");
+    const stage::Image spinning = shot("wm" + std::to_string(n) + "_spinning");
+    // The reels move: a good part of the window changes between rest and spin.
+    EXPECT_GT(testsupport::differingShare(rest, spinning), 0.02);
     advance(6);
     game->onFreeSpin(10);
     advance(0.5);

@@ -13,8 +13,11 @@
 #include "game/slots/common/DataCenterAccount.hpp"
 #include "game/slots/common/SlotTypes.hpp"
 #include "game/util/Random.hpp"
+#include "tests/support/LogLines.hpp"
 
 namespace velmora::slottest {
+
+using testsupport::LogLines;
 
 using slotmath::Symbol;
 
@@ -42,28 +45,6 @@ struct TestAccount {
   std::unique_ptr<stage::KeyValueStore> store;
   DataCenter center;
   slotmath::DataCenterAccount account;
-};
-
-// Collects the log lines written while it lives.
-class LogLines {
- public:
-  LogLines() : id_(stage::addLogListener([this](std::string_view line) { lines.emplace_back(line); })) {}
-  ~LogLines() { stage::removeLogListener(id_); }
-  LogLines(const LogLines&) = delete;
-  LogLines& operator=(const LogLines&) = delete;
-
-  [[nodiscard]] int count(const std::string& text) const {
-    int n = 0;
-    for (const auto& line : lines) {
-      if (line.find(text) != std::string::npos) ++n;
-    }
-    return n;
-  }
-
-  std::vector<std::string> lines;
-
- private:
-  int id_;
 };
 
 // The draws a Random(seed) hands out, computed with a separate generator of the same algorithm.

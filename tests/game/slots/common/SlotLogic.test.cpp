@@ -259,11 +259,11 @@ TEST(Window, PrintsItsRowsToTheLog) {
   w.rows[3].ids = {15, 14, 13, 12, 11};
   LogLines log;
   w.print();
-  ASSERT_EQ(log.lines.size(), 5U);
-  EXPECT_EQ(log.lines[0], "*********slot display***********");
-  EXPECT_EQ(log.lines[1], "row 0: 1,2,3,4,5");
-  EXPECT_EQ(log.lines[2], "row 1: 0,0,0,0,0");
-  EXPECT_EQ(log.lines[4], "row 3: 15,14,13,12,11");
+  ASSERT_EQ(log.lines().size(), 5U);
+  EXPECT_EQ(log.lines()[0], "*********slot display***********");
+  EXPECT_EQ(log.lines()[1], "row 0: 1,2,3,4,5");
+  EXPECT_EQ(log.lines()[2], "row 1: 0,0,0,0,0");
+  EXPECT_EQ(log.lines()[4], "row 3: 15,14,13,12,11");
 }
 
 }  // namespace

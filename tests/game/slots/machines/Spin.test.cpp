@@ -4,7 +4,7 @@
 
 #include "game/slots/registry/MachineRegistry.hpp"
 #include "game/slots/slotsaethra/SlotLogic.hpp"
-#include "game/util/Util.hpp"
+#include "game/util/UtilConversions.hpp"
 #include "tests/game/slots/SlotTestSupport.hpp"
 #include "tests/game/slots/machines/MachineTables.hpp"
 
@@ -288,7 +288,7 @@ TEST(SlotSpin, TheFirstMachineShowsTheScriptedWindowsOfAFreshInstall) {
     logic->spin(1, 50, false, result, rng);
     consumed += 5;
     EXPECT_EQ(log.count(">> symbols from new installers:" + scripted[i]), 1);
-    const std::vector<int> ids = Util::string2symbols(scripted[i]);
+    const std::vector<int> ids = UtilConversions::string2symbols(scripted[i]);
     for (int cell = 0; cell < 20; ++cell) {
       EXPECT_EQ(result.at(cell / 5, cell % 5), ids[static_cast<size_t>(cell)]) << "window " << i << " cell " << cell;
       EXPECT_EQ(logic->symbolReels[static_cast<size_t>(cell % 5)].symbols[static_cast<size_t>(cell / 5)].type, SYMBOL_NORMAL);

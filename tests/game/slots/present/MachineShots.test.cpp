@@ -9,6 +9,7 @@
 #include "engine/core/Director.hpp"
 #include "engine/render/OffscreenBackend.hpp"
 #include "tests/game/slots/present/PresentTestSupport.hpp"
+#include "tests/support/Pictures.hpp"
 
 namespace velmora::present::test {
 namespace {
@@ -42,11 +43,15 @@ class MachineShots : public MachineStage {
     stage::FileUtils::shared().setSearchPaths({});
     std::filesystem::remove_all(packs);
   }
-  void shot(const std::string& name) {
+  // Draws and saves the last frame; it must look drawn (not blank, not one flat colour).
+  stage::Image shot(const std::string& name) {
     stage::Director::shared().setBackend(offscreen.get());
     stage::Director::shared().drawScene();
     stage::Director::shared().setBackend(nullptr);
-    ASSERT_TRUE(offscreen->saveScreenshot(folder + name)) << name;
+    EXPECT_TRUE(offscreen->saveScreenshot(folder + name)) << name;
+    stage::Image picture = offscreen->capture();
+    EXPECT_EQ(testsupport::blankReason(picture), "") << name;
+    return picture;
   }
 
   std::unique_ptr<stage::OffscreenBackend> offscreen;
@@ -86,9 +91,11 @@ TEST_F(MachineShots, EveryMachineSpinsFromItsButtonAndShowsItsWin) {
     startClock();
     EXPECT_EQ(account().getChips(), chips - 100) << "the spin button did not spin";
     runUntil(falling ? 0.55 : 1.2);
-    shot(name + "-spin.png");
+    const stage::Image spinning = shot(name + "-spin.png");
     runUntil(falling ? 1.7 + 0.3 : 3.8 + 0.4);
-    shot(name + "-win.png");
+    const stage::Image win = shot(name + "-win.png");
+    // The reels have stopped and the win display is up: the two pictures differ.
+    EXPECT_GT(testsupport::differingShare(spinning, win), 0.02);
     runUntil(falling ? 1.7 + 0.7 : 3.8 + 0.5);
     if (falling) shot(name + "-burst.png");
     stage::Director::shared().reset();
