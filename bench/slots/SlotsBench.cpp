@@ -4,6 +4,8 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <array>
+#include <memory>
 #include <atomic>
 #include <cstdlib>
 #include <new>
@@ -105,6 +107,34 @@ void rtpRun(benchmark::State& state) {
                                                         benchmark::Counter::kIsIterationInvariantRate);
 }
 
+// The default PAR-sheet run: the strips built again for every chunk, each thread building the
+// arrangements of the chunks it takes; with state.range(1) the RNG checks on as well.
+void rtpArrangedRun(benchmark::State& state) {
+  const auto threads = static_cast<unsigned>(state.range(0));
+  const bool checks = state.range(1) != 0;
+  Machine m = build("slotszeus");
+  RunSettings s;
+  s.seed = 1;
+  s.threads = threads;
+  s.plan = ChunkPlan{ChunkPlan::kChunkSpins * 4 * threads, ChunkPlan::kChunkSpins};
+  s.empty = ParAccumulator(m.model.lineCombos.size(), MachineModel::kLines);
+  if (checks) {
+    std::array<int32_t, 5> lengths{};
+    for (int r = 0; r < 5; ++r) lengths[static_cast<size_t>(r)] = static_cast<int32_t>(m.model.strips[static_cast<size_t>(r)].size());
+    s.empty.checkStops(lengths);
+  }
+  const ArrangementPlan plan;
+  for (auto _ : state) {
+    ParAccumulator acc = runSpins(s, [&] {
+      auto own = std::make_shared<SimAccount>(1, false);
+      ModelSource source = [own, &plan](uint64_t a) { return modelOf(*buildArrangement("slotszeus", *own, 1, plan, a)); };
+      return std::make_unique<FastPlayer>(std::move(source), plan, false);
+    });
+    benchmark::DoNotOptimize(acc.winSum);
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(s.plan.spins));
+}
+
 // Plays a million spins on both paths and counts the spins that differ (must be 0).
 void pathsAgree(benchmark::State& state, const std::string& name) {
   constexpr uint64_t kSpins = 1000000;
@@ -137,6 +167,13 @@ const bool registered = [] {
   auto* rtp = benchmark::RegisterBenchmark("RtpRun/slotszeus/threads", rtpRun)->UseRealTime()->Unit(benchmark::kMillisecond);
   for (int t = 1; t < cores; t *= 2) rtp->Arg(t);
   rtp->Arg(cores);
+  auto* arranged = benchmark::RegisterBenchmark("RtpRunArranged/slotszeus/threads/checks", rtpArrangedRun)
+                       ->UseRealTime()
+                       ->Unit(benchmark::kMillisecond);
+  for (int checks : {0, 1}) {
+    arranged->Args({1, checks});
+    arranged->Args({cores, checks});
+  }
   for (const std::string& name : machineNames()) {
     benchmark::RegisterBenchmark(("PathsAgree/" + name).c_str(), pathsAgree, name)->Iterations(1)->Unit(benchmark::kMillisecond);
   }

@@ -12,6 +12,7 @@
 #include "game/ui/BMFontEx.hpp"
 #include "game/util/Random.hpp"
 #include "game/util/Util.hpp"
+#include "game/slots/rules/BonusRules.hpp"
 
 namespace velmora {
 
@@ -83,14 +84,7 @@ void Bonus0::_risking(float) {
   prizeLabel->setString(Util::formatMoney2(lineBet * (50 + 50 * Random::process().below(9))));
 }
 
-int64_t Bonus0::drawMultiple() {
-  const long r = Random::process().below(100);
-  if (r < 5) return 250 + 50 * Random::process().below(5);
-  if (r < 20) return 200 + 50 * Random::process().below(2);
-  if (r < 50) return 150 + 50 * Random::process().below(2);
-  (void)Random::process().draw();  // the draw the other cases use for their spread; made and not used
-  return 100;
-}
+int64_t Bonus0::drawMultiple() { return rules::riskBonusMultiple(Random::process()); }
 
 void Bonus0::_stopRisk(float) {
   unschedule(&Bonus0::_risking);

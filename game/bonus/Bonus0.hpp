@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "engine/core/Layer.hpp"
+#include "game/slots/rules/BonusRules.hpp"
 
 namespace stage {
 class MenuItemSprite;
@@ -63,7 +64,7 @@ class Bonus0 : public stage::Layer {
   int64_t minPrize = 0;
   int64_t maxPrize = 0;
   int64_t prize = 0;
-  int32_t tries = 3;
+  int32_t tries = rules::RiskBonus::kTries;
   BMFontEx* prizeLabel = nullptr;  // children
   BMFontEx* minLabel = nullptr;
   BMFontEx* maxLabel = nullptr;

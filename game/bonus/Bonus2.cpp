@@ -14,6 +14,7 @@
 #include "game/ui/LayerDialog.hpp"
 #include "game/util/Random.hpp"
 #include "game/util/Util.hpp"
+#include "game/slots/rules/BonusRules.hpp"
 
 namespace velmora {
 
@@ -71,13 +72,7 @@ bool Bonus2::init(int index) {
   return true;
 }
 
-int64_t Bonus2::drawLineBets() {
-  const long r = Random::process().below(100);
-  if (r < 5) return 2 + Random::process().below(5);
-  if (r < 15) return 1 + Random::process().below(2);
-  (void)Random::process().draw();  // the draw the other cases use for their spread; made and not used
-  return 1;
-}
+int64_t Bonus2::drawLineBets() { return rules::bagLineBets(Random::process()); }
 
 const char* Bonus2::soundFor(int64_t sum) {
   if (sum < 100) return "wm/sfx/coins_get31";

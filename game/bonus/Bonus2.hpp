@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/core/Layer.hpp"
+#include "game/slots/rules/BonusRules.hpp"
 
 namespace stage {
 class MenuItem;
@@ -58,7 +59,7 @@ class Bonus2 : public stage::Layer {
   int betIndex = 0;
   int64_t lineBet = 0;
   int64_t total = 0;
-  int32_t tapsLeft = 3;
+  int32_t tapsLeft = rules::kBagTaps;
   BMFontEx* totalLabel = nullptr;       // a child
   std::vector<stage::MenuItem*> bags;   // children of the menu
   stage::SpriteBatchNode* bagBatch = nullptr;

@@ -13,6 +13,7 @@
 #include "game/ui/BMFontEx.hpp"
 #include "game/util/Random.hpp"
 #include "game/util/Util.hpp"
+#include "game/slots/rules/BonusRules.hpp"
 
 namespace velmora {
 
@@ -75,13 +76,7 @@ Scene* Bonus3::scene(int betIndex) {
 
 Bonus3* Bonus3::create(int index) { return initAndAutorelease(new Bonus3, index); }
 
-int32_t Bonus3::drawClimbs() {
-  const long r = Random::process().below(100);
-  if (r == 0) return 11;
-  if (r < 10) return 7;
-  if (r < 50) return static_cast<int32_t>(3 + Random::process().below(2));
-  return static_cast<int32_t>(2 + Random::process().below(2));
-}
+int32_t Bonus3::drawClimbs() { return rules::ladderClimbs(Random::process()); }
 
 bool Bonus3::init(int index) {
   if (!Layer::init()) return false;
@@ -109,7 +104,7 @@ bool Bonus3::init(int index) {
     rungs.push_back(climber);
   }
   rungs[0]->updateStatus(Climber::kCurrent);
-  number = static_cast<int32_t>(4 + Random::process().below(2));
+  number = rules::ladderFirstNumber(Random::process());
   numberLabel = BMFontEx::create(number, "wm/fnt/fnt7.fnt");
   numberLabel->setPosition(677.5f, 423);
   addChild(numberLabel);
@@ -118,8 +113,7 @@ bool Bonus3::init(int index) {
   // 2., 3. The outcome, credited at once.
   climbs = drawClimbs();
   log(">>max count:%d", climbs);
-  total = 0;
-  for (int k = 0; k < climbs; ++k) total += rungValues[static_cast<std::size_t>(k)];
+  total = rules::ladderPrize(climbs, lineBet);
   DataCenter::sharedCenter()->addChips(total);
 
   lowerButton = Util::cretaeMenuItem(this, "wm/gfx/btn_lower.png", &Bonus3::menuLower);

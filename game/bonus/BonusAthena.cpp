@@ -7,6 +7,7 @@
 #include "engine/render/SpriteBatchNode.hpp"
 #include "engine/render/SpriteFrameCache.hpp"
 #include "game/account/DataCenter.hpp"
+#include "game/slots/rules/EggRules.hpp"
 #include "game/ui/BMFontEx.hpp"
 #include "game/util/Random.hpp"
 #include "game/util/Util.hpp"
@@ -17,66 +18,32 @@ using namespace stage;
 
 // ---- Egg ----
 
+static_assert(Egg::kMystery == rules::kEggMystery && Egg::kCoins == rules::kEggCoins && Egg::kFreeSpins == rules::kEggFreeSpins);
+
 std::string Egg::texture() const {
   if (kind == kCoins) return "img_egg_" + std::to_string(value) + ".png";
   if (kind == kFreeSpins) return "img_egg_fs" + std::to_string(value) + ".png";
   return "img_egg_unkown.png";
 }
 
-std::vector<int32_t> Egg::allowedValues(int32_t kind) {
-  const int level = DataCenter::sharedCenter()->getLevel();
-  if (kind == kCoins) {
-    std::vector<int32_t> values;
-    if (level >= 20) {
-      values = {25000, 22500, 20000, 17500, 15000, 12500, 10000};
-    } else if (level >= 10) {
-      values = {9000, 8000, 7500, 7000, 6000, 5000};
-    } else if (level >= 5) {
-      values = {4000, 3500, 3000, 2500, 2000, 1800, 1600, 1500, 1400, 1200, 1000};
-    }
-    for (int32_t v : {900, 800, 700, 600, 500, 450, 400, 350, 300, 250, 200, 150, 100, 50}) values.push_back(v);
-    return values;
-  }
-  if (kind == kFreeSpins) {
-    if (level >= 10) return {25, 20, 15, 12, 10, 7};
-    return {10, 7};
-  }
-  if (kind == kMystery) return {0};
-  return {};
-}
+std::vector<int32_t> Egg::allowedValues(int32_t kind) { return rules::eggValues(kind, DataCenter::sharedCenter()->getLevel()); }
 
-std::vector<int32_t> Egg::allTypes() {
-  std::vector<int32_t> types(10, kMystery);
-  auto insert = [&types](int32_t kind) {
-    const auto at = static_cast<std::size_t>(Random::process().draw()) % types.size();
-    types.insert(types.begin() + static_cast<std::ptrdiff_t>(at), kind);
-  };
-  for (std::size_t n = allowedValues(kFreeSpins).size(); n > 0; --n) insert(kFreeSpins);
-  for (std::size_t n = allowedValues(kCoins).size(); n > 0; --n) insert(kCoins);
-  return types;
-}
+std::vector<int32_t> Egg::allTypes() { return rules::eggKinds(Random::process(), DataCenter::sharedCenter()->getLevel()); }
 
 // ---- the column ----
 
 void EggColumn::updateBonus() {
   // 1. The eggs move one slot down; those already below the column go.
-  for (auto it = eggs.begin(); it != eggs.end();) {
-    if (it->slot < 4) {
-      it->from = it->slot;
-      it->slot += 1;
-      ++it;
-    } else {
-      it = eggs.erase(it);
-    }
-  }
+  rules::moveEggsDown(eggs);
 
   // 2. Perhaps a new egg at the top (on a fresh install, the scripted kinds first).
   DataCenter* center = DataCenter::sharedCenter();
-  const bool drop = Random::process().below(6) == 1;
+  Random& rng = Random::process();
+  const bool drop = rules::eggDrops(rng);
   const bool scripted = takesScriptedKinds() && !center->newInstallerBonusTypes.empty();
   if (drop || scripted) {
     const std::vector<int32_t> types = kindPool();
-    int32_t kind = types[static_cast<std::size_t>(Random::process().draw()) % types.size()];
+    int32_t kind = rules::drawFrom(rng, types);
     if (scripted) {
       const int next = center->newInstallerBonusTypes.front();
       center->newInstallerBonusTypes.erase(center->newInstallerBonusTypes.begin());
@@ -89,7 +56,7 @@ void EggColumn::updateBonus() {
     if (values.empty()) {
       log(">> no values for egg kind %d; no egg dropped", kind);
     } else {
-      const int32_t value = values[static_cast<std::size_t>(Random::process().draw()) % values.size()];
+      const int32_t value = rules::drawFrom(rng, values);
       eggs.push_back(Egg{kind, -1, 0, value});
     }
   }
@@ -119,15 +86,11 @@ void EggColumn::onBonus(std::vector<slotmath::SlotCell> cells) {
   coinsWon = 0;
   spinsWon = 0;
   Node* parent = eggParent();
+  const int level = DataCenter::sharedCenter()->getLevel();
+  rules::EggPrize prize;
   for (const slotmath::SlotCell& cell : cells) {
     log("bonus cell, row:%d, col:%d", cell.row, cell.column);
-    for (auto it = eggs.begin(); it != eggs.end();) {
-      if (it->slot != cell.row) {
-        ++it;
-        continue;
-      }
-      const Egg egg = *it;
-      it = eggs.erase(it);
+    rules::breakEggsInRow(eggs, cell.row, Random::process(), level, prize, [&](const Egg& egg) {
       if (auto* sprite = dynamic_cast<Sprite*>(parent->getChildByTag(kEggTag + egg.slot))) {
         const char* dismissSound = sounds_.dismiss;
         sprite->setBlendFunc(BlendFunc::additive());
@@ -136,21 +99,10 @@ void EggColumn::onBonus(std::vector<slotmath::SlotCell> cells) {
                                    RemoveSelf::create()));
       }
       log("bonus:%s", egg.texture().c_str());
-      if (egg.kind == Egg::kCoins) {
-        coinsWon += egg.value;
-      } else if (egg.kind == Egg::kFreeSpins) {
-        spinsWon += egg.value;
-      } else if (egg.kind == Egg::kMystery) {
-        if (Random::process().below(10) == 1) {
-          const std::vector<int32_t> spins = Egg::allowedValues(Egg::kFreeSpins);
-          spinsWon += spins[static_cast<std::size_t>(Random::process().draw()) % spins.size()];
-        } else {
-          const std::vector<int32_t> coins = Egg::allowedValues(Egg::kCoins);
-          coinsWon += coins[static_cast<std::size_t>(Random::process().draw()) % coins.size()];
-        }
-      }
-    }
+    });
   }
+  coinsWon = prize.coins;
+  spinsWon = prize.spins;
 
   DataCenter::sharedCenter()->addChips(coinsWon);
 
@@ -214,9 +166,7 @@ void BonusAthena::_playDropSound(float) { Util::playEffect("sfx/ci_drop"); }
 
 // ---- MiGame1 ----
 
-std::vector<int32_t> EggEx::allTypes() {
-  return std::vector<int32_t>(Egg::allowedValues(kCoins).size(), kCoins);
-}
+std::vector<int32_t> EggEx::allTypes() { return rules::coinEggKinds(DataCenter::sharedCenter()->getLevel()); }
 
 EggCoins* EggCoins::create(int32_t value) { return initAndAutorelease(new EggCoins, value); }
 

@@ -97,13 +97,10 @@ bool BonusScene::init() {
   return true;
 }
 
-int BonusScene::classFor(long draw1000) {
-  if (draw1000 < 400) return 1;
-  if (draw1000 < 750) return 2;
-  if (draw1000 < 900) return 3;
-  if (draw1000 < 980) return 4;
-  return 5;
-}
+int BonusScene::classFor(long draw1000) { return rules::ZeusBoard::classFor(draw1000); }
+
+static_assert(BonusSprite::kMegaCode == rules::ZeusBoard::kMegaCode && BonusSprite::kMidiCode == rules::ZeusBoard::kMidiCode &&
+              BonusSprite::kMiniCode == rules::ZeusBoard::kMiniCode);
 
 const char* BonusScene::className(int cls) {
   static const char* const names[kClasses] = {"chips40", "chips35", "chips15", "chips8", "chips2"};
@@ -112,18 +109,9 @@ const char* BonusScene::className(int cls) {
 
 void BonusScene::setBet(int64_t bet) {
   lineBet = bet;
-  const int32_t codes[kClasses - 1] = {
-      static_cast<int32_t>(2 + Random::process().below(9)), static_cast<int32_t>(10 + Random::process().below(11)),
-      static_cast<int32_t>(20 + Random::process().below(21)), static_cast<int32_t>(40 + Random::process().below(21))};
-  const long jackpot = Random::process().below(1000);
-  const int32_t jackpotCode = jackpot < 600 ? 300 : (jackpot < 950 ? 200 : 100);
+  board.deal(Random::process());
   for (int cls = 1; cls <= kClasses; ++cls) {
-    std::vector<int32_t>& list = lists[cls - 1];
-    list.clear();
-    for (int n = 0; n < 3; ++n) {
-      list.push_back(cls == kClasses ? jackpotCode : codes[cls - 1]);
-      log("%s", className(cls));
-    }
+    for (int n = 0; n < 3; ++n) log("%s", className(cls));
   }
 }
 
@@ -141,13 +129,12 @@ void BonusScene::menuPuzzle(Ref* sender) {
 }
 
 void BonusScene::puzzleAtMenuItem(MenuItem* item, float delay) {
-  const int cls = classFor(Random::process().below(1000));
-  std::vector<int32_t>& list = lists[cls - 1];
-  if (list.empty()) return;  // cannot happen: the bonus ends when a class runs out
-  const int64_t code = list.front();
-  list.erase(list.begin());
+  const rules::ZeusBoard::Break pick = board.breakTile(Random::process());
+  const int cls = pick.cls;
+  if (pick.code == 0) return;  // cannot happen: the bonus ends when a class runs out
+  const int64_t code = pick.code;
   puzzleAtMenuItem(item, code, delay);
-  if (list.empty()) {
+  if (pick.ends) {
     ended = true;
     log("%s, open all puzzles", className(cls));
     _openRestPuzzles(delay + 2);
@@ -188,7 +175,7 @@ void BonusScene::puzzleAtMenuItem(MenuItem* item, int64_t code, float delay) {
 
 void BonusScene::_openRestPuzzles(float delay) {
   std::vector<int32_t> pool;
-  for (const auto& list : lists) pool.insert(pool.end(), list.begin(), list.end());
+  for (const auto& list : board.lists) pool.insert(pool.end(), list.begin(), list.end());
   log("tmp size:%ld", static_cast<long>(pool.size()));
   for (std::size_t l = 0; l < tiles.size() && !pool.empty(); ++l) {
     MenuItem* tile = tiles[l];
@@ -202,21 +189,26 @@ void BonusScene::_openRestPuzzles(float delay) {
 
 void BonusScene::_pay(int64_t code) {
   DataCenter* center = DataCenter::sharedCenter();
-  if (code == BonusSprite::kMegaCode) {
-    paid = center->getJackpotMega() / 10;
-    center->addChips(paid);
-    center->resetJackpotMega();
-  } else if (code == BonusSprite::kMidiCode) {
-    paid = center->getJackpotMidi() / 10;
-    center->addChips(paid);
-    center->resetJackpotMidi();
-  } else if (code == BonusSprite::kMiniCode) {
-    paid = center->getJackpotMini() / 10;
-    center->addChips(paid);
-    center->resetJackpotMini();
-  } else {
-    paid = code * lineBet;
-    center->addChips(paid);
+  switch (rules::zeusPrizeOf(static_cast<int32_t>(code))) {
+    case rules::ZeusPrize::Mega:
+      paid = center->getJackpotMega() / 10;
+      center->addChips(paid);
+      center->resetJackpotMega();
+      break;
+    case rules::ZeusPrize::Midi:
+      paid = center->getJackpotMidi() / 10;
+      center->addChips(paid);
+      center->resetJackpotMidi();
+      break;
+    case rules::ZeusPrize::Mini:
+      paid = center->getJackpotMini() / 10;
+      center->addChips(paid);
+      center->resetJackpotMini();
+      break;
+    case rules::ZeusPrize::LineBets:
+      paid = code * lineBet;
+      center->addChips(paid);
+      break;
   }
 }
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/core/Layer.hpp"
+#include "game/slots/rules/ZeusBoardRules.hpp"
 
 namespace stage {
 class BitmapFontLabel;
@@ -52,7 +53,7 @@ class BonusScene : public stage::Layer {
   [[nodiscard]] static const char* className(int cls);
 
   [[nodiscard]] int64_t getLineBet() const { return lineBet; }
-  [[nodiscard]] const std::vector<int32_t>& prizes(int cls) const { return lists[cls - 1]; }
+  [[nodiscard]] const std::vector<int32_t>& prizes(int cls) const { return board.lists[static_cast<std::size_t>(cls - 1)]; }
   [[nodiscard]] const std::vector<stage::MenuItem*>& getTiles() const { return tiles; }
   // The amount paid when the bonus ended (0 before).
   [[nodiscard]] int64_t getPaid() const { return paid; }
@@ -69,7 +70,7 @@ class BonusScene : public stage::Layer {
   void _showPaper(float delay);
 
   int64_t lineBet = 0;
-  std::array<std::vector<int32_t>, kClasses> lists;
+  rules::ZeusBoard board;  // the prizes still covered, per class
   std::vector<stage::MenuItem*> tiles;  // children of the menu
   stage::SpriteBatchNode* tileBatch = nullptr;
   stage::SpriteBatchNode* busterBatch = nullptr;

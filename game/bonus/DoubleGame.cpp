@@ -14,6 +14,7 @@
 #include "game/ui/LayerDialog.hpp"
 #include "game/util/Random.hpp"
 #include "game/util/Util.hpp"
+#include "game/slots/rules/BonusRules.hpp"
 
 namespace velmora {
 
@@ -67,7 +68,7 @@ bool DoubleGame::init() {
   addChild(menu);
 
   for (int i = 0; i < kCards; ++i) {
-    CardSpriteEx* card = CardSpriteEx::create(static_cast<int32_t>(Random::process().below(2)), false);
+    CardSpriteEx* card = CardSpriteEx::create(rules::doubleUpDeckCard(Random::process()), false);
     card->setScale(0.8f);
     card->setPosition(250, 289.5f - 5.0f * static_cast<float>(i));
     addChild(card, kCards - i);

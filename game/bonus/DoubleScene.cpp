@@ -15,6 +15,7 @@
 #include "game/ui/LayerDialog.hpp"
 #include "game/util/Random.hpp"
 #include "game/util/Util.hpp"
+#include "game/slots/rules/BonusRules.hpp"
 
 namespace velmora {
 
@@ -57,11 +58,7 @@ bool DoubleScene::init() {
   return true;
 }
 
-int64_t DoubleScene::divisorFor(int64_t ratio) {
-  if (ratio <= 20) return 3;
-  if (ratio <= 100) return 10;
-  return 30;
-}
+int64_t DoubleScene::divisorFor(int64_t ratio) { return rules::doubleUpDivisor(ratio); }
 
 void DoubleScene::menuRed(Ref*) {
   Util::playEffect("sfx/button");
@@ -89,13 +86,9 @@ void DoubleScene::_start(bool red) {
     wait = 0.5f;
   }
 
-  const int64_t ratio = totalBet > 0 ? initialWin / totalBet : 0;
-  const bool right = Random::process().draw() % divisorFor(ratio) == 1;
-  if (right) {
-    prize = prize != 0 ? prize * 2 : initialWin;
-  } else {
-    prize = 0;
-  }
+  const rules::DoubleUpGuess guess = rules::doubleUpGuess(Random::process(), initialWin, totalBet, prize);
+  const bool right = guess.right;
+  prize = guess.prize;
   log("your win:%lld", static_cast<long long>(prize));
 
   const bool showRed = right ? red : !red;

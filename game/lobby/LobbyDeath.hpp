@@ -5,6 +5,7 @@
 #pragma once
 
 #include "game/lobby/LayerPara.hpp"
+#include "game/util/MachineNames.hpp"
 #include "game/lobby/Lobby.hpp"
 
 namespace velmora {
@@ -25,8 +26,12 @@ class LobbyDeath : public Lobby, public LayerParaDelegate {
   void addBgs(stage::ParallaxNode* parallax, float factor) override;
   void addSels(stage::Layer* layer) override;
 
-  // The level from which extended machine card i (0..3) opens.
-  [[nodiscard]] static int unlockLevel(int i) { return 70 + 10 * i; }
+  // The level from which extended machine card i (0..3) opens, from the machine table (-1 for a
+  // card without a machine).
+  [[nodiscard]] static int unlockLevel(int i) {
+    const slotmath::MachineInfo* m = slotmath::machineByNumber(slotmath::Generation::Extended, i + 1);
+    return m ? m->unlockLevel : -1;
+  }
 
   [[nodiscard]] LayerPara* getLandscape() const { return landscape; }
   // The play button of card i, or null when the card shows a level tip.

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "game/lobby/LayerPara.hpp"
+#include "game/util/MachineNames.hpp"
 #include "game/lobby/Lobby.hpp"
 
 namespace velmora {
@@ -25,8 +26,11 @@ class LobbyTitan : public Lobby, public LayerParaDelegate {
   void addBgs(stage::ParallaxNode* parallax, float factor) override;
   void addSels(stage::Layer* layer) override;
 
-  // The level from which classic machine n (1..7) opens.
-  [[nodiscard]] static int unlockLevel(int n) { return n <= 1 ? 1 : 10 * (n - 1); }
+  // The level from which classic machine n (1..7) opens, from the machine table.
+  [[nodiscard]] static int unlockLevel(int n) {
+    const slotmath::MachineInfo* m = slotmath::machineByNumber(slotmath::Generation::Classic, n);
+    return m ? m->unlockLevel : 1;
+  }
 
   [[nodiscard]] LayerPara* getLandscape() const { return landscape; }
   [[nodiscard]] stage::MenuItemSprite* getLeftArrow() const { return leftArrow; }

@@ -13,6 +13,7 @@
 #include "game/ui/LayerDialog.hpp"
 #include "game/scenes/SceneShows.hpp"
 #include "game/util/Random.hpp"
+#include "game/slots/rules/BonusRules.hpp"
 
 namespace velmora::slotsares {
 
@@ -106,8 +107,7 @@ void GameAres::onGetPuzzle(Vec2 from, Vec2 to) {
 }
 
 int64_t GameAres::drawReward() const {
-  const long d = Random::process().below(100) > 89 ? 100 : 100 + Random::process().below(100);
-  return lineBet() * (d + 1);
+  return rules::puzzleReward(Random::process(), rules::kAresPuzzleBase, lineBet());
 }
 
 void GameAres::_updatePuzzleInfo() {

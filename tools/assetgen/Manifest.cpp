@@ -1,5 +1,7 @@
 #include "tools/assetgen/Manifest.hpp"
 
+#include "game/util/MachineNames.hpp"
+
 #include <cstdlib>
 #include <set>
 #include <sstream>
@@ -109,6 +111,23 @@ void splitParams(const std::vector<std::string>& words, std::size_t from, std::m
       out[words[i].substr(0, eq)] = words[i].substr(eq + 1);
     }
   }
+}
+
+// "{title}" and "{level}" in a value stand for the on-screen name and the unlock level of the machine
+// the entry names with machine= (or titles=), from the game's machine table, so that lobby cards and
+// pay-table titles never disagree with the game. Empty on success, else what is wrong.
+std::string applyMachineNames(std::map<std::string, std::string>& params) {
+  bool any = false;
+  for (const auto& [key, value] : params) any = any || value.find("{title}") != std::string::npos || value.find("{level}") != std::string::npos;
+  if (!any) return "";
+  std::string space = params.count("titles") ? params["titles"] : params["machine"];
+  const velmora::slotmath::MachineInfo* m = velmora::slotmath::findMachine(space);
+  if (space.empty() || !m || m->space != space) return "{title} or {level} needs machine= or titles= naming a machine namespace, got \"" + space + "\"";
+  for (auto& [key, value] : params) {
+    for (std::size_t at; (at = value.find("{title}")) != std::string::npos;) value.replace(at, 7, std::string(m->title));
+    for (std::size_t at; (at = value.find("{level}")) != std::string::npos;) value.replace(at, 7, std::to_string(m->unlockLevel));
+  }
+  return "";
 }
 
 }  // namespace
@@ -232,6 +251,7 @@ ParseResult parseManifest(const std::string& text, const std::string& name) {
       e.look = words[3];
       splitParams(words, 4, e.params, loose);
       if (!loose.empty()) fail("unexpected word \"" + loose[0] + "\"");
+      if (std::string why = applyMachineNames(e.params); !why.empty()) fail(why);
       if (e.params.count("palette")) e.palette = e.params["palette"];
       if (!e.palette.empty() && !m.palettes.count(e.palette)) fail("unknown palette " + e.palette);
       if (verb == "frame") {

@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "game/slots/registry/MachineRegistry.hpp"
+#include "tools/assetgen/SymbolNames.hpp"
 
 namespace velmora::assetgen {
 
@@ -23,22 +24,12 @@ std::vector<std::string> numbers(const std::string& list) {
 // The name a symbol shows on its frame in the given sheet ("K", "OWL", "WILD"), or "", after the
 // picture the page draws beside it in braces: "{rank}K" (a card letter), "{1F989}OWL" (a picture of
 // the emoji font), "{}EXP" (none).
-std::string symbolName(const Manifest& m, const std::string& sheet, int symbol) {
-  for (const auto& s : m.sheets) {
-    if (s.plist != sheet) continue;
-    for (int i : s.frames) {
-      const Entry& f = m.entries[static_cast<std::size_t>(i)];
-      if (f.get("number") != std::to_string(symbol)) continue;
-      std::string name = f.get("name", f.get("label"));
-      for (char& c : name) {
-        if (c == '\n') c = ' ';
-      }
-      if (name.empty()) return "";
-      const std::string picture = f.get("role") == "rank" ? "rank" : f.get("pic");
-      return "{" + picture + "}" + name;
-    }
-  }
-  return "";
+std::string pageSymbol(const Manifest& m, const std::string& sheet, int symbol) {
+  const Entry* f = symbolFrame(m, sheet, symbol);
+  const std::string name = symbolName(m, sheet, symbol);
+  if (f == nullptr || name.empty()) return "";
+  const std::string picture = f->get("role") == "rank" ? "rank" : f->get("pic");
+  return "{" + picture + "}" + name;
 }
 
 }  // namespace
@@ -55,7 +46,7 @@ PageText payTablePages(const Manifest& m) {
       auto pays = numbers(row.pays);
       if (counts.size() != pays.size() || counts.empty() || pays[0] == "0") continue;
       // A combination of a symbol no frame shows (the hidden half of a two-cell symbol) is left out.
-      std::string line = symbolName(m, e.get("sheet"), row.symbol);
+      std::string line = pageSymbol(m, e.get("sheet"), row.symbol);
       if (line.empty()) continue;
       for (std::size_t k = counts.size(); k-- > 0;) line += "|" + counts[k] + "x " + pays[k];
       lines.push_back(line);

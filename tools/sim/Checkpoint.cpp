@@ -17,7 +17,7 @@ namespace velmora::sim {
 namespace {
 
 constexpr const char* kMagic = "velmora-sim checkpoint";
-constexpr uint64_t kVersion = 1;
+constexpr uint64_t kVersion = 2;  // 2: the per-chunk sums and the stop checks
 constexpr size_t kDigestLength = 64;
 
 // The value of `key` in identity lines, or "(none)".

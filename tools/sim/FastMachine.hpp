@@ -50,6 +50,8 @@ class FastMachine {
   void detail(SpinDetail& out) const;
 
   [[nodiscard]] const MachineModel& model() const { return model_; }
+  // The strip position shown in row 0 of each reel in the last spin.
+  [[nodiscard]] const std::array<int32_t, 5>& lastStops() const { return stop_; }
 
  private:
   static constexpr int kSyms = MachineModel::kMaxSymbol + 1;

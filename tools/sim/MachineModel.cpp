@@ -9,6 +9,14 @@ const char* counterName(int counter) {
   return counter >= 0 && counter < kCounterCount ? names[counter] : "none";
 }
 
+std::string MachineModel::symbolLabel(int32_t symbol) const {
+  std::string out = std::to_string(symbol);
+  if (symbol >= 0 && symbol <= kMaxSymbol && !symbolNames[static_cast<size_t>(symbol)].empty()) {
+    out += " " + symbolNames[static_cast<size_t>(symbol)];
+  }
+  return out;
+}
+
 bool MachineModel::isDoubleNode(int32_t n) const {
   return std::any_of(doubleNodes.begin(), doubleNodes.end(), [n](const Cell& c) { return c.id == n; });
 }

@@ -90,6 +90,13 @@ struct MachineModel {
   InjectionGate gate = InjectionGate::Always;
   std::vector<SymbolGate> symbolGates;
   std::vector<PlacementGate> placementGates;
+  // The symbols' names as the pay tables show them, by number ("" where none is known).
+  std::array<std::string, kMaxSymbol + 1> symbolNames{};
+  // The on-screen name of the machine ("ZEUS"; "" where none is known).
+  std::string title;
+
+  // "5 OWL", or "5" when the symbol has no name.
+  [[nodiscard]] std::string symbolLabel(int32_t symbol) const;
 
   MachineModel() { counterOf.fill(Counter::None); }
 

@@ -5,10 +5,19 @@
 
 #include "engine/store/KeyValueStore.hpp"
 #include "game/slots/registry/MachineRegistry.hpp"
+#include "game/util/MachineNames.hpp"
+#include "tools/assetgen/SymbolNames.hpp"
 
 namespace velmora::sim {
 
+extern const char* const kManifestText;
+
 namespace {
+
+const assetgen::Manifest& builtManifest() {
+  static const assetgen::Manifest manifest = assetgen::parseManifest(kManifestText, "assets/manifest").manifest;
+  return manifest;
+}
 
 Counter counterFrom(slotmath::Counter c) {
   switch (c) {
@@ -52,6 +61,31 @@ std::vector<std::string> machineNames() {
   return names;
 }
 
+std::vector<MachineEntry> machineEntries() {
+  std::vector<MachineEntry> out;
+  for (std::string_view n : slotmath::machineNames()) {
+    const slotmath::MachineInfo* m = slotmath::findMachine(n);
+    MachineEntry e;
+    e.space = std::string(n);
+    if (m) {
+      e.title = std::string(m->title);
+      e.shortName = slotmath::shortName(*m);
+      e.generation = slotmath::generationName(m->generation);
+      e.number = m->number;
+      e.unlockLevel = m->unlockLevel;
+    }
+    out.push_back(e);
+  }
+  return out;
+}
+
+std::string resolveMachine(const std::string& name) {
+  const slotmath::MachineInfo* m = slotmath::findMachine(name);
+  return m ? std::string(m->space) : std::string();
+}
+
+std::map<int, std::string> symbolNamesOf(const std::string& space) { return assetgen::symbolNames(builtManifest(), space); }
+
 std::unique_ptr<slotmath::SlotLogic> buildMachine(const std::string& name, slotmath::SpinAccount& account, Random& rng) {
   return slotmath::createMachine(name, &account, rng);
 }
@@ -61,6 +95,10 @@ MachineModel modelOf(const slotmath::SlotLogic& logic) {
   MachineModel m;
   m.name = cat.name;
   m.extended = cat.extended;
+  if (const slotmath::MachineInfo* info = slotmath::findMachine(cat.name)) m.title = std::string(info->title);
+  for (const auto& [id, text] : symbolNamesOf(cat.name)) {
+    if (id >= 0 && id <= MachineModel::kMaxSymbol) m.symbolNames[static_cast<size_t>(id)] = text;
+  }
   for (int c = 0; c < MachineModel::kReels; ++c) {
     for (const slotmath::Symbol& s : logic.reels[static_cast<size_t>(c)].strip) m.strips[static_cast<size_t>(c)].push_back(Cell{s.id, s.type});
   }
@@ -151,16 +189,42 @@ SpinRecord recordOf(const FastMachine& machine, const FastSpin& spin, int64_t be
   return r;
 }
 
+std::unique_ptr<slotmath::SlotLogic> buildArrangement(const std::string& name, slotmath::SpinAccount& account, long seed,
+                                                      const ArrangementPlan& plan, uint64_t arrangement) {
+  Random rng(plan.generator(seed, arrangement));
+  return buildMachine(name, account, rng);
+}
+
 FullPlayer::FullPlayer(std::unique_ptr<slotmath::SlotLogic> logic, bool freeSpin, int64_t bet, std::unique_ptr<SimAccount> account)
     : account_(std::move(account)), logic_(std::move(logic)), free_(freeSpin), bet_(static_cast<int>(bet)) {
   logic_->setLogging(false);
 }
 
+FullPlayer::FullPlayer(Builder builder, ArrangementPlan arrangements, bool freeSpin, int64_t bet, std::unique_ptr<SimAccount> account)
+    : account_(std::move(account)), builder_(std::move(builder)), arrangements_(arrangements), free_(freeSpin),
+      bet_(static_cast<int>(bet)) {}
+
+void FullPlayer::startChunk(uint64_t chunk, const Lrand48& g) {
+  rng_ = Random(g);
+  chunk_ = chunk;
+  if (!builder_) return;
+  const uint64_t a = arrangements_.arrangementOf(chunk);
+  if (!logic_ || a != arrangement_) {
+    logic_.reset();
+    logic_ = builder_(a, *account_);
+    logic_->setLogging(false);
+    arrangement_ = a;
+  }
+}
+
 void FullPlayer::play(uint64_t spins, ParAccumulator& acc) {
   const auto& combos = logic_->lineCombinations;
+  const uint64_t before = acc.winSum;
+  const Uint128 squaresBefore = acc.winSquares;
   for (uint64_t i = 0; i < spins; ++i) {
     logic_->spin(bet_, slotmath::kLines, free_, result_, rng_);
     acc.addSpin(result_.totalWin / bet_, countersOf(result_));
+    acc.addStops(result_.stops);
     for (const slotmath::Outcome& o : result_.outcomes) {
       if (!o.won) break;  // winners come first
       // The paying combination: the last of the highest pay that matches, as the evaluation keeps it.
@@ -172,6 +236,7 @@ void FullPlayer::play(uint64_t spins, ParAccumulator& acc) {
       if (found >= 0) acc.addComboHits(found, 1);
     }
   }
+  acc.addChunk(chunk_, spins, acc.winSum - before, acc.winSquares - squaresBefore);
 }
 
 }  // namespace velmora::sim

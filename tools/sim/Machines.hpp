@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,6 +15,7 @@
 #include "game/slots/common/SpinAccount.hpp"
 #include "tools/sim/FastMachine.hpp"
 #include "tools/sim/MachineModel.hpp"
+#include "tools/sim/SimOptions.hpp"
 #include "tools/sim/SpinRecord.hpp"
 #include "tools/sim/SpinRunner.hpp"
 
@@ -45,6 +48,14 @@ class SimAccount final : public slotmath::SpinAccount {
 
 // The eleven machine names, classic first.
 std::vector<std::string> machineNames();
+// The eleven machines with their on-screen names, generation, number and unlock level, from the
+// game's machine table.
+std::vector<MachineEntry> machineEntries();
+// The namespace a person's name for a machine stands for ("zeus", "Dragon Fire", "slots1"), or "".
+std::string resolveMachine(const std::string& name);
+// The symbols' names of the machine as its pay tables show them (from the asset manifest the
+// program was built with), by number.
+std::map<int, std::string> symbolNamesOf(const std::string& space);
 
 // A new machine of that name reading `account`, its strips built with draws from rng; null for an
 // unknown name. Its log lines are on; tools that run many spins turn them off.
@@ -59,14 +70,23 @@ SpinRecord recordOf(const slotmath::SpinResult& result, int64_t spin);
 // The last spin of a FastMachine as a replay record, at line bet `bet`.
 SpinRecord recordOf(const FastMachine& machine, const FastSpin& spin, int64_t bet, int64_t index);
 
+// A new machine of that name for strip arrangement a of a run seeded with `seed` (Arrangements.hpp).
+std::unique_ptr<slotmath::SlotLogic> buildArrangement(const std::string& name, slotmath::SpinAccount& account, long seed,
+                                                      const ArrangementPlan& plan, uint64_t arrangement);
+
 // A player over the machine's own spin (the path the game uses). Each chunk draws from a private
 // generator started from the chunk's state, so players on several threads never share one. The
-// player may own the account its machine reads, so that no two threads read the same one.
+// player may own the account its machine reads, so that no two threads read the same one. Given a
+// builder, it builds the machine again for every strip arrangement.
 class FullPlayer : public SpinPlayer {
  public:
+  using Builder = std::function<std::unique_ptr<slotmath::SlotLogic>(uint64_t arrangement, SimAccount& account)>;
+
   FullPlayer(std::unique_ptr<slotmath::SlotLogic> logic, bool freeSpin, int64_t bet,
              std::unique_ptr<SimAccount> account = nullptr);
+  FullPlayer(Builder builder, ArrangementPlan arrangements, bool freeSpin, int64_t bet, std::unique_ptr<SimAccount> account);
   void startChunk(const Lrand48& g) override { rng_ = Random(g); }
+  void startChunk(uint64_t chunk, const Lrand48& g) override;
   void play(uint64_t spins, ParAccumulator& acc) override;
   [[nodiscard]] Lrand48 generator() const override { return rng_.generator(); }
   void continueFrom(const Lrand48& g) override { rng_ = Random(g); }
@@ -74,6 +94,10 @@ class FullPlayer : public SpinPlayer {
  private:
   std::unique_ptr<SimAccount> account_;  // declared first: the machine reads it until its end
   std::unique_ptr<slotmath::SlotLogic> logic_;
+  Builder builder_;
+  ArrangementPlan arrangements_;
+  uint64_t arrangement_ = 0;
+  uint64_t chunk_ = 0;
   bool free_;
   int bet_;
   Random rng_{Lrand48{}};

@@ -84,12 +84,47 @@ void ParAccumulator::merge(const ParAccumulator& other) {
   for (int c = 0; c < kCounterCount; ++c) {
     for (size_t v = 0; v < counterValues[c].size(); ++v) counterValues[c][v] += other.counterValues[c][v];
   }
+  if (chunkSums.size() < other.chunkSums.size()) chunkSums.resize(other.chunkSums.size());
+  for (size_t a = 0; a < other.chunkSums.size(); ++a) {
+    chunkSums[a].spins += other.chunkSums[a].spins;
+    chunkSums[a].winSum += other.chunkSums[a].winSum;
+    chunkSums[a].winSquares += other.chunkSums[a].winSquares;
+    if (!other.chunkSums[a].edges.empty()) chunkSums[a].edges = other.chunkSums[a].edges;  // a chunk is played once
+  }
+  // Sums only: the joins between chunks are made from their edges, in chunk order, so the order of
+  // the merges does not matter.
+  if (stopChecks.size() < other.stopChecks.size()) stopChecks.resize(other.stopChecks.size());
+  for (size_t r = 0; r < other.stopChecks.size(); ++r) stopChecks[r].addApart(other.stopChecks[r]);
+}
+
+std::vector<StopSequence> ParAccumulator::joinedStops() const {
+  std::vector<StopSequence> out = stopChecks;
+  for (size_t r = 0; r < out.size(); ++r) {
+    StopSequence& s = out[r];
+    int32_t last = -1;
+    int8_t lastSide = 0;
+    for (const ChunkSums& c : chunkSums) {
+      if (c.edges.size() <= r) continue;
+      const StopEdge& e = c.edges[r];
+      if (e.first < 0) continue;
+      if (last >= 0) s.lagProducts += static_cast<Uint128>(static_cast<uint64_t>(last)) * static_cast<uint64_t>(e.first);
+      last = e.last;
+      if (e.firstSide != 0) {
+        if (lastSide == e.firstSide) --s.runs;  // the run goes on across the join
+        lastSide = e.lastSide;
+      }
+    }
+  }
+  return out;
 }
 
 void ParAccumulator::clear() {
   const size_t n = comboHits.size();
   const uint64_t l = lines_;
+  std::vector<StopSequence> checks;
+  for (const StopSequence& s : stopChecks) checks.emplace_back(s.length);
   *this = ParAccumulator(n, static_cast<int>(l));
+  stopChecks = std::move(checks);
 }
 
 ParFigures figuresOf(const ParAccumulator& acc) {
@@ -108,11 +143,96 @@ ParFigures figuresOf(const ParAccumulator& acc) {
   return f;
 }
 
+ArrangementFigures arrangementFiguresOf(const ParAccumulator& acc, const ArrangementPlan& plan) {
+  ArrangementFigures f;
+  const double lines = acc.lines();
+  // The chunks' sums added up per arrangement.
+  std::vector<ChunkSums> arrangements;
+  for (size_t c = 0; c < acc.chunkSums.size(); ++c) {
+    const uint64_t a = plan.arrangementOf(c);
+    if (arrangements.size() <= a) arrangements.resize(a + 1);
+    arrangements[a].spins += acc.chunkSums[c].spins;
+    arrangements[a].winSum += acc.chunkSums[c].winSum;
+    arrangements[a].winSquares += acc.chunkSums[c].winSquares;
+  }
+  uint64_t total = 0;
+  uint64_t wins = 0;
+  for (const ChunkSums& a : arrangements) {
+    if (a.spins == 0) continue;
+    const double mean = static_cast<double>(a.winSum) / static_cast<double>(a.spins) / lines;
+    f.min = f.count == 0 ? mean : std::min(f.min, mean);
+    f.max = f.count == 0 ? mean : std::max(f.max, mean);
+    f.rtps.push_back(mean);
+    ++f.count;
+    total += a.spins;
+    wins += a.winSum;
+  }
+  if (f.count < 2) return f;
+  const double n = static_cast<double>(total);
+  const double overall = static_cast<double>(wins) / n / lines;
+  double spread = 0;  // sum of n_a (m_a - m)^2
+  double noise = 0;   // sum of the variances of the arrangements' means
+  for (const ChunkSums& a : arrangements) {
+    if (a.spins == 0) continue;
+    const double na = static_cast<double>(a.spins);
+    const double mean = static_cast<double>(a.winSum) / na / lines;
+    const double meanSquare = static_cast<double>(a.winSquares) / na / (lines * lines);
+    spread += na * (mean - overall) * (mean - overall);
+    noise += std::max(0.0, meanSquare - mean * mean) / na;
+  }
+  const double r = static_cast<double>(f.count);
+  // The batch means' variance, weighted by spins (the last arrangement may be shorter).
+  const double variance = spread / n * r / (r - 1);
+  f.sigma = std::sqrt(variance);
+  f.ci95 = 1.96 * f.sigma / std::sqrt(r);
+  f.sigmaBetween = std::sqrt(std::max(0.0, variance - noise / r));
+  return f;
+}
+
 int freeSpinsFor(const MachineModel& model, int scatter) {
   if (scatter <= 0) return 0;
   if (model.extended) return 10;
   return scatter <= 4 ? 7 : 15;
 }
+
+namespace {
+
+void writeRngChecks(std::ostream& out, const ParAccumulator& acc) {
+  if (acc.stopChecks.empty()) return;
+  const std::vector<RngTest> tests = rngTests(acc.joinedStops());
+  bool pass = true;
+  for (const RngTest& t : tests) pass = pass && t.holm >= 0.01;
+  out << "\nRNG checks over " << grouped(acc.stopChecks[0].n) << " stops per reel (" << tests.size()
+      << " tests, p-values corrected by Holm's method; the family passes at 99 % when every corrected p is 0.01 or more: "
+      << (pass ? "passes" : "FAILS") << "):\n\n| reel | test | statistic | degrees of freedom | p | Holm p |\n|---|---|---|---|---|---|\n";
+  for (const RngTest& t : tests) {
+    out << "| " << t.reel << " | " << t.test << " | " << fixed(t.statistic, 4) << " | " << (t.freedom ? std::to_string(t.freedom) : "-")
+        << " | " << fixed(t.p, 6) << " | " << fixed(t.holm, 6) << " |\n";
+  }
+}
+
+void writeArrangementRows(std::ostream& out, const RunInfo& run, const ParAccumulator& acc) {
+  ArrangementPlan plan;
+  plan.many = run.manyArrangements;
+  const ArrangementFigures a = arrangementFiguresOf(acc, plan);
+  if (!run.manyArrangements) {
+    out << "| strip arrangements | 1, built once from the seed |\n";
+    return;
+  }
+  out << "| strip arrangements R | " << a.count << ", built again every " << grouped(run.spinsPerArrangement) << " spins |\n";
+  if (a.count < 2) {
+    out << "| RTP over arrangements | - (needs 2 or more) |\n";
+    return;
+  }
+  const ParFigures f = figuresOf(acc);
+  out << "| RTP over arrangements: sigma / min / max | " << percent(a.sigma) << " / " << percent(a.min) << " / " << percent(a.max)
+      << " |\n";
+  out << "| RTP 95 % interval from the arrangements' batch means | " << percent(f.rtp - a.ci95) << " to " << percent(f.rtp + a.ci95)
+      << " (+/- " << percent(a.ci95) << ") |\n";
+  out << "| spread between arrangements (sampling noise removed) | " << percent(a.sigmaBetween) << " |\n";
+}
+
+}  // namespace
 
 void writeMarkdown(std::ostream& out, const MachineModel& model, const RunInfo& run, const ParAccumulator& acc) {
   const ParFigures f = figuresOf(acc);
@@ -120,7 +240,7 @@ void writeMarkdown(std::ostream& out, const MachineModel& model, const RunInfo& 
   const auto bet = static_cast<uint64_t>(run.lineBet);
   const uint64_t totalBet = acc.spins * lines * bet;
 
-  out << "## " << model.name << "\n\n";
+  out << "## " << model.name << (model.title.empty() ? "" : " (" + model.title + ")") << "\n\n";
   out << "| figure | value |\n|---|---|\n";
   out << "| spins | " << grouped(acc.spins) << " |\n";
   out << "| seed | " << run.seed << " |\n";
@@ -132,6 +252,7 @@ void writeMarkdown(std::ostream& out, const MachineModel& model, const RunInfo& 
   out << "| RTP (line wins) | " << percent(f.rtp) << " |\n";
   out << "| RTP 95 % confidence interval | " << percent(f.rtp - f.ci95) << " to " << percent(f.rtp + f.ci95)
       << " (+/- " << percent(f.ci95) << ") |\n";
+  writeArrangementRows(out, run, acc);
   out << "| hit frequency | " << percent(f.hitFrequency) << " (" << oneIn(acc.hitSpins, acc.spins) << ") |\n";
   out << "| standard deviation per spin | " << fixed(f.sigma, 4) << " total bets |\n";
   out << "| volatility index (90 %, 1.645 sigma) | " << fixed(f.volatility, 4) << " |\n";
@@ -158,7 +279,7 @@ void writeMarkdown(std::ostream& out, const MachineModel& model, const RunInfo& 
     const LineCombo& c = model.lineCombos[i];
     const uint64_t hits = i < acc.comboHits.size() ? acc.comboHits[i] : 0;
     const double rtp = evaluated ? static_cast<double>(hits) * c.pay / static_cast<double>(evaluated) : 0.0;
-    out << "| " << c.symbol << " | " << (c.type == 2 ? "wild" : "ordinary") << " | " << c.count << " | " << c.pay << " | "
+    out << "| " << model.symbolLabel(c.symbol) << " | " << (c.type == 2 ? "wild" : "ordinary") << " | " << c.count << " | " << c.pay << " | "
         << grouped(hits) << " | " << fixed(evaluated ? static_cast<double>(hits) / static_cast<double>(evaluated) : 0.0, 8)
         << " | " << oneIn(hits, evaluated) << " | " << percent(rtp) << " | " << percent(f.rtp > 0 ? rtp / f.rtp : 0.0, 2)
         << " |\n";
@@ -178,18 +299,40 @@ void writeMarkdown(std::ostream& out, const MachineModel& model, const RunInfo& 
           << " |\n";
     }
   }
+  writeRngChecks(out, acc);
   out << "\n";
 }
+
+namespace {
+
+std::string arrangementJson(const RunInfo& run, const ParAccumulator& acc) {
+  ArrangementPlan plan;
+  plan.many = run.manyArrangements;
+  const ArrangementFigures a = arrangementFiguresOf(acc, plan);
+  const ParFigures f = figuresOf(acc);
+  std::string out = "{\"many\":" + std::string(run.manyArrangements ? "true" : "false") + ",\"count\":" + std::to_string(a.count) +
+                    ",\"spinsEach\":" + std::to_string(run.manyArrangements ? run.spinsPerArrangement : acc.spins);
+  if (a.count >= 2) {
+    out += ",\"sigma\":" + jsonNumber(a.sigma) + ",\"min\":" + jsonNumber(a.min) + ",\"max\":" + jsonNumber(a.max) +
+           ",\"ci95\":[" + jsonNumber(f.rtp - a.ci95) + "," + jsonNumber(f.rtp + a.ci95) + "],\"sigmaBetween\":" + jsonNumber(a.sigmaBetween);
+  }
+  out += ",\"rtps\":[";
+  for (size_t i = 0; i < a.rtps.size(); ++i) out += (i ? "," : "") + jsonNumber(a.rtps[i]);
+  return out + "]}";
+}
+
+}  // namespace
 
 void writeJson(std::ostream& out, const MachineModel& model, const RunInfo& run, const ParAccumulator& acc) {
   const ParFigures f = figuresOf(acc);
   const uint64_t lines = static_cast<uint64_t>(acc.lines());
   const auto bet = static_cast<uint64_t>(run.lineBet);
-  out << "{\"machine\":\"" << model.name << "\",\"seed\":" << run.seed << ",\"level\":" << run.level
+  out << "{\"machine\":\"" << model.name << "\",\"title\":\"" << model.title << "\",\"seed\":" << run.seed << ",\"level\":" << run.level
       << ",\"free\":" << (run.freeSpins ? "true" : "false") << ",\"path\":\"" << run.path << "\",\"lineBet\":" << run.lineBet
       << ",\"lines\":" << lines << ",\"spins\":" << acc.spins << ",\"totalBet\":" << acc.spins * lines * bet
       << ",\"totalWin\":" << acc.winSum * bet << ",\"rtp\":" << jsonNumber(f.rtp) << ",\"rtpCi95\":[" << jsonNumber(f.rtp - f.ci95)
       << "," << jsonNumber(f.rtp + f.ci95) << "],\"hitFrequency\":" << jsonNumber(f.hitFrequency) << ",\"hitSpins\":" << acc.hitSpins
+      << ",\"arrangements\":" << arrangementJson(run, acc)
       << ",\"sigma\":" << jsonNumber(f.sigma) << ",\"volatilityIndex\":" << jsonNumber(f.volatility)
       << ",\"largestWin\":" << acc.winMax * bet << ",\"paybackRange\":[";
   bool first = true;
@@ -209,7 +352,9 @@ void writeJson(std::ostream& out, const MachineModel& model, const RunInfo& run,
     const LineCombo& c = model.lineCombos[i];
     const uint64_t hits = i < acc.comboHits.size() ? acc.comboHits[i] : 0;
     const double rtp = evaluated ? static_cast<double>(hits) * c.pay / static_cast<double>(evaluated) : 0.0;
-    out << (first ? "" : ",") << "{\"symbol\":" << c.symbol << ",\"kind\":" << c.type << ",\"count\":" << c.count
+    out << (first ? "" : ",") << "{\"symbol\":" << c.symbol << ",\"name\":\""
+        << (c.symbol >= 0 && c.symbol <= MachineModel::kMaxSymbol ? model.symbolNames[static_cast<size_t>(c.symbol)] : std::string())
+        << "\",\"kind\":" << c.type << ",\"count\":" << c.count
         << ",\"pay\":" << c.pay << ",\"hits\":" << hits
         << ",\"probability\":" << jsonNumber(evaluated ? static_cast<double>(hits) / static_cast<double>(evaluated) : 0.0)
         << ",\"rtp\":" << jsonNumber(rtp) << ",\"share\":" << jsonNumber(f.rtp > 0 ? rtp / f.rtp : 0.0) << "}";
@@ -232,7 +377,18 @@ void writeJson(std::ostream& out, const MachineModel& model, const RunInfo& run,
     }
     out << "]";
   }
-  out << "}}";
+  out << "}";
+  if (!acc.stopChecks.empty()) {
+    out << ",\"rngChecks\":{\"stopsPerReel\":" << acc.stopChecks[0].n << ",\"tests\":[";
+    const std::vector<RngTest> tests = rngTests(acc.joinedStops());
+    for (size_t i = 0; i < tests.size(); ++i) {
+      const RngTest& t = tests[i];
+      out << (i ? "," : "") << "{\"reel\":" << t.reel << ",\"test\":\"" << t.test << "\",\"statistic\":" << jsonNumber(t.statistic)
+          << ",\"freedom\":" << t.freedom << ",\"p\":" << jsonNumber(t.p) << ",\"holm\":" << jsonNumber(t.holm) << "}";
+    }
+    out << "]}";
+  }
+  out << "}";
 }
 
 }  // namespace velmora::sim

@@ -10,14 +10,25 @@
 #include <string>
 #include <vector>
 
+#include "tools/sim/Arrangements.hpp"
 #include "tools/sim/FastMachine.hpp"
 #include "tools/sim/MachineModel.hpp"
+#include "tools/sim/RngChecks.hpp"
 
 namespace velmora::sim {
 
 // The eight classes of a spin's win in multiples of the total bet.
 inline constexpr int kWinBuckets = 8;
 const char* winBucketName(int bucket);  // "0", "<1", "1-2", "2-5", "5-10", "10-50", "50-100", ">=100"
+
+// The spins and wins of one chunk of the run.
+struct ChunkSums {
+  uint64_t spins = 0;
+  uint64_t winSum = 0;
+  Uint128 winSquares = 0;
+  std::vector<StopEdge> edges;  // per reel, with the RNG checks on: where the chunk's stops begin and end
+  friend bool operator==(const ChunkSums&, const ChunkSums&) = default;
+};
 
 class ParAccumulator {
  public:
@@ -41,6 +52,30 @@ class ParAccumulator {
       const int32_t v = counters[i];
       if (v > 0) ++counterValues[i][v > kMaxCounterValue ? kMaxCounterValue : v];
     }
+  }
+  // Adds what `n` spins of chunk c won (in line bets) and the sum of their squares.
+  void addChunk(uint64_t c, uint64_t n, uint64_t win, Uint128 squares) {
+    if (chunkSums.size() <= c) chunkSums.resize(c + 1);
+    ChunkSums& s = chunkSums[c];
+    s.spins += n;
+    s.winSum += win;
+    s.winSquares += squares;
+    // The stops so far are this chunk's alone (the driver plays every chunk into a fresh accumulator).
+    s.edges.resize(stopChecks.size());
+    for (size_t r = 0; r < stopChecks.size(); ++r) {
+      const StopSequence& q = stopChecks[r];
+      s.edges[r] = StopEdge{q.first, q.last, q.firstSide, q.lastSide};
+    }
+  }
+  // With the RNG checks on (stopChecks holds one sequence per reel), adds the stops of a spin.
+  template <typename Stops>
+  void addStops(const Stops& stops) {
+    for (size_t r = 0; r < stopChecks.size(); ++r) stopChecks[r].add(static_cast<int32_t>(stops[r]));
+  }
+  // Turns the RNG checks on for strips of these lengths.
+  void checkStops(const std::array<int32_t, 5>& lengths) {
+    stopChecks.clear();
+    for (int32_t l : lengths) stopChecks.emplace_back(l);
   }
   // Adds n line hits of combination `combo`.
   void addComboHits(int32_t combo, uint64_t n) { comboHits[static_cast<size_t>(combo)] += n; }
@@ -86,6 +121,13 @@ class ParAccumulator {
   std::array<uint64_t, kWinBuckets> buckets{};
   std::vector<uint64_t> comboHits;
   std::array<std::array<uint64_t, kMaxCounterValue + 1>, kCounterCount> counterValues{};  // [c][v], v >= 1
+  std::vector<ChunkSums> chunkSums;  // by chunk number, in spin order
+  // Per reel, when the RNG checks are on: the counts of all chunks, each chunk's pairs and runs
+  // its own; joinedStops() joins them in chunk order.
+  std::vector<StopSequence> stopChecks;
+  // The stops of every reel as one sequence over the chunks in chunk order, whatever order they
+  // were merged in: the sheet's RNG checks read this.
+  [[nodiscard]] std::vector<StopSequence> joinedStops() const;
 
   friend bool operator==(const ParAccumulator&, const ParAccumulator&) = default;
 
@@ -100,6 +142,8 @@ struct RunInfo {
   int64_t lineBet = 1;
   bool freeSpins = false;
   std::string path = "fast";
+  bool manyArrangements = true;  // the strips built again every ArrangementPlan::kChunksPerArrangement chunks
+  uint64_t spinsPerArrangement = 0;
 };
 
 // Figures derived from an accumulator (fractions, not percent).
@@ -111,6 +155,19 @@ struct ParFigures {
   double volatility = 0;     // 1.645 sigma
 };
 ParFigures figuresOf(const ParAccumulator& acc);
+
+// The return over the strip arrangements a run played (fractions, not percent).
+struct ArrangementFigures {
+  uint64_t count = 0;       // arrangements with spins, R
+  double sigma = 0;         // standard deviation of the arrangements' RTPs (spin-weighted)
+  double min = 0;
+  double max = 0;
+  double ci95 = 0;          // half width of the 95 % interval from the batch means (0 when R < 2)
+  double sigmaBetween = 0;  // the spread the arrangements themselves add, sampling noise removed
+  std::vector<double> rtps; // each arrangement's RTP
+};
+// Chunks are grouped into arrangements as `plan` says.
+ArrangementFigures arrangementFiguresOf(const ParAccumulator& acc, const ArrangementPlan& plan);
 
 // Free spins a scatter count would award (0 for none).
 int freeSpinsFor(const MachineModel& model, int scatter);

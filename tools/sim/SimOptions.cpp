@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <climits>
+#include <cstdio>
 #include <map>
 
 namespace velmora::sim {
@@ -62,6 +63,9 @@ const std::map<std::string, Flag>& flags() {
       {"--format", {true, {Command::Rtp}}},
       {"--path", {true, {Command::Rtp}}},
       {"--no-progress", {false, {Command::Rtp}}},
+      {"--arrangements", {true, {Command::Rtp}}},
+      {"--rng-checks", {false, {Command::Rtp}}},
+      {"--plot", {true, {Command::Rtp}}},
       {"--checkpoint", {true, {Command::Rtp}}},
       {"--checkpoint-every", {true, {Command::Rtp}}},
       {"--stop-after-saves", {true, {Command::Rtp}}},
@@ -84,22 +88,53 @@ ParsedOptions refuse(std::string why) { return ParsedOptions{std::nullopt, std::
 
 }  // namespace
 
-std::string usageText(const std::vector<std::string>& machines) {
-  std::string names;
-  for (const std::string& m : machines) names += (names.empty() ? "" : ", ") + m;
+static std::vector<MachineEntry> entriesOf(const std::vector<std::string>& machines) {
+  std::vector<MachineEntry> out;
+  for (const std::string& m : machines) out.push_back(MachineEntry{m, {}, {}, {}, 0, 0});
+  return out;
+}
+
+std::string usageText(const std::vector<std::string>& machines) { return usageText(entriesOf(machines)); }
+
+std::string usageText(const std::vector<MachineEntry>& machines) {
+  // Listed by generation and number, as the lobbies show them.
+  std::vector<MachineEntry> sorted = machines;
+  std::stable_sort(sorted.begin(), sorted.end(), [](const MachineEntry& a, const MachineEntry& b) {
+    return a.generation != b.generation ? a.generation < b.generation : a.number < b.number;
+  });
+  std::string table;
+  for (const MachineEntry& m : sorted) {
+    char row[160];
+    if (m.title.empty()) {
+      std::snprintf(row, sizeof row, "  %s\n", m.space.c_str());
+    } else {
+      std::snprintf(row, sizeof row, "  %-9s %-3d %-12s %-14s %-15s %d\n", m.generation.c_str(), m.number, m.space.c_str(),
+                    m.title.c_str(), m.shortName.c_str(), m.unlockLevel);
+    }
+    table += row;
+  }
+  const bool named = !machines.empty() && !machines.front().title.empty();
   return "usage:\n"
          "  velmora-sim replay --machine NS --seed S --spins N [--level L] [--bet B] [--free] [--fresh-install]\n"
          "  velmora-sim rtp --machine NS|all --spins N [--seed S] [--threads T] [--level L] [--bet B] [--free]\n"
-         "                  [--format md|json] [--path fast|full] [--no-progress]\n"
+         "                  [--format md|json] [--path fast|full] [--arrangements many|one]\n"
+         "                  [--rng-checks] [--plot FILE.png] [--no-progress]\n"
          "                  [--checkpoint FILE [--checkpoint-every SECONDS]]\n"
          "  velmora-sim bench [--machine NS|all] [--spins N] [--full-spins N] [--seed S] [--level L]\n"
          "  velmora-sim help\n"
          "--verbose (any command): also print the game's log lines (account, slot logic) on stderr\n"
-         "machines: " + names + "\n"
+         "machines (--machine takes the namespace or the on-screen name" +
+         std::string(named ? ", in any case, words joined by '-' or nothing" : "") + "):\n" +
+         (named ? "  generation no. namespace    on-screen name name to type    unlock level\n" : "") + table +
          "numbers may carry a power of ten: --spins 1e8\n";
 }
 
 ParsedOptions parseOptions(const std::vector<std::string>& args, const std::vector<std::string>& machines) {
+  return parseOptions(args, entriesOf(machines));
+}
+
+ParsedOptions parseOptions(const std::vector<std::string>& args, const std::vector<MachineEntry>& machines,
+                           const MachineResolver& resolve) {
   SimOptions o;
   if (args.empty()) return refuse("no command given; use replay, rtp, bench or help");
   const std::string& cmd = args[0];
@@ -155,11 +190,20 @@ ParsedOptions parseOptions(const std::vector<std::string>& args, const std::vect
   // --machine
   if (given.count("--machine")) {
     o.machine = given["--machine"];
-    const bool known = std::find(machines.begin(), machines.end(), o.machine) != machines.end();
     const bool allowAll = o.command != Command::Replay;
+    if (!(allowAll && o.machine == "all")) {
+      std::string space = resolve ? resolve(o.machine) : std::string();
+      if (space.empty()) space = o.machine;
+      if (std::find_if(machines.begin(), machines.end(), [&](const MachineEntry& m) { return m.space == space; }) != machines.end()) {
+        o.machine = space;
+      }
+    }
+    const bool known = std::find_if(machines.begin(), machines.end(), [&](const MachineEntry& m) { return m.space == o.machine; }) != machines.end();
     if (!known && !(allowAll && o.machine == "all")) {
       std::string names;
-      for (const std::string& m : machines) names += (names.empty() ? "" : ", ") + m;
+      for (const MachineEntry& m : machines) {
+        names += (names.empty() ? "" : ", ") + m.space + (m.shortName.empty() ? "" : " (" + m.shortName + ")");
+      }
       return refuse(where + ": unknown machine '" + o.machine + "'; one of " + names + (allowAll ? ", or all" : ""));
     }
   } else if (o.command == Command::Bench) {
@@ -227,6 +271,21 @@ ParsedOptions parseOptions(const std::vector<std::string>& args, const std::vect
     } else {
       return rangeError("--path", "fast or full");
     }
+  }
+  if (given.count("--arrangements")) {
+    const std::string& a = given["--arrangements"];
+    if (a == "many") {
+      o.manyArrangements = true;
+    } else if (a == "one") {
+      o.manyArrangements = false;
+    } else {
+      return rangeError("--arrangements", "many or one");
+    }
+  }
+  o.rngChecks = given.count("--rng-checks") != 0;
+  if (given.count("--plot")) {
+    o.plot = given["--plot"];
+    if (o.plot.empty()) return rangeError("--plot", "a file name");
   }
   o.progress = given.count("--no-progress") == 0;
   if (given.count("--checkpoint")) {

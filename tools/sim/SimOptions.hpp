@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -27,6 +28,9 @@ struct SimOptions {
   Format format = Format::Markdown;
   EvalPath path = EvalPath::Fast;
   bool progress = true;         // rtp: the bar on stderr when it is a terminal
+  std::string plot;             // rtp: the convergence plot's PNG file ("" for none)
+  bool rngChecks = false;       // rtp: the stop checks of every reel (--rng-checks)
+  bool manyArrangements = true; // rtp: build the strips again at fixed chunks (--arrangements many|one)
   std::string checkpoint;       // rtp: the checkpoint file (empty: none)
   double checkpointEvery = 60;  // rtp: seconds between two saves
   unsigned stopAfterSaves = 0;  // rtp, testing: end as if killed after this many saves (0: never)
@@ -38,10 +42,28 @@ struct ParsedOptions {
   std::string error;                  // why, when refused
 };
 
-// Parses argv[1..] against the known machine names.
+// A machine as help lists it and --machine names it.
+struct MachineEntry {
+  std::string space;       // the namespace, what the commands run by ("slotszeus")
+  std::string title;       // the on-screen name ("ZEUS"); empty when not known
+  std::string shortName;   // the on-screen name as typed ("zeus", "dragon-fire")
+  std::string generation;  // "classic" or "extended"
+  int number = 0;          // the machine's number in its generation
+  int unlockLevel = 0;     // the level from which its lobby card opens it
+};
+
+// The namespace a name given to --machine stands for, or "" when it names none.
+using MachineResolver = std::function<std::string(const std::string&)>;
+
+// Parses argv[1..] against the known machines; `resolve` turns a name into a namespace (by default
+// only the namespaces themselves are known).
+ParsedOptions parseOptions(const std::vector<std::string>& args, const std::vector<MachineEntry>& machines,
+                           const MachineResolver& resolve = {});
+// The same, with machines known by namespace only.
 ParsedOptions parseOptions(const std::vector<std::string>& args, const std::vector<std::string>& machines);
 
-// The usage text (help and errors).
+// The usage text (help and errors), with the table of machines.
+std::string usageText(const std::vector<MachineEntry>& machines);
 std::string usageText(const std::vector<std::string>& machines);
 
 }  // namespace velmora::sim

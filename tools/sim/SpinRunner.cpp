@@ -21,6 +21,11 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// The draws chunk c may take (the plan's room, or the smaller one a test sets).
+uint64_t roomFor(const RunSettings& s, uint64_t c) {
+  return s.roomDraws ? std::min(s.roomDraws, ChunkPlan::roomOf(c)) : ChunkPlan::roomOf(c);
+}
+
 double secondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
 // What one process played in one round.
@@ -97,9 +102,9 @@ std::string giveMessage(uint64_t first, uint64_t last) {
 // this process. The chunks are dealt as they are asked for: rank 0 holds the next chunk number and
 // hands out a few at a time to every rank that runs short (itself included), so that a rank that
 // runs faster plays more of them. The calling thread only deals (and reports progress); the threads
-// play. Each chunk's draws are measured; one that took more than `room` is listed, not counted.
+// play. Each chunk's draws are measured; one that took more than its room is listed, not counted.
 Batch playChunks(const RunSettings& s, Cluster& cluster, PlayerPool& pool, unsigned threads, uint64_t first, uint64_t last,
-                 uint64_t room, const std::function<void(uint64_t)>& progress) {
+                 const std::function<void(uint64_t)>& progress) {
   constexpr uint64_t kBlock = 16384;  // progress granularity inside a chunk
   const bool root = cluster.rank() == 0;
   const int others = cluster.size() - 1;
@@ -131,7 +136,7 @@ Batch playChunks(const RunSettings& s, Cluster& cluster, PlayerPool& pool, unsig
         }
         changed.notify_all();
         const Lrand48 start = chunkGenerator(s.seed, c);
-        player.startChunk(start);
+        player.startChunk(c, start);
         chunkAcc.clear();
         for (uint64_t left = s.plan.spinsOf(c); left != 0;) {
           const uint64_t n = std::min(left, kBlock);
@@ -139,7 +144,7 @@ Batch playChunks(const RunSettings& s, Cluster& cluster, PlayerPool& pool, unsig
           left -= n;
           spinsDone.fetch_add(n, std::memory_order_relaxed);
         }
-        if (drawsBetween(start, player.generator()) > room) {
+        if (drawsBetween(start, player.generator()) > roomFor(s, c)) {
           spilled.push_back(c);
         } else {
           mine.merge(chunkAcc);
@@ -249,11 +254,12 @@ struct Merged {
 // their draws; from the first one that went past it on, the chunk carries on from the overflow
 // stretch at the point all earlier replays have left it. Returns false with `error` when the
 // stretch is spent.
-bool replayFromOverflow(const RunSettings& s, SpinPlayer& player, uint64_t c, uint64_t room, Merged& m, std::string& error) {
+bool replayFromOverflow(const RunSettings& s, SpinPlayer& player, uint64_t c, Merged& m, std::string& error) {
+  const uint64_t room = roomFor(s, c);
   const Lrand48 start = chunkGenerator(s.seed, c);
   const uint64_t n = s.plan.spinsOf(c);
   ParAccumulator scratch = s.empty;
-  player.startChunk(start);
+  player.startChunk(c, start);
   uint64_t inside = n;
   for (uint64_t i = 0; i < n; ++i) {
     player.play(1, scratch);
@@ -267,7 +273,7 @@ bool replayFromOverflow(const RunSettings& s, SpinPlayer& player, uint64_t c, ui
     return false;
   }
   ParAccumulator acc = s.empty;
-  player.startChunk(start);
+  player.startChunk(c, start);
   player.play(inside, acc);
   const Lrand48 spill = advanced(s.seed, ChunkPlan::kOverflowStart + m.overflowUsed);
   player.continueFrom(spill);
@@ -290,7 +296,6 @@ RunResult runRun(const RunSettings& s, const PlayerFactory& makePlayer) {
   Cluster& cluster = s.cluster ? *s.cluster : alone;
   const bool root = cluster.rank() == 0;
   const auto ranks = static_cast<uint64_t>(cluster.size());
-  const uint64_t room = s.roomDraws ? std::min(s.roomDraws, ChunkPlan::kRoomDraws) : ChunkPlan::kRoomDraws;
   const unsigned threads = std::max(1u, s.threads);
   const uint64_t chunks = s.plan.chunks();
   RunResult result;
@@ -386,7 +391,7 @@ RunResult runRun(const RunSettings& s, const PlayerFactory& makePlayer) {
       const uint64_t before = m.total.spins;
       progress = [&, before](uint64_t mine) { s.progress(std::min(s.plan.spins, before + mine * ranks), s.plan.spins); };
     }
-    const Batch mine = playChunks(s, cluster, pool, threads, first, last, room, progress);
+    const Batch mine = playChunks(s, cluster, pool, threads, first, last, progress);
 
     const auto gatherStart = Clock::now();
     const std::vector<std::string> batches = cluster.gather(encode(mine));
@@ -411,7 +416,7 @@ RunResult runRun(const RunSettings& s, const PlayerFactory& makePlayer) {
         if (!problem.empty()) break;
         try {
           if (!replayer) replayer = makePlayer();
-          replayFromOverflow(s, *replayer, c, room, m, problem);
+          replayFromOverflow(s, *replayer, c, m, problem);
         } catch (const std::exception& e) {
           problem = std::string("replaying chunk ") + std::to_string(c) + " failed: " + e.what();
         }

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "game/util/Random.hpp"
+#include "tools/sim/Arrangements.hpp"
 #include "tools/sim/ChunkPlan.hpp"
 #include "tools/sim/Cluster.hpp"
 #include "tools/sim/ParSheet.hpp"
@@ -27,6 +28,12 @@ class SpinPlayer {
   // Starts a chunk: the following spins draw from a generator that carries on from g. Whatever a
   // player carries from spin to spin starts afresh here, so that a chunk is the same on any thread.
   virtual void startChunk(const Lrand48& g) = 0;
+  // Starts chunk number `chunk` (the driver calls this one); players that rebuild their machine at
+  // fixed chunks read the number.
+  virtual void startChunk(uint64_t chunk, const Lrand48& g) {
+    (void)chunk;
+    startChunk(g);
+  }
   // Plays the next `spins` spins of the chunk.
   virtual void play(uint64_t spins, ParAccumulator& acc) = 0;
   // Where the chunk's generator stands now (the next draw is generator().next()).
@@ -57,7 +64,7 @@ struct RunSettings {
   CheckpointSettings checkpoint;
   // Testing: the first process stops (as if killed) after saving this many checkpoints; 0 never.
   unsigned stopAfterSaves = 0;
-  // Testing: the room of a chunk in draws (the plan's 2^26 when 0).
+  // Testing: the room of every chunk in draws (the plan's, ChunkPlan::roomOf, when 0 or larger).
   uint64_t roomDraws = 0;
 };
 
@@ -85,19 +92,48 @@ RunResult runRun(const RunSettings& settings, const PlayerFactory& makePlayer);
 // This process alone, no checkpoint: the merged counts, or std::runtime_error on failure.
 ParAccumulator runSpins(const RunSettings& settings, const PlayerFactory& makePlayer);
 
-// The simulator's own player: a FastMachine.
+// The model of strip arrangement a (see Arrangements.hpp); called on the player's own thread.
+using ModelSource = std::function<MachineModel(uint64_t arrangement)>;
+
+// The simulator's own player: a FastMachine, over one model or over the arrangements of a source.
 class FastPlayer : public SpinPlayer {
  public:
-  FastPlayer(const MachineModel& model, bool freeSpin) : machine_(model), free_(freeSpin) {}
+  FastPlayer(const MachineModel& model, bool freeSpin) : machine_(std::make_unique<FastMachine>(model)), free_(freeSpin) {}
+  FastPlayer(ModelSource source, ArrangementPlan arrangements, bool freeSpin)
+      : source_(std::move(source)), arrangements_(arrangements), free_(freeSpin) {}
   void startChunk(const Lrand48& g) override { g_ = g; }
+  void startChunk(uint64_t chunk, const Lrand48& g) override {
+    g_ = g;
+    chunk_ = chunk;
+    if (!source_) return;
+    const uint64_t a = arrangements_.arrangementOf(chunk);
+    if (!machine_ || a != arrangement_) {
+      machine_ = std::make_unique<FastMachine>(source_(a));
+      arrangement_ = a;
+    }
+  }
   void play(uint64_t spins, ParAccumulator& acc) override {
-    for (uint64_t i = 0; i < spins; ++i) acc.add(machine_.spin(g_, free_));
+    const uint64_t before = acc.winSum;
+    const Uint128 squaresBefore = acc.winSquares;
+    if (acc.stopChecks.empty()) {
+      for (uint64_t i = 0; i < spins; ++i) acc.add(machine_->spin(g_, free_));
+    } else {
+      for (uint64_t i = 0; i < spins; ++i) {
+        acc.add(machine_->spin(g_, free_));
+        acc.addStops(machine_->lastStops());
+      }
+    }
+    acc.addChunk(chunk_, spins, acc.winSum - before, acc.winSquares - squaresBefore);
   }
   [[nodiscard]] Lrand48 generator() const override { return g_; }
   void continueFrom(const Lrand48& g) override { g_ = g; }
 
  private:
-  FastMachine machine_;
+  ModelSource source_;
+  ArrangementPlan arrangements_;
+  std::unique_ptr<FastMachine> machine_;
+  uint64_t arrangement_ = 0;
+  uint64_t chunk_ = 0;
   Lrand48 g_;
   bool free_;
 };

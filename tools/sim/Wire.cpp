@@ -1,13 +1,15 @@
 #include "tools/sim/Wire.hpp"
 
+#include <cstdint>
 #include <cstdio>
 
 namespace velmora::sim {
 
 // The accumulator's byte form lists its fields one by one; a field added to ParAccumulator must be
 // added here too, which this size check reminds of.
-// (1440 bytes on a 64-bit build: the ten fields below with the 128-bit sum's alignment).
-static_assert(sizeof(ParAccumulator) == 1440, "ParAccumulator changed: update WireWriter::accumulator and WireReader::accumulator");
+// (1488 bytes on a 64-bit build: the twelve fields below with the 128-bit sum's alignment; the
+// per-chunk sums and the stop checks are lists, written with their lengths).
+static_assert(sizeof(ParAccumulator) == 1488, "ParAccumulator changed: update WireWriter::accumulator and WireReader::accumulator");
 
 void WireWriter::word(uint64_t v) {
   for (int i = 0; i < 8; ++i) out_.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
@@ -33,6 +35,50 @@ void WireWriter::accumulator(const ParAccumulator& acc) {
   for (const auto& values : acc.counterValues) {
     for (uint64_t v : values) word(v);
   }
+  word(acc.chunkSums.size());
+  for (const ChunkSums& c : acc.chunkSums) {
+    word(c.spins);
+    word(c.winSum);
+    word(static_cast<uint64_t>(c.winSquares));
+    word(static_cast<uint64_t>(c.winSquares >> 64));
+    word(c.edges.size());
+    for (const StopEdge& e : c.edges) {
+      word(static_cast<uint64_t>(static_cast<int64_t>(e.first)));
+      word(static_cast<uint64_t>(static_cast<int64_t>(e.last)));
+      word(static_cast<uint64_t>(static_cast<int64_t>(e.firstSide)));
+      word(static_cast<uint64_t>(static_cast<int64_t>(e.lastSide)));
+    }
+  }
+  word(acc.stopChecks.size());
+  for (const StopSequence& q : acc.stopChecks) {
+    word(static_cast<uint64_t>(q.length));
+    word(q.counts.size());
+    for (uint64_t c : q.counts) word(c);
+    word(q.n);
+    for (Uint128 v : {q.sum, q.squares, q.lagProducts}) {
+      word(static_cast<uint64_t>(v));
+      word(static_cast<uint64_t>(v >> 64));
+    }
+    word(static_cast<uint64_t>(static_cast<int64_t>(q.first)));
+    word(static_cast<uint64_t>(static_cast<int64_t>(q.last)));
+    word(q.high);
+    word(q.low);
+    word(q.runs);
+    word(static_cast<uint64_t>(static_cast<int64_t>(q.firstSide)));
+    word(static_cast<uint64_t>(static_cast<int64_t>(q.lastSide)));
+  }
+}
+
+Uint128 WireReader::wide() {
+  const uint64_t low = word();
+  const uint64_t high = word();
+  return (static_cast<Uint128>(high) << 64) | low;
+}
+
+int64_t WireReader::small(int64_t lo, int64_t hi) {
+  const auto v = static_cast<int64_t>(word());
+  if (v < lo || v > hi) ok_ = false;
+  return v;
 }
 
 uint64_t WireReader::word() {
@@ -74,6 +120,46 @@ ParAccumulator WireReader::accumulator(const ParAccumulator& shape) {
   for (uint64_t& h : acc.comboHits) h = word();
   for (auto& values : acc.counterValues) {
     for (uint64_t& v : values) v = word();
+  }
+  // Every list's length is checked against the bytes left before anything is made that long.
+  const size_t reels = shape.stopChecks.size();
+  const uint64_t chunkCount = word();
+  if (!ok_ || chunkCount > (in_.size() - pos_) / 40) ok_ = false;
+  if (ok_) acc.chunkSums.resize(static_cast<size_t>(chunkCount));
+  for (ChunkSums& c : acc.chunkSums) {
+    c.spins = word();
+    c.winSum = word();
+    c.winSquares = wide();
+    const uint64_t edges = word();
+    if (edges != 0 && edges != reels) ok_ = false;
+    if (!ok_) break;
+    c.edges.resize(static_cast<size_t>(edges));
+    for (StopEdge& e : c.edges) {
+      e.first = static_cast<int32_t>(small(-1, INT32_MAX));
+      e.last = static_cast<int32_t>(small(-1, INT32_MAX));
+      e.firstSide = static_cast<int8_t>(small(-1, 1));
+      e.lastSide = static_cast<int8_t>(small(-1, 1));
+    }
+  }
+  if (word() != reels) ok_ = false;
+  for (StopSequence& q : acc.stopChecks) {
+    if (!ok_) break;
+    if (static_cast<int64_t>(word()) != q.length || word() != q.counts.size()) {
+      ok_ = false;
+      break;
+    }
+    for (uint64_t& c : q.counts) c = word();
+    q.n = word();
+    q.sum = wide();
+    q.squares = wide();
+    q.lagProducts = wide();
+    q.first = static_cast<int32_t>(small(-1, INT32_MAX));
+    q.last = static_cast<int32_t>(small(-1, INT32_MAX));
+    q.high = word();
+    q.low = word();
+    q.runs = word();
+    q.firstSide = static_cast<int8_t>(small(-1, 1));
+    q.lastSide = static_cast<int8_t>(small(-1, 1));
   }
   if (!ok_) return shape;
   return acc;

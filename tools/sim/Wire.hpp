@@ -35,6 +35,9 @@ class WireReader {
   [[nodiscard]] bool atEnd() const { return pos_ == in_.size(); }
 
  private:
+  Uint128 wide();                      // two words, low first
+  int64_t small(int64_t lo, int64_t hi);  // a signed word that must lie in [lo, hi]
+
   std::string_view in_;
   size_t pos_ = 0;
   bool ok_ = true;

@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
+#include <memory>
+#include <mutex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -14,6 +16,7 @@
 #include "engine/base/Log.hpp"
 #include "tools/sim/BuildId.hpp"
 #include "tools/sim/ChunkPlan.hpp"
+#include "tools/sim/ConvergencePlot.hpp"
 #include "tools/sim/Checkpoint.hpp"
 #include "tools/sim/Cluster.hpp"
 #include "tools/sim/Wire.hpp"
@@ -148,6 +151,10 @@ int rtp(const SimOptions& o, Cluster& cluster) {
   info.lineBet = o.bet;
   info.freeSpins = o.freeSpin;
   info.path = o.path == EvalPath::Fast ? "fast" : "full";
+  ArrangementPlan arrangements;
+  arrangements.many = o.manyArrangements;
+  info.manyArrangements = o.manyArrangements;
+  info.spinsPerArrangement = ArrangementPlan::kChunksPerArrangement * plan.chunkSpins;
 
   std::ostringstream json;
   bool firstJson = true;
@@ -175,6 +182,11 @@ int rtp(const SimOptions& o, Cluster& cluster) {
     settings.threads = threads;
     settings.plan = plan;
     settings.empty = ParAccumulator(model.lineCombos.size(), MachineModel::kLines);
+    if (o.rngChecks) {
+      std::array<int32_t, 5> lengths{};
+      for (int r = 0; r < 5; ++r) lengths[static_cast<size_t>(r)] = static_cast<int32_t>(model.strips[static_cast<size_t>(r)].size());
+      settings.empty.checkStops(lengths);
+    }
     settings.cluster = &cluster;
     settings.checkpoint.path = o.checkpoint;
     settings.checkpoint.identity = runIdentity(o, name, binaryDigest);
@@ -183,15 +195,27 @@ int rtp(const SimOptions& o, Cluster& cluster) {
     ProgressBar progress(name);
     if (bar) settings.progress = [&](uint64_t done, uint64_t total) { progress.draw(done, total); };
     PlayerFactory factory;
-    if (o.path == EvalPath::Fast) {
+    std::mutex buildMutex;
+    if (o.path == EvalPath::Fast && !o.manyArrangements) {
       factory = [&] { return std::make_unique<FastPlayer>(model, o.freeSpin); };
+    } else if (o.path == EvalPath::Fast) {
+      // Each thread builds the arrangement of the chunk it plays, from that arrangement's draws.
+      // The builds read the one account of the run (its level), one at a time.
+      factory = [&] {
+        ModelSource source = [&](uint64_t a) {
+          std::lock_guard<std::mutex> lock(buildMutex);
+          return modelOf(*buildArrangement(name, account, o.seed, arrangements, a));
+        };
+        return std::make_unique<FastPlayer>(std::move(source), arrangements, o.freeSpin);
+      };
     } else {
       // One machine per thread over its own account, with strips built as above.
       factory = [&]() -> std::unique_ptr<SpinPlayer> {
         auto ownAccount = std::make_unique<SimAccount>(o.level, false);
-        Random rng(o.seed);
-        auto own = buildMachine(name, *ownAccount, rng);
-        return std::make_unique<FullPlayer>(std::move(own), o.freeSpin, o.bet, std::move(ownAccount));
+        FullPlayer::Builder builder = [&](uint64_t a, SimAccount& reads) {
+          return buildArrangement(name, reads, o.seed, arrangements, a);
+        };
+        return std::make_unique<FullPlayer>(std::move(builder), arrangements, o.freeSpin, o.bet, std::move(ownAccount));
       };
     }
     const RunResult run = runRun(settings, factory);
@@ -216,6 +240,17 @@ int rtp(const SimOptions& o, Cluster& cluster) {
     std::fprintf(stderr, "rtp> %s: %llu spins in %.2f s (%sspins/s, %s x %u threads, %s path, gather %.3f s, merge %.6f s)\n", name.c_str(),
                  static_cast<unsigned long long>(acc.spins), run.seconds, rateText(played / run.seconds).c_str(),
                  cluster.describe().c_str(), threads, info.path.c_str(), run.gatherSeconds, run.mergeSeconds);
+    if (!o.plot.empty()) {
+      const std::string file = plotPathFor(o.plot, name, o.machine == "all");
+      const std::string plotTitle = name + (model.title.empty() ? "" : " (" + model.title + ")") +
+                                    ": RTP of line wins against spins, level " + std::to_string(o.level);
+      std::string why;
+      if (!writeConvergencePlot(file, plotTitle, convergenceSeries(acc, arrangements), why)) {
+        std::fprintf(stderr, "velmora-sim: rtp: --plot: %s\n", why.c_str());
+        return 1;
+      }
+      std::fprintf(stderr, "rtp> %s: convergence plot in %s\n", name.c_str(), file.c_str());
+    }
     if (o.format == Format::Markdown) {
       std::ostringstream md;
       md << title;
@@ -238,8 +273,10 @@ int rtp(const SimOptions& o, Cluster& cluster) {
 
 int bench(const SimOptions& o) {
   const uint64_t fullSpins = o.fullSpins ? o.fullSpins : std::max<uint64_t>(1, o.spins / 10);
-  std::printf("| machine | simulator spins/s | full path spins/s | ratio | same wins over %llu spins |\n|---|---|---|---|---|\n",
-              static_cast<unsigned long long>(std::min(fullSpins, o.spins)));
+  const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+  std::printf("| machine | simulator spins/s | full path spins/s | ratio | same wins over %llu spins | simulator spins/s, %u threads | scaling |\n"
+              "|---|---|---|---|---|---|---|\n",
+              static_cast<unsigned long long>(std::min(fullSpins, o.spins)), cores);
   for (const std::string& name : machinesOf(o)) {
     SimAccount account(o.level, false);
     Random buildRng(o.seed);
@@ -282,8 +319,23 @@ int bench(const SimOptions& o) {
       }
       fullRate = std::max(fullRate, static_cast<double>(n) / secondsSince(start));
     }
-    std::printf("| %s | %s | %s | %.1f | %s |\n", name.c_str(), rateText(fastRate).c_str(), rateText(fullRate).c_str(),
-                fullRate > 0 ? fastRate / fullRate : 0.0, fastCommon == fullWins ? "yes" : "NO");
+    // The rtp run on all cores (the arrangements built again per chunk, as rtp does by default).
+    RunSettings settings;
+    settings.seed = o.seed;
+    settings.threads = cores;
+    settings.plan = ChunkPlan{std::max<uint64_t>(o.spins, uint64_t{4} * cores * ChunkPlan::kChunkSpins), ChunkPlan::kChunkSpins};
+    settings.empty = ParAccumulator(model.lineCombos.size(), MachineModel::kLines);
+    const ArrangementPlan arrangements;
+    const auto start = Clock::now();
+    const ParAccumulator all = runSpins(settings, [&] {
+      auto own = std::make_shared<SimAccount>(o.level, false);
+      ModelSource source = [&, own](uint64_t a) { return modelOf(*buildArrangement(name, *own, o.seed, arrangements, a)); };
+      return std::make_unique<FastPlayer>(std::move(source), arrangements, false);
+    });
+    const double allRate = static_cast<double>(all.spins) / secondsSince(start);
+    std::printf("| %s | %s | %s | %.1f | %s | %s | %.1f |\n", name.c_str(), rateText(fastRate).c_str(), rateText(fullRate).c_str(),
+                fullRate > 0 ? fastRate / fullRate : 0.0, fastCommon == fullWins ? "yes" : "NO", rateText(allRate).c_str(),
+                fastRate > 0 ? allRate / fastRate : 0.0);
     std::fflush(stdout);
   }
   return 0;
@@ -293,8 +345,8 @@ int bench(const SimOptions& o) {
 
 int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
-  const std::vector<std::string> names = machineNames();
-  const ParsedOptions parsed = parseOptions(args, names);
+  const std::vector<MachineEntry> names = machineEntries();
+  const ParsedOptions parsed = parseOptions(args, names, resolveMachine);
   if (!parsed.options) {
     std::fprintf(stderr, "velmora-sim: %s\n%s", parsed.error.c_str(), usageText(names).c_str());
     return 2;

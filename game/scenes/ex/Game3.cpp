@@ -14,6 +14,7 @@
 #include "game/ui/LayerDialog.hpp"
 #include "game/scenes/SceneShows.hpp"
 #include "game/util/Random.hpp"
+#include "game/slots/rules/BonusRules.hpp"
 
 namespace velmora::slots3 {
 
@@ -56,8 +57,7 @@ void Game3::onGetPuzzle(Vec2 from, Vec2 to) {
 }
 
 int64_t Game3::drawReward() const {
-  const long d = Random::process().below(100) > 89 ? 300 : 300 + Random::process().below(300);
-  return lineBet() * (d + 1);
+  return rules::puzzleReward(Random::process(), rules::kJunglePuzzleBase, lineBet());
 }
 
 void Game3::_updatePuzzleInfo() {

@@ -73,6 +73,22 @@ TEST(Manifest, ListsTheFilesItProducesIncludingFontPagesAndSoundExtensions) {
   EXPECT_EQ(frames, (std::vector<std::string>{"reel1.png", "reel2.png"}));
 }
 
+TEST(Manifest, TakesMachineNamesAndLevelsFromTheGamesMachineTable) {
+  auto r = parseManifest(
+      "image c.png 400x440 lobbycard label={title} sub=\"LEVEL {level}\" machine=slotszeus\n"
+      "image d.png 420x520 lobbycard label=\"{title}\" machine=slots2\n"
+      "image p.png 600x248 paytable label=\"{title} FEATURES\" titles=slotsaethra lines=\"a;b\"\n"
+      "image q.png 600x248 button label=\"{level}\" machine=slots4\n",
+      "m");
+  ASSERT_TRUE(r.errors.empty()) << r.errors[0];
+  ASSERT_EQ(r.manifest.entries.size(), 4u);
+  EXPECT_EQ(r.manifest.entries[0].get("label"), "ZEUS");
+  EXPECT_EQ(r.manifest.entries[0].get("sub"), "LEVEL 10");
+  EXPECT_EQ(r.manifest.entries[1].get("label"), "NIGHT FORTUNE");
+  EXPECT_EQ(r.manifest.entries[2].get("label"), "ATHENA FEATURES");
+  EXPECT_EQ(r.manifest.entries[3].get("label"), "100");
+}
+
 TEST(Manifest, ReportsMistakesWithFileAndLine) {
   struct Case {
     const char* text;
@@ -92,6 +108,12 @@ TEST(Manifest, ReportsMistakesWithFileAndLine) {
       {"sheet s.plist texture=s.png\nend\n", "m:2: sheet without frames"},
       {"sheet s.plist texture=s.png\nframe f.png 1x1 ring\nframe f.png 1x1 ring\nend\n",
        "m:3: frame \"f.png\" is defined twice"},
+      {"image c.png 10x10 lobbycard label={title}\n",
+       "m:1: {title} or {level} needs machine= or titles= naming a machine namespace, got \"\""},
+      {"image c.png 10x10 lobbycard label={title} machine=zeus\n",
+       "m:1: {title} or {level} needs machine= or titles= naming a machine namespace, got \"zeus\""},
+      {"image c.png 10x10 paytable label=\"{title} FEATURES\" titles=slots9\n",
+       "m:1: {title} or {level} needs machine= or titles= naming a machine namespace, got \"slots9\""},
   };
   for (const auto& c : cases) {
     auto r = parseManifest(c.text, "m");

@@ -19,7 +19,7 @@ using testing_support::runCommand;
 using testing_support::simBinary;
 
 std::string rtpLine(const std::string& extra) {
-  return simBinary() + " rtp --machine slotszeus --spins 2000000 --seed 9 --no-progress " + extra;
+  return simBinary() + " rtp --machine slotszeus --spins 2000000 --seed 9 --no-progress --rng-checks " + extra;
 }
 
 std::string checkpointPath(const char* name) {

@@ -1,6 +1,10 @@
+#include "tools/sim/Arrangements.hpp"
 #include "tools/sim/ChunkPlan.hpp"
 
 #include <gtest/gtest.h>
+
+#include <set>
+#include <vector>
 
 namespace velmora::sim {
 namespace {
@@ -32,12 +36,19 @@ TEST(ChunkPlan, ReachesATrillionSpinsPerSeed) {
   EXPECT_TRUE((ChunkPlan{1000000000000, ChunkPlan::kChunkSpins}.fits()));
 }
 
-TEST(ChunkPlan, KeepsTheChunksOfEarlierRunsWhereTheyWere) {
-  // Runs of up to 2^18 - 1 chunks draw as they always did: chunk c from draw (c + 1) * 2^30.
-  for (uint64_t c : {uint64_t{0}, uint64_t{1}, uint64_t{1000}, ChunkPlan::kStrides - 1}) {
-    EXPECT_EQ(ChunkPlan::firstDraw(c), (c + 1) << 30) << c;
+TEST(ChunkPlan, StartsEveryChunkAtItsOwnPlaceInTheCycleOfTheLowBits) {
+  // lrand48's low 24 state bits repeat every 2^24 draws and every room starts at a multiple of
+  // 2^24: the chunks' starts must still fall on 2^24 different places of that cycle, all of them.
+  std::vector<bool> seen(ChunkPlan::kLowCycle, false);
+  for (uint64_t c = 0; c < ChunkPlan::kMaxChunks; ++c) {
+    const uint64_t low = ChunkPlan::firstDraw(c) % ChunkPlan::kLowCycle;
+    ASSERT_FALSE(seen[low]) << "chunk " << c << " starts at the low bits of an earlier chunk";
+    seen[low] = true;
   }
-  EXPECT_EQ(chunkGenerator(1, 0).state, advanced(1, uint64_t{1} << 30).state);
+  // So do their generators' states (the draw's place and the state's low bits go together).
+  std::set<uint64_t> states;
+  for (uint64_t c = 0; c < 64; ++c) states.insert(chunkGenerator(5, c).state & (ChunkPlan::kLowCycle - 1));
+  EXPECT_EQ(states.size(), 64u);
 }
 
 TEST(ChunkPlan, GivesEveryChunkARoomOfItsOwn) {
@@ -45,19 +56,26 @@ TEST(ChunkPlan, GivesEveryChunkARoomOfItsOwn) {
   // from the end of stride 0 to the end of the period.
   const uint64_t m = ChunkPlan::kStrides;
   const uint64_t room = ChunkPlan::kRoomDraws;
-  EXPECT_EQ(ChunkPlan::firstDraw(m), (uint64_t{1} << 30) + room);  // second room of stride 1
-  EXPECT_EQ(ChunkPlan::firstDraw(2 * m), (uint64_t{1} << 30) + 2 * room);
-  EXPECT_EQ(ChunkPlan::firstDraw(15 * m + m - 1) + room, uint64_t{1} << 48);
+  EXPECT_EQ(ChunkPlan::roomStart(0), uint64_t{1} << 30);
+  EXPECT_EQ(ChunkPlan::roomStart(m), (uint64_t{1} << 30) + room);  // second room of stride 1
+  EXPECT_EQ(ChunkPlan::roomStart(2 * m), (uint64_t{1} << 30) + 2 * room);
+  EXPECT_EQ(ChunkPlan::roomStart(15 * m + m - 1) + room, uint64_t{1} << 48);
   // Room j of stride s is chunk (s - 1) + j * M: every slot belongs to exactly one chunk.
   for (uint64_t s : {uint64_t{1}, uint64_t{2}, uint64_t{77777}, m}) {
     for (uint64_t j = 0; j < ChunkPlan::kRoomsPerStride; ++j) {
-      EXPECT_EQ(ChunkPlan::firstDraw((s - 1) + j * m), (s << 30) + j * room) << s << " " << j;
+      EXPECT_EQ(ChunkPlan::roomStart((s - 1) + j * m), (s << 30) + j * room) << s << " " << j;
     }
   }
+  // A chunk starts past its room's build area and may draw up to the room's end, which always
+  // leaves more than a chunk of base-game spins can take.
+  for (uint64_t c : {uint64_t{0}, uint64_t{1}, uint64_t{2}, uint64_t{1000}, m - 1, m, 15 * m + m - 1}) {
+    EXPECT_GE(ChunkPlan::firstDraw(c), ChunkPlan::roomStart(c) + ChunkPlan::kBuildDraws) << c;
+    EXPECT_EQ(ChunkPlan::firstDraw(c) + ChunkPlan::roomOf(c), ChunkPlan::roomStart(c) + room) << c;
+    EXPECT_LE(kBaseSpinDrawBound * ChunkPlan::kChunkSpins, ChunkPlan::roomOf(c)) << c;
+  }
   // Stride 0 holds the strip build and the overflow stretch, below every room.
-  EXPECT_LE(ChunkPlan::kOverflowEnd, ChunkPlan::firstDraw(0));
-  // Base-game spins can never fill a room.
-  EXPECT_LE(kBaseSpinDrawBound * ChunkPlan::kChunkSpins, room);
+  EXPECT_LE(ChunkPlan::kOverflowEnd, ChunkPlan::roomStart(0));
+  EXPECT_EQ(chunkGenerator(1, 0).state, advanced(1, ChunkPlan::firstDraw(0)).state);
 }
 
 TEST(ChunkPlan, MeasuresTheDrawsBetweenTwoStates) {
@@ -88,6 +106,41 @@ TEST(ChunkPlan, StartsAPrivateRandomWhereTheChunkGeneratorStands) {
   ::srand48(123);
   Random(start).draw();
   EXPECT_EQ(::lrand48(), expected);
+}
+
+TEST(ArrangementPlan, BuildsEachArrangementInTheBuildAreaOfItsFirstChunksRoom) {
+  ArrangementPlan plan;
+  const ChunkPlan run{10 * ChunkPlan::kChunkSpins + 5, ChunkPlan::kChunkSpins};
+  EXPECT_EQ(plan.count(run), 11u);
+  EXPECT_EQ(plan.arrangementOf(7), 7 / ArrangementPlan::kChunksPerArrangement);
+  constexpr uint64_t kBuildBound = uint64_t{1} << 11;  // draws of one build: one per strip position
+  std::set<uint64_t> lowBits;
+  for (uint64_t a : {uint64_t{0}, uint64_t{1}, uint64_t{5}, uint64_t{1000}, ChunkPlan::kMaxChunks - 1}) {
+    // The build lies in the head of its first chunk's room, which no chunk draws from and which
+    // lies above the overflow stretch.
+    const uint64_t firstChunk = a * ArrangementPlan::kChunksPerArrangement;
+    const uint64_t start = ArrangementPlan::buildDraw(a);
+    EXPECT_EQ(advanced(3, start).state, plan.generator(3, a).state);
+    EXPECT_GE(start, ChunkPlan::roomStart(firstChunk)) << a;
+    EXPECT_LE(start + kBuildBound, ChunkPlan::roomStart(firstChunk) + ChunkPlan::kBuildDraws) << a;
+    EXPECT_LT(start + kBuildBound, ChunkPlan::firstDraw(firstChunk)) << a;
+    EXPECT_GE(start, ChunkPlan::kOverflowEnd) << a;
+    lowBits.insert(plan.generator(3, a).state & 0xFFFFFF);
+  }
+  EXPECT_EQ(lowBits.size(), 5u) << "builds start at different low bits of the state";
+  // No build starts where any chunk starts in the cycle of the low bits.
+  std::vector<bool> chunkStarts(ChunkPlan::kLowCycle, false);
+  for (uint64_t c = 0; c < ChunkPlan::kMaxChunks; ++c) chunkStarts[ChunkPlan::startShift(c)] = true;
+  for (uint64_t a = 0; a < ChunkPlan::kMaxChunks; ++a) {
+    ASSERT_FALSE(chunkStarts[ArrangementPlan::buildShift(a)]) << "arrangement " << a;
+  }
+  ArrangementPlan one;
+  one.many = false;
+  EXPECT_EQ(one.count(run), 1u);
+  EXPECT_EQ(one.arrangementOf(9), 0u);
+  Lrand48 seeded;
+  seeded.seed(3);
+  EXPECT_EQ(one.generator(3, 4).state, seeded.state);
 }
 
 }  // namespace

@@ -137,5 +137,44 @@ TEST(FastPath, CountsTheSameSheetOnBothPathsAndAnyThreadCount) {
   }
 }
 
+TEST(Arrangements, EveryChunkGroupPlaysItsOwnStripsOnBothPathsAndAnyThreadCount) {
+  // slots3's strips are long and its sheet depends on the arrangement, so arrangements differ.
+  const char* name = "slots3";
+  ArrangementPlan plan;
+  SimAccount account(1, false);
+  const MachineModel first = modelOf(*buildArrangement(name, account, 5, plan, 0));
+  const MachineModel second = modelOf(*buildArrangement(name, account, 5, plan, 1));
+  EXPECT_NE(first.strips, second.strips);
+  EXPECT_EQ(modelOf(*buildArrangement(name, account, 5, plan, 1)).strips, second.strips);  // the same draws again
+  ArrangementPlan one;
+  one.many = false;
+  Random seeded(5);
+  EXPECT_EQ(modelOf(*buildArrangement(name, account, 5, one, 3)).strips, modelOf(*buildMachine(name, account, seeded)).strips)
+      << "one arrangement: the strips replay builds";
+
+  const uint64_t spins = checkSpins() / 4;
+  const uint64_t chunk = spins / 3 + 1;  // three chunks, three arrangements
+  auto fast = [&] {
+    auto own = std::make_shared<SimAccount>(1, false);
+    ModelSource source = [&, own](uint64_t a) { return modelOf(*buildArrangement(name, *own, 5, plan, a)); };
+    return std::make_unique<FastPlayer>(std::move(source), plan, false);
+  };
+  auto full = [&]() -> std::unique_ptr<SpinPlayer> {
+    FullPlayer::Builder builder = [&](uint64_t a, SimAccount& reads) { return buildArrangement(name, reads, 5, plan, a); };
+    return std::make_unique<FullPlayer>(std::move(builder), plan, false, 3, std::make_unique<SimAccount>(1, false));
+  };
+  const ParAccumulator fastOne = runSpins(settingsFor(first, spins, chunk, 1), fast);
+  ASSERT_EQ(fastOne.chunkSums.size(), 3u);
+  for (const ChunkSums& a : fastOne.chunkSums) EXPECT_GT(a.spins, 0u);
+  EXPECT_EQ(fastOne.chunkSums[0].spins + fastOne.chunkSums[1].spins + fastOne.chunkSums[2].spins, spins);
+  EXPECT_EQ(runSpins(settingsFor(first, spins, chunk, 3), fast), fastOne);
+  EXPECT_EQ(runSpins(settingsFor(first, spins, chunk, 2), full), fastOne);
+  // The first chunk played the first arrangement: the same counts as a player over that model alone.
+  const ParAccumulator firstOnly = runSpins(settingsFor(first, chunk, chunk, 1), [&] { return std::make_unique<FastPlayer>(first, false); });
+  EXPECT_EQ(firstOnly.chunkSums[0], fastOne.chunkSums[0]);
+  EXPECT_EQ(arrangementFiguresOf(fastOne, plan).count, 3u);
+  EXPECT_EQ(arrangementFiguresOf(fastOne, one).count, 1u);
+}
+
 }  // namespace
 }  // namespace velmora::sim

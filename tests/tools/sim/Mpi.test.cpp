@@ -25,7 +25,8 @@ std::string mpirun(const std::string& ranks) {
          VELMORA_MPIEXEC + " --oversubscribe " + ranks + " ";
 }
 
-const char* const kRun = " rtp --machine slots3 --spins 1500000 --seed 4 --no-progress";
+// With the RNG checks, whose serial-correlation and runs figures join the chunks in chunk order.
+const char* const kRun = " rtp --machine slots3 --spins 1500000 --seed 4 --no-progress --rng-checks";
 
 TEST(Mpi, ThreeProcessesPrintTheSheetOfOneThread) {
   const Ended alone = runCommand(simBinary() + kRun + " --threads 1");

@@ -174,3 +174,44 @@ TEST(RtpProgram, PrintsTheSameSheetForOneAndManyThreads) {
 
 }  // namespace
 }  // namespace velmora::sim
+
+namespace velmora::sim {
+namespace {
+
+TEST(MachineNamesInTheProgram, OnScreenNamesRunTheSameMachineAsTheirNamespaces) {
+  const ProgramRun byNamespace = runSim("replay --machine slotsaethra --seed 5 --spins 30");
+  ASSERT_EQ(byNamespace.lines.size(), 30u);
+  EXPECT_EQ(runSim("replay --machine athena --seed 5 --spins 30").lines, byNamespace.lines);
+  EXPECT_EQ(runSim("replay --machine ATHENA --seed 5 --spins 30").lines, byNamespace.lines);
+  EXPECT_EQ(runSim("replay --machine dragon-fire --seed 5 --spins 10").lines,
+            runSim("replay --machine slots1 --seed 5 --spins 10").lines);
+  EXPECT_NE(runSim("replay --machine athen --seed 5 --spins 1").status, 0);
+  // Only ATHENA reads the scripted windows of a fresh install.
+  for (const char* m : {"zeus", "slots6", "slots3"}) {
+    const std::string args = std::string("replay --machine ") + m + " --seed 5 --spins 300";
+    EXPECT_EQ(runSim(args + " --fresh-install").lines, runSim(args).lines) << m;
+  }
+}
+
+TEST(MachineNamesInTheProgram, HelpListsEveryMachineAndTheSheetNamesItsSymbols) {
+  const std::string help = joined(runSim("help").lines);
+  for (const char* row : {"classic   1   slotsaethra  ATHENA         athena          1",
+                          "classic   2   slotszeus    ZEUS           zeus            10",
+                          "classic   7   slots7       POSEIDON       poseidon        60",
+                          "extended  2   slots2       NIGHT FORTUNE  night-fortune   80",
+                          "extended  4   slots4       MAGIC TOWER    magic-tower     100"}) {
+    EXPECT_NE(help.find(row), std::string::npos) << row << "\n" << help;
+  }
+  const std::string sheet = joined(runSim("rtp --machine zeus --spins 1000 --threads 1 --no-progress").lines);
+  EXPECT_NE(sheet.find("## slotszeus (ZEUS)"), std::string::npos) << sheet;
+  // Symbols as the pay table shows them: ranks by their letter, pictures by their name.
+  EXPECT_NE(sheet.find("| 1 J | ordinary | 2 | 2 |"), std::string::npos) << sheet;
+  EXPECT_NE(sheet.find("| 6 EAGLE | ordinary | 3 | 5 |"), std::string::npos) << sheet;
+  EXPECT_NE(sheet.find("| 11 ZEUS | ordinary | 5 | 200 |"), std::string::npos) << sheet;
+  const std::string json = joined(runSim("rtp --machine slots1 --spins 1000 --threads 1 --no-progress --format json").lines);
+  EXPECT_NE(json.find("\"title\":\"DRAGON FIRE\""), std::string::npos) << json;
+  EXPECT_NE(json.find("\"symbol\":11,\"name\":\"WILD\""), std::string::npos) << json;
+}
+
+}  // namespace
+}  // namespace velmora::sim

@@ -98,5 +98,29 @@ TEST(SimOptions, RefusesBadLinesNamingTheOption) {
   }
 }
 
+TEST(SimOptions, TakesAMachineByAnyNameItsResolverKnows) {
+  const std::vector<MachineEntry> machines = {{"slotszeus", "ZEUS", "zeus", "classic", 2, 10},
+                                              {"slots1", "DRAGON FIRE", "dragon-fire", "extended", 1, 70}};
+  const MachineResolver resolve = [](const std::string& n) -> std::string {
+    return n == "zeus" ? "slotszeus" : n == "dragon-fire" ? "slots1" : n == "odd" ? "slots9" : "";
+  };
+  ParsedOptions p = parseOptions({"rtp", "--machine", "zeus", "--spins", "5"}, machines, resolve);
+  ASSERT_TRUE(p.options) << p.error;
+  EXPECT_EQ(p.options->machine, "slotszeus");
+  p = parseOptions({"replay", "--machine", "dragon-fire", "--seed", "1", "--spins", "5"}, machines, resolve);
+  ASSERT_TRUE(p.options) << p.error;
+  EXPECT_EQ(p.options->machine, "slots1");
+  p = parseOptions({"rtp", "--machine", "all", "--spins", "5"}, machines, resolve);
+  ASSERT_TRUE(p.options) << p.error;
+  EXPECT_EQ(p.options->machine, "all");
+  // A name the resolver maps to a machine the program does not have stays unknown.
+  p = parseOptions({"rtp", "--machine", "odd", "--spins", "5"}, machines, resolve);
+  EXPECT_FALSE(p.options);
+  EXPECT_NE(p.error.find("unknown machine 'odd'; one of slotszeus (zeus), slots1 (dragon-fire), or all"), std::string::npos) << p.error;
+  const std::string usage = usageText(machines);
+  EXPECT_NE(usage.find("  classic   2   slotszeus    ZEUS           zeus            10\n"), std::string::npos) << usage;
+  EXPECT_NE(usage.find("  extended  1   slots1       DRAGON FIRE    dragon-fire     70\n"), std::string::npos) << usage;
+}
+
 }  // namespace
 }  // namespace velmora::sim

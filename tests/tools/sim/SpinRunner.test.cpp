@@ -63,7 +63,10 @@ TEST(SpinRunner, PlaysEachChunkFromItsOwnGenerator) {
   const ChunkPlan plan{2500, 1000};
   for (uint64_t c = 0; c < plan.chunks(); ++c) {
     Lrand48 g = chunkGenerator(11, c);
+    const uint64_t before = expect.winSum;
+    const Uint128 squares = expect.winSquares;
     for (uint64_t i = 0; i < plan.spinsOf(c); ++i) expect.add(machine.spin(g, false));
+    expect.addChunk(c, plan.spinsOf(c), expect.winSum - before, expect.winSquares - squares);
   }
   EXPECT_EQ(run(model, 3, 2500, 1000), expect);
 }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+
 namespace velmora::sim {
 namespace {
 
@@ -40,6 +42,45 @@ TEST(Wire, CarriesAnAccumulatorExactly) {
   shortRead.accumulator(ParAccumulator(7, 50));
   shortRead.word();
   EXPECT_FALSE(shortRead.ok());
+}
+
+TEST(Wire, CarriesThePerChunkSumsAndTheStopChecks) {
+  // Two chunks with the RNG checks on; the stops and their edges must come through as they were.
+  const std::array<int32_t, 5> lengths{128, 7, 9, 30, 11};
+  ParAccumulator shape(3, 50);
+  shape.checkStops(lengths);
+  ParAccumulator acc = shape;
+  for (uint64_t c : {uint64_t{2}, uint64_t{5}}) {
+    ParAccumulator chunk = shape;
+    for (int i = 0; i < 40; ++i) {
+      const std::array<int, 5> stops{static_cast<int>((i * 37 + c) % 128), i % 7, (i * 5) % 9, (i + static_cast<int>(c)) % 30, 10 - i % 11};
+      chunk.addSpin(static_cast<uint64_t>(i % 3), {0, 0, 0, 0, 0});
+      chunk.addStops(stops);
+    }
+    chunk.addChunk(c, 40, chunk.winSum, chunk.winSquares);
+    acc.merge(chunk);
+  }
+  acc.chunkSums[5].winSquares += static_cast<Uint128>(1) << 90;
+  ASSERT_EQ(acc.chunkSums.size(), 6u);
+  ASSERT_EQ(acc.chunkSums[5].edges.size(), 5u);
+  WireWriter w;
+  w.accumulator(acc);
+  WireReader r(w.bytes());
+  const ParAccumulator back = r.accumulator(shape);
+  EXPECT_TRUE(r.ok());
+  EXPECT_TRUE(r.atEnd());
+  EXPECT_EQ(back, acc);
+  EXPECT_EQ(back.joinedStops(), acc.joinedStops());
+
+  // Stop checks of other strips, or none, are not read as these.
+  ParAccumulator otherStrips(3, 50);
+  otherStrips.checkStops({128, 7, 9, 30, 12});
+  WireReader wrong(w.bytes());
+  wrong.accumulator(otherStrips);
+  EXPECT_FALSE(wrong.ok());
+  WireReader none(w.bytes());
+  none.accumulator(ParAccumulator(3, 50));
+  EXPECT_FALSE(none.ok());
 }
 
 }  // namespace

@@ -1,0 +1,73 @@
+#include "game/slots/rules/EggRules.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace velmora::rules {
+namespace {
+
+struct TestEgg {
+  int32_t kind = kEggMystery;
+  int32_t from = -1;
+  int32_t slot = 0;
+  int32_t value = 0;
+};
+
+TEST(EggRules, ValuesGrowWithTheLevel) {
+  const struct {
+    int level;
+    size_t coins;
+    int32_t topCoin;
+    size_t spins;
+  } cases[] = {{1, 14, 900, 2}, {5, 25, 4000, 2}, {10, 20, 9000, 6}, {20, 21, 25000, 6}, {100, 21, 25000, 6}};
+  for (const auto& c : cases) {
+    const auto coins = eggValues(kEggCoins, c.level);
+    EXPECT_EQ(coins.size(), c.coins) << c.level;
+    EXPECT_EQ(coins.front(), c.topCoin) << c.level;
+    EXPECT_EQ(coins.back(), 50) << c.level;
+    EXPECT_EQ(eggValues(kEggFreeSpins, c.level).size(), c.spins) << c.level;
+    Random rng(c.level);
+    EXPECT_EQ(eggKinds(rng, c.level).size(), 10 + c.coins + c.spins) << c.level;
+    EXPECT_EQ(coinEggKinds(c.level), std::vector<int32_t>(c.coins, kEggCoins)) << c.level;
+  }
+  EXPECT_EQ(eggValues(kEggMystery, 1), std::vector<int32_t>{0});
+  EXPECT_TRUE(eggValues(7, 1).empty());
+}
+
+TEST(EggRules, TheColumnMovesDownAndBreaksTheEggsOfARow) {
+  std::vector<TestEgg> eggs = {{kEggCoins, -1, 0, 500}, {kEggFreeSpins, 0, 1, 10}, {kEggCoins, 2, 3, 50}, {kEggMystery, 3, 4, 0}};
+  moveEggsDown(eggs);
+  ASSERT_EQ(eggs.size(), 3u) << "the egg below the column goes";
+  EXPECT_EQ(eggs[0].slot, 1);
+  EXPECT_EQ(eggs[0].from, 0);
+  EXPECT_EQ(eggs[2].slot, 4);
+  Random rng(5);
+  EggPrize prize;
+  std::vector<int32_t> broken;
+  breakEggsInRow(eggs, 1, rng, 1, prize, [&](const TestEgg& e) { broken.push_back(e.value); });
+  EXPECT_EQ(broken, std::vector<int32_t>{500});
+  EXPECT_EQ(prize.coins, 500);
+  breakEggsInRow(eggs, 2, rng, 1, prize, [&](const TestEgg& e) { broken.push_back(e.value); });
+  EXPECT_EQ(prize.spins, 10);
+  EXPECT_EQ(eggs.size(), 1u);
+  // A mystery egg: free spins one time in ten (10 or 7 at level 1), else a chip value.
+  int spins = 0;
+  const int rounds = 100000;
+  for (int i = 0; i < rounds; ++i) {
+    const EggPrize p = eggPrize(rng, kEggMystery, 0, 1);
+    EXPECT_TRUE((p.spins == 0) != (p.coins == 0));
+    if (p.spins != 0) {
+      EXPECT_TRUE(p.spins == 10 || p.spins == 7);
+      ++spins;
+    }
+  }
+  EXPECT_NEAR(static_cast<double>(spins) / rounds, 0.1, 5 * std::sqrt(0.09 / rounds));
+  int drops = 0;
+  for (int i = 0; i < rounds; ++i) drops += eggDrops(rng) ? 1 : 0;
+  EXPECT_NEAR(static_cast<double>(drops) / rounds, 1.0 / 6, 5 * std::sqrt(5.0 / 36 / rounds));
+}
+
+}  // namespace
+}  // namespace velmora::rules
