@@ -96,6 +96,7 @@ class ChainPlayer : public SpinPlayer {
  public:
   explicit ChainPlayer(long seed, std::set<uint64_t>* positions = nullptr, uint64_t throwAtChunk = UINT64_MAX)
       : seed_(seed), positions_(positions), throwAt_(throwAtChunk) {}
+  using SpinPlayer::startChunk;
   void startChunk(const Lrand48& g) override {
     g_ = g;
     if (throwAt_ != UINT64_MAX && g.state == chunkGenerator(seed_, throwAt_).state) throw std::runtime_error("chunk refused");
