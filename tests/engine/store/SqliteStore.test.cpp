@@ -17,6 +17,8 @@
 namespace {
 using storetest::LogCapture;
 using storetest::rawQuery;
+using storetest::rootPageOf;
+using storetest::smashPage;
 using storetest::TempDir;
 namespace fs = std::filesystem;
 
@@ -321,21 +323,6 @@ TEST(SqliteStore, NamesDamagedFilesByTheUtcTimeWithoutReusingAName) {
 }  // namespace
 
 namespace {
-
-// Overwrites one page of the file (1-based) with bytes that are no b-tree page.
-void smashPage(const std::string& path, int page) {
-  std::string bytes = storetest::readBytes(path);
-  const size_t size = 4096;
-  ASSERT_GE(bytes.size(), page * size);
-  bytes[(page - 1) * size] = 0x0d;
-  for (size_t i = (page - 1) * size + 1; i < page * size; ++i) bytes[i] = static_cast<char>(0xff);
-  storetest::writeBytes(path, bytes);
-}
-
-int rootPageOf(const std::string& path, const std::string& name) {
-  const auto rows = rawQuery(path, "SELECT rootpage FROM sqlite_master WHERE name = '" + name + "'");
-  return rows.empty() ? 0 : std::stoi(rows[0]);
-}
 
 TEST(SqliteStore, ABatchCommitsItsKeysInOneFlushAtItsEnd) {
   TempDir dir;

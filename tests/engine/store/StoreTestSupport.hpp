@@ -2,6 +2,7 @@
 // store file through SQLite itself (an independent reader of what the store wrote).
 #pragma once
 
+#include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <unistd.h>
 
@@ -92,6 +93,22 @@ inline std::vector<std::string> rawQuery(const std::string& path, const std::str
   }
   sqlite3_close(db);
   return rows;
+}
+
+// Overwrites one page of the file (1-based, pages of 4096 bytes) with bytes that are no b-tree page.
+inline void smashPage(const std::string& path, int page) {
+  std::string bytes = readBytes(path);
+  const size_t size = 4096;
+  ASSERT_GE(bytes.size(), static_cast<size_t>(page) * size);
+  bytes[(page - 1) * size] = 0x0d;
+  for (size_t i = (page - 1) * size + 1; i < page * size; ++i) bytes[i] = static_cast<char>(0xff);
+  writeBytes(path, bytes);
+}
+
+// The first page of a table or index of the file, as SQLite's catalogue gives it (0 when unknown).
+inline int rootPageOf(const std::string& path, const std::string& name) {
+  const auto rows = rawQuery(path, "SELECT rootpage FROM sqlite_master WHERE name = '" + name + "'");
+  return rows.empty() ? 0 : std::stoi(rows[0]);
 }
 
 }  // namespace storetest

@@ -13,6 +13,8 @@
 
 namespace {
 using storetest::rawQuery;
+using storetest::rootPageOf;
+using storetest::smashPage;
 using storetest::TempDir;
 using velmora::DataCenter;
 using velmora::testing::LogCapture;
@@ -33,20 +35,6 @@ void writePlayer(const std::string& path) {
     ASSERT_TRUE(store->flush());
   }
   rawQuery(path, "PRAGMA journal_mode=DELETE");
-}
-
-void smashPage(const std::string& path, int page) {
-  std::string bytes = storetest::readBytes(path);
-  const size_t size = 4096;
-  ASSERT_GE(bytes.size(), static_cast<size_t>(page) * size);
-  bytes[(page - 1) * size] = 0x0d;
-  for (size_t i = (page - 1) * size + 1; i < page * size; ++i) bytes[i] = static_cast<char>(0xff);
-  storetest::writeBytes(path, bytes);
-}
-
-int rootPageOf(const std::string& path, const std::string& name) {
-  const auto rows = rawQuery(path, "SELECT rootpage FROM sqlite_master WHERE name = '" + name + "'");
-  return rows.empty() ? 0 : std::stoi(rows[0]);
 }
 
 TEST(AccountStore, ARecordRowOfAnotherKindIsKeptAndReadInsteadOfReplaced) {

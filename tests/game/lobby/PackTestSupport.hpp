@@ -86,41 +86,44 @@ inline std::vector<std::string> filesBelow(const fs::path& folder) {
   return out;
 }
 
-// python3 -m http.server serving a folder on a free loopback port, stopped when it goes.
-class LoopbackServer {
+// A python3 program on a free loopback port, stopped (SIGTERM) when the object goes. The program
+// prints a first line naming its port ("... port 43125 ..."), which port() then gives.
+class PythonServer {
  public:
-  explicit LoopbackServer(const fs::path& folder) {
+  explicit PythonServer(const std::vector<std::string>& args) {
     int out[2];
     if (::pipe(out) != 0) return;
+    std::vector<char*> argv;
+    std::string python = "python3";
+    argv.push_back(python.data());
+    std::vector<std::string> copies(args);
+    for (std::string& a : copies) argv.push_back(a.data());
+    argv.push_back(nullptr);
     pid_ = ::fork();
     if (pid_ == 0) {
       ::dup2(out[1], 1);
       ::close(out[0]);
       ::close(out[1]);
-      const std::string dir = folder.string();
-      ::execlp("python3", "python3", "-u", "-m", "http.server", "0", "--bind", "127.0.0.1", "--directory",
-               dir.c_str(), static_cast<char*>(nullptr));
+      ::execvp("python3", argv.data());
       ::_exit(127);
     }
     ::close(out[1]);
-    // "Serving HTTP on 127.0.0.1 port 43125 (http://127.0.0.1:43125/) ..."
     FILE* in = ::fdopen(out[0], "r");
     char line[256] = {0};
     if (in != nullptr && std::fgets(line, sizeof line, in) != nullptr) {
-      std::string text(line);
-      const std::size_t at = text.find(" port ");
-      if (at != std::string::npos) port_ = std::atoi(text.c_str() + at + 6);
+      const char* at = std::strstr(line, "port ");
+      if (at != nullptr) port_ = std::atoi(at + 5);
     }
     if (in != nullptr) std::fclose(in);
   }
-  ~LoopbackServer() {
+  ~PythonServer() {
     if (pid_ > 0) {
       ::kill(pid_, SIGTERM);
       ::waitpid(pid_, nullptr, 0);
     }
   }
-  LoopbackServer(const LoopbackServer&) = delete;
-  LoopbackServer& operator=(const LoopbackServer&) = delete;
+  PythonServer(const PythonServer&) = delete;
+  PythonServer& operator=(const PythonServer&) = delete;
 
   [[nodiscard]] int port() const { return port_; }
   [[nodiscard]] std::string base() const { return "http://127.0.0.1:" + std::to_string(port_) + "/"; }
@@ -130,14 +133,26 @@ class LoopbackServer {
   int port_ = 0;
 };
 
+// python3 -m http.server serving a folder on a free loopback port
+// ("Serving HTTP on 127.0.0.1 port 43125 (http://127.0.0.1:43125/) ..."), stopped when it goes.
+class LoopbackServer : public PythonServer {
+ public:
+  explicit LoopbackServer(const fs::path& folder)
+      : PythonServer({"-u", "-m", "http.server", "0", "--bind", "127.0.0.1", "--directory", folder.string()}) {}
+};
+
 // An HTTP server on a free loopback port (python3) that answers every request with a status line,
 // headers promising `length` bytes, and then one byte every `interval` seconds: a peer that never
 // quite stalls and never finishes. A request for a version file (a path ending in "-srv") gets
 // `version` at once. Stopped when it goes.
-class TrickleServer {
+class TrickleServer : public PythonServer {
  public:
-  explicit TrickleServer(double interval, long length = 1 << 20, const std::string& version = "1") {
-    const std::string script =
+  explicit TrickleServer(double interval, long length = 1 << 20, const std::string& version = "1")
+      : PythonServer({"-u", "-c", script(interval, length, version)}) {}
+
+ private:
+  static std::string script(double interval, long length, const std::string& version) {
+    return
         "import socket, sys, threading, time\n"
         "s = socket.socket(); s.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)\n"
         "s.bind(('127.0.0.1', 0)); s.listen(8)\n"
@@ -155,38 +170,7 @@ class TrickleServer {
         "    pass\n"
         "while True:\n"
         "  c, _ = s.accept(); threading.Thread(target=serve, args=(c,), daemon=True).start()\n";
-    int out[2];
-    if (::pipe(out) != 0) return;
-    pid_ = ::fork();
-    if (pid_ == 0) {
-      ::dup2(out[1], 1);
-      ::close(out[0]);
-      ::close(out[1]);
-      ::execlp("python3", "python3", "-u", "-c", script.c_str(), static_cast<char*>(nullptr));
-      ::_exit(127);
-    }
-    ::close(out[1]);
-    FILE* in = ::fdopen(out[0], "r");
-    char line[128] = {0};
-    if (in != nullptr && std::fgets(line, sizeof line, in) != nullptr && std::strncmp(line, "port ", 5) == 0) {
-      port_ = std::atoi(line + 5);
-    }
-    if (in != nullptr) std::fclose(in);
   }
-  ~TrickleServer() {
-    if (pid_ > 0) {
-      ::kill(pid_, SIGTERM);
-      ::waitpid(pid_, nullptr, 0);
-    }
-  }
-  TrickleServer(const TrickleServer&) = delete;
-  TrickleServer& operator=(const TrickleServer&) = delete;
-  [[nodiscard]] int port() const { return port_; }
-  [[nodiscard]] std::string base() const { return "http://127.0.0.1:" + std::to_string(port_) + "/"; }
-
- private:
-  pid_t pid_ = -1;
-  int port_ = 0;
 };
 
 // A loopback port that takes connections and never answers (nothing accepts them), open while the

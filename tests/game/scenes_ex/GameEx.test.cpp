@@ -32,10 +32,7 @@ using namespace stage;
 class SpinCycle : public GameExTest {
  protected:
   slots1::Game1* openGame1(std::vector<Change> changes) {
-    auto* game = open<slots1::Game1>(slots1::Game1::scene());
-    EXPECT_NE(game, nullptr);
-    if (game != nullptr) script(game->machine, std::move(changes));
-    return game;
+    return openScripted<slots1::Game1>(slots1::Game1::scene(), std::move(changes));
   }
   // Frames until the machine is at rest and no over-event is due (status 0 and no lock).
   bool settle(GameEx* game, double seconds = 30) {

@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/audio/RecordingSoundBackend.hpp"
@@ -46,6 +47,14 @@ class GameExTest : public ::testing::Test {
   GameEx* openScene(stage::Scene* scene);
   // Scripts the evaluations of a machine.
   void script(present::SlotMachineBase* machine, std::vector<Change> changes);
+  // Runs a game scene as open() does and scripts its machine's evaluations.
+  template <class G>
+  G* openScripted(stage::Scene* scene, std::vector<Change> changes) {
+    G* game = open<G>(scene);
+    EXPECT_NE(game, nullptr);
+    if (game != nullptr) script(game->machine, std::move(changes));
+    return game;
+  }
   [[nodiscard]] int evaluations() const { return evaluations_; }
 
   void advance(double seconds);

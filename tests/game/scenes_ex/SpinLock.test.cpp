@@ -21,10 +21,7 @@ using namespace stage;
 class SpinLock : public GameExTest {
  protected:
   slots1::Game1* openGame1(std::vector<Change> changes) {
-    auto* game = open<slots1::Game1>(slots1::Game1::scene());
-    EXPECT_NE(game, nullptr);
-    if (game != nullptr) script(game->machine, std::move(changes));
-    return game;
+    return openScripted<slots1::Game1>(slots1::Game1::scene(), std::move(changes));
   }
   // Taps every locked control; true when none of them did anything.
   ::testing::AssertionResult controlsInert(slots1::Game1* game) {
