@@ -63,6 +63,15 @@ Parsed<Image> decodePvrCcz(const std::uint8_t* data, std::size_t size, const std
   if (length < kPayloadHeader || length > kMaxLength) {
     return fail("header: uncompressed length " + std::to_string(length) + " is out of range");
   }
+  // Deflate packs at most about 1032 bytes into one, so a header that claims far more than its stream
+  // can hold is refused before the buffer is made (a few bytes must not cost a quarter gigabyte).
+  constexpr std::uint64_t kMaxDeflateRatio = 1032;
+  constexpr std::uint64_t kStreamSlack = 64;
+  const std::uint64_t stream = size - kHeaderSize;
+  if (length > stream * kMaxDeflateRatio + kStreamSlack) {
+    return fail("header: uncompressed length " + std::to_string(length) + " is more than a " +
+                std::to_string(stream) + "-byte stream can hold");
+  }
   std::vector<std::uint8_t> payload(length);
   uLongf produced = length;
   const int rc = uncompress(payload.data(), &produced, data + kHeaderSize, static_cast<uLong>(size - kHeaderSize));

@@ -73,6 +73,10 @@ TEST(PvrCcz, DamagedContainersGiveAClearError) {
   auto good = handMade(3, 2, img.pixels);
   std::vector<std::uint8_t> flipped = good;
   for (std::size_t i = 18; i < flipped.size(); ++i) flipped[i] ^= 0xff;
+  // A tiny stream whose header claims a 4096 x 4096 picture.
+  std::vector<std::uint8_t> boasting = handMade(1, 1, {1, 2, 3, 4});
+  const std::uint32_t claimed = 12 + 4096u * 4096u * 4u;
+  for (int i = 0; i < 4; ++i) boasting[12 + i] = static_cast<std::uint8_t>(claimed >> (24 - 8 * i));
   std::vector<std::uint8_t> enciphered = good;
   enciphered[3] = 'p';
   struct Case {
@@ -91,6 +95,7 @@ TEST(PvrCcz, DamagedContainersGiveAClearError) {
       {"truncated stream", std::vector<std::uint8_t>(good.begin(), good.end() - 6), "damaged zlib stream"},
       {"garbled stream", flipped, "damaged zlib stream"},
       {"enciphered", enciphered, "enciphered"},
+      {"length beyond the stream", boasting, "-byte stream can hold"},
       {"truncated to header", std::vector<std::uint8_t>(good.begin(), good.begin() + 16), "damaged zlib stream"},
   };
   for (const auto& c : cases) {
