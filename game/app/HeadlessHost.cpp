@@ -1,6 +1,8 @@
 #include "game/app/HeadlessHost.hpp"
 
+#include <atomic>
 #include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <system_error>
 #include <thread>
@@ -19,6 +21,11 @@ namespace velmora::app {
 namespace {
 
 constexpr int kTouchId = 1;
+
+// A termination or interrupt signal ends the session between two frames, so that the game is torn
+// down as at "quit": the spin under way is settled and the account saved.
+std::atomic<int> stopSignal{0};
+extern "C" void askToStop(int sig) { stopSignal.store(sig); }
 
 }  // namespace
 
@@ -59,7 +66,16 @@ int HeadlessHost::run(std::vector<ScriptCommand> script) {
   ScriptPlayer player(std::move(script), *this);
   double updateSeconds = 0;
   double drawSeconds = 0;
+  stopSignal.store(0);
+  auto previousTerm = std::signal(SIGTERM, askToStop);
+  auto previousInt = std::signal(SIGINT, askToStop);
+  int stoppedBy = 0;
   while (player.beginFrame()) {
+    if ((stoppedBy = stopSignal.load()) != 0) {
+      stage::log("headless: stopped by signal %d after %llu frames", stoppedBy,
+                 static_cast<unsigned long long>(director.getTotalFrames()));
+      break;
+    }
     director.step(kFrameSeconds);
     settleBackgroundWork();
     updateSeconds += director.getLastUpdateSeconds();
@@ -71,7 +87,9 @@ int HeadlessHost::run(std::vector<ScriptCommand> script) {
       break;
     }
   }
-  if (!director.isEnded()) {
+  std::signal(SIGTERM, previousTerm);
+  std::signal(SIGINT, previousInt);
+  if (!director.isEnded() && stoppedBy == 0) {
     stage::log("headless: the session %s after %llu frames", player.quitRequested() ? "quit" : "ended",
                static_cast<unsigned long long>(director.getTotalFrames()));
   }
@@ -81,6 +99,7 @@ int HeadlessHost::run(std::vector<ScriptCommand> script) {
              "frame)",
              frames, seconds, seconds > 0 ? frames / seconds : 0.0, frames > 0 ? updateSeconds * 1000 / frames : 0.0,
              frames > 0 ? drawSeconds * 1000 / frames : 0.0);
+  if (stoppedBy != 0) return 128 + stoppedBy;
   return failed_ ? 1 : 0;
 }
 

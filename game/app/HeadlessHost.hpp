@@ -6,7 +6,8 @@
 // on other threads started in a frame is waited for before the next frame (HTTP answers arrive in
 // the next frame, decoded pictures between the two), so a session takes the same course on a fast
 // or a slow machine.
-// The session ends with the script, at "quit", or when the game ends (the back key). Owned by
+// The session ends with the script, at "quit", when the game ends (the back key), or at SIGTERM or
+// SIGINT between two frames (torn down as at "quit", exit code 128 + the signal). Owned by
 // main() for one run.
 #pragma once
 
@@ -34,7 +35,7 @@ class HeadlessHost : public ScriptTarget {
   ~HeadlessHost() override;
 
   // Plays the script; returns the exit code (0 done, 1 a screenshot failed or the engine could not
-  // start).
+  // start, 128 + the signal when a signal stopped it).
   int run(std::vector<ScriptCommand> script);
 
   // How long the host waits for background work between two frames before it goes on without it

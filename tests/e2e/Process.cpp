@@ -25,7 +25,8 @@ std::string readText(const std::string& path) {
 }
 
 ProcessResult runProgram(const std::string& program, const std::vector<std::string>& args,
-                         double timeoutSeconds, const std::vector<std::string>& extraEnv) {
+                         double timeoutSeconds, const std::vector<std::string>& extraEnv,
+                         const std::function<void(int pid)>& whileRunning) {
   ProcessResult result;
   char outName[] = "/tmp/velmora-e2e-out-XXXXXX";
   char errName[] = "/tmp/velmora-e2e-err-XXXXXX";
@@ -76,6 +77,7 @@ ProcessResult runProgram(const std::string& program, const std::vector<std::stri
         result.timedOut = true;
         break;
       }
+      if (whileRunning) whileRunning(static_cast<int>(pid));
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     if (WIFEXITED(status)) result.exitCode = WEXITSTATUS(status);

@@ -4,6 +4,7 @@
 // reels turn. Afterwards the store file holds the fair balance. The extended generation ends by the
 // back key while its reels turn and keeps what waiting for the result would have kept.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -136,6 +137,32 @@ TEST_F(SpinFlowSession, TheSessionEndingWhileTheReelsTurnCreditsTheEvaluatedWin)
   const std::string log = play(std::string(kIntoMachineOne) + kSpin + "wait 1.5\nquit\n");
   EXPECT_EQ(count(log, "\nwin:550\n"), 0);
   EXPECT_EQ(count(log, ">> settled the spin under way, win:550"), 1) << log;
+  EXPECT_EQ(field("CHIPS"), 3000 - 50 + 550);
+}
+
+TEST_F(SpinFlowSession, ATerminationSignalWhileTheReelsTurnEndsTheSessionAsQuitDoes) {
+  // The script would wait for a day of virtual time; SIGTERM arrives once the reels have started.
+  const fs::path file = root / "script.txt";
+  std::ofstream(file) << std::string(kIntoMachineOne) + kSpin + "wait 86400\nquit\n";
+  const fs::path logFile = root / "log.txt";
+  bool sent = false;
+  e2e::ProcessResult r = e2e::runProgram(
+      VELMORA_GAME_BINARY,
+      {"--headless", "--data-dir", (root / "data").string(), "--seed", "3", "--script", file.string(), "--log",
+       logFile.string(), "--window", "960x640"},
+      90, {}, [&](int pid) {
+        if (!sent && e2e::readText(logFile.string()).find("sound> sfx/spin1") != std::string::npos) {
+          ::kill(pid, SIGTERM);
+          sent = true;
+        }
+      });
+  ASSERT_TRUE(sent);
+  EXPECT_FALSE(r.timedOut);
+  EXPECT_EQ(r.exitCode, 128 + SIGTERM) << r.err;
+  const std::string log = e2e::readText(logFile.string());
+  EXPECT_EQ(count(log, "headless: stopped by signal 15"), 1) << log;
+  // Stopped mid-spin (the usual case) the win is settled; stopped later it was paid. Either way:
+  EXPECT_EQ(count(log, ">> settled the spin under way, win:550") + count(log, "\nwin:550\n"), 1) << log;
   EXPECT_EQ(field("CHIPS"), 3000 - 50 + 550);
 }
 
