@@ -1,5 +1,8 @@
 #include "game/dialogs/OptionDialogBase.hpp"
 
+#include <algorithm>
+#include <vector>
+
 #include "engine/audio/Audio.hpp"
 #include "engine/core/Menu.hpp"
 #include "engine/platform/NativeBridge.hpp"
@@ -14,12 +17,36 @@ namespace {
 
 bool isOn(const char* key) { return stage::KeyValueStore::shared().getBool(key, true); }
 
+// The settings dialogs in the running scene.
+std::vector<OptionDialogBase*>& shownDialogs() {
+  static std::vector<OptionDialogBase*> dialogs;
+  return dialogs;
+}
+
 }  // namespace
 
 void OptionDialogBase::applyVolumes() {
   stage::Audio& audio = stage::Audio::shared();
   audio.setEffectsVolume(isOn(kSoundKey) ? 1.0f : 0.0f);
   audio.setBackgroundMusicVolume(isOn(kMusicKey) ? 1.0f : 0.0f);
+  for (OptionDialogBase* dialog : shownDialogs()) dialog->showStoredSettings();
+}
+
+void OptionDialogBase::onEnter() {
+  stage::Layer::onEnter();
+  shownDialogs().push_back(this);
+}
+
+void OptionDialogBase::onExit() {
+  auto& dialogs = shownDialogs();
+  dialogs.erase(std::remove(dialogs.begin(), dialogs.end(), this), dialogs.end());
+  stage::Layer::onExit();
+}
+
+void OptionDialogBase::showStoredSettings() {
+  if (sound_ != nullptr) sound_->setSelectedIndex(isOn(kSoundKey) ? 0 : 1);
+  if (music_ != nullptr) music_->setSelectedIndex(isOn(kMusicKey) ? 0 : 1);
+  if (notify_ != nullptr) notify_->setSelectedIndex(isOn(kNotifyKey) ? 0 : 1);
 }
 
 bool OptionDialogBase::build(const Look& look, stage::Node* content) {

@@ -53,7 +53,8 @@ class OptionDialogBase : public stage::Layer {
     float uidAboveBottom;
   };
 
-  // Applies the stored effects and music volumes (1 when on, 0 when off).
+  // Applies the stored effects and music volumes (1 when on, 0 when off); a settings dialog on
+  // screen shows the stored settings again (a shortcut may have changed them under it).
   static void applyVolumes();
 
   // Toggles: button sound, flip the key, flush, apply.
@@ -79,6 +80,9 @@ class OptionDialogBase : public stage::Layer {
   [[nodiscard]] stage::Sprite* background() const { return background_; }
   [[nodiscard]] bool isClosing() const { return closing_; }
 
+  void onEnter() override;
+  void onExit() override;
+
  protected:
   OptionDialogBase() = default;
   // Builds the dialog into content (this layer or an inner one).
@@ -92,6 +96,8 @@ class OptionDialogBase : public stage::Layer {
   stage::MenuItemToggle* makeToggle(const Look& look, const char* key, void (OptionDialogBase::*handler)(stage::Ref*),
                                     stage::Vec2 at);
   static void flip(const char* key);
+  // Sets the three toggles to what the store holds.
+  void showStoredSettings();
 
   const char* buttonSound_ = "";
   stage::Sprite* background_ = nullptr;

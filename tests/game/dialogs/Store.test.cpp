@@ -275,6 +275,32 @@ TEST_F(DialogTest, OptionTogglesTakeEffectAtOnceAndSurviveARestart) {
   fs::remove(file);
 }
 
+// The desktop's mute key changes both settings under an open dialog: the dialog shows the change,
+// so that its next tap flips from what is stored.
+TEST_F(DialogTest, OptionTogglesFollowSettingsChangedWhileTheDialogIsOpen) {
+  OptionLayer* options = OptionLayer::create();
+  root->addChild(options);
+  options->show();
+  seconds(0.3f);
+  OptionDialogEx* extended = OptionDialogEx::create();
+  store().setBool("sound_on", false);
+  store().setBool("music_on", false);
+  OptionDialogBase::applyVolumes();
+  EXPECT_EQ(options->soundToggle()->getSelectedIndex(), 1u);
+  EXPECT_EQ(options->musicToggle()->getSelectedIndex(), 1u);
+  EXPECT_EQ(options->notifyToggle()->getSelectedIndex(), 0u);
+  EXPECT_EQ(extended->soundToggle()->getSelectedIndex(), 0u);  // not on screen: built from the store later
+  tap(kMusicToggle);
+  EXPECT_TRUE(store().getBool("music_on", false));
+  EXPECT_EQ(options->musicToggle()->getSelectedIndex(), 0u);
+  options->retain();
+  options->removeFromParent();
+  store().setBool("sound_on", true);
+  OptionDialogBase::applyVolumes();  // a dialog gone from the screen is no longer followed
+  EXPECT_EQ(options->soundToggle()->getSelectedIndex(), 1u);
+  options->release();
+}
+
 TEST_F(DialogTest, OptionsShowTheUserIdCentredNearTheBottomOfTheBackground) {
   OptionLayer* empty = OptionLayer::create();
   EXPECT_EQ(empty->uidLabel()->getString(), "UID: ");
