@@ -1,6 +1,6 @@
-// Shared helpers of the bonus-round tests: a headless Director stepped frame by frame at 1/60 s, an
-// account over an in-memory store, recorded sounds, captured log lines and the screens the rounds
-// open (store, congratulation), and a stand-in game scene that the rounds are pushed over.
+// Shared helpers of the bonus-round tests: the headless harness (tests/support) with the built
+// content, a null render backend and an account over a store of the test's own; the screens the
+// rounds open (store, congratulation), and a stand-in game scene that the rounds are pushed over.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -19,8 +19,12 @@
 #include "engine/store/KeyValueStore.hpp"
 #include "game/account/DataCenter.hpp"
 #include "game/util/Random.hpp"
+#include "tests/support/SceneHarness.hpp"
 
 namespace velmora::bonustest {
+
+using testsupport::findAll;
+using testsupport::shown;
 
 // A game scene as the rounds see it: a layer that counts its enters and keeps a state of its own.
 class StandInGame : public stage::Layer {
@@ -36,55 +40,24 @@ std::vector<long> drawsOf(long seed, int count);
 // The first seed from 1 on whose first `count` draws satisfy the predicate.
 long findSeed(int count, const std::function<bool(const std::vector<long>&)>& fits);
 
-class BonusTest : public ::testing::Test {
+class BonusTest : public testsupport::SceneHarness {
  protected:
   void SetUp() override;
   void TearDown() override;
 
-  // Advances the Director by whole frames of 1/60 s covering the seconds.
-  void advance(double seconds);
-  void frame() { advance(1.0 / 60.0); }
   // A tap (down and up in one frame) at a design point, then one frame.
-  void tap(float x, float y);
+  void tap(float x, float y) { tapInOneFrame({x, y}); }
   void tap(stage::Node* node);
   // Pushes the round's scene over the stand-in game and runs the frame that shows it.
   void pushRound(stage::Scene* round);
-  // The scene on screen.
-  [[nodiscard]] stage::Scene* running() const;
   [[nodiscard]] bool gameIsBack() const;
+  // All sounds played so far, in order.
+  [[nodiscard]] std::vector<std::string> sounds() const { return soundsPlayed(); }
 
-  // How often a sound was played so far; all sounds in order.
-  [[nodiscard]] int played(const std::string& name) const;
-  [[nodiscard]] std::vector<std::string> sounds() const;
-  // How many log lines so far contain the text.
-  [[nodiscard]] int logged(const std::string& text) const;
-
-  DataCenter& center() { return *DataCenter::sharedCenter(); }
-  void setLevel(int level);
-
-  std::unique_ptr<stage::KeyValueStore> store_;
-  stage::RecordingSoundBackend* sound_ = nullptr;
-  stage::NullBackend backend_;
   StandInGame* game_ = nullptr;
   stage::Scene* gameScene_ = nullptr;
-  std::vector<std::string> log_;
-  int logListener_ = 0;
   std::vector<int> storePages_;
   std::vector<int64_t> congrats_;
 };
-
-// True when a node and its ancestors are visible and it is in the running scene.
-bool shown(const stage::Node* node);
-// Every descendant of a node of the type T.
-template <class T>
-std::vector<T*> findAll(stage::Node* root) {
-  std::vector<T*> out;
-  std::function<void(stage::Node*)> walk = [&](stage::Node* n) {
-    if (auto* t = dynamic_cast<T*>(n)) out.push_back(t);
-    for (stage::Node* c : n->getChildren()) walk(c);
-  };
-  if (root != nullptr) walk(root);
-  return out;
-}
 
 }  // namespace velmora::bonustest
