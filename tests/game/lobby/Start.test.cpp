@@ -25,20 +25,8 @@ namespace {
 namespace fs = std::filesystem;
 using testing::ShellTest;
 
-template <class T>
-T* findInTree(stage::Node* node) {
-  if (node == nullptr) return nullptr;
-  if (auto* hit = dynamic_cast<T*>(node)) return hit;
-  for (stage::Node* child : node->getChildren()) {
-    if (T* hit = findInTree<T>(child)) return hit;
-  }
-  if (auto* transition = dynamic_cast<stage::TransitionScene*>(node)) return findInTree<T>(transition->getInScene());
-  return nullptr;
-}
-template <class T>
-T* onScreen() {
-  return findInTree<T>(stage::Director::shared().getRunningScene());
-}
+using testsupport::findInTree;
+using testsupport::onScreen;
 
 class StartTest : public ShellTest {
  protected:

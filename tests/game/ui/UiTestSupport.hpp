@@ -1,16 +1,20 @@
-// Shared fixture of the shell tests: a fresh Director on a 960 x 640 frame stepped in frames of
-// 1/60 s, an in-memory key-value store with a fresh account over it, sounds recorded, outgoing
-// bridge messages recorded and the log captured. A running scene holds `root`.
+// Shared fixture of the shell tests: the headless harness (tests/support) on a 960 x 640 frame (a
+// fixture may choose another), a fresh process-wide in-memory store with the account made on first
+// use over it, sounds recorded, outgoing bridge messages and the log kept, and the time of day held
+// in `now`. A running scene holds `root`.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/audio/Audio.hpp"
 #include "engine/audio/RecordingSoundBackend.hpp"
+#include "engine/base/FileUtils.hpp"
 #include "engine/base/Log.hpp"
 #include "engine/core/Director.hpp"
 #include "engine/core/Layer.hpp"
@@ -19,86 +23,37 @@
 #include "engine/store/KeyValueStore.hpp"
 #include "game/account/DataCenter.hpp"
 #include "game/util/Util.hpp"
+#include "tests/support/SceneHarness.hpp"
 
 namespace velmora::testing {
 
-inline constexpr float kFrame = 1.0f / 60.0f;
+inline constexpr float kFrame = testsupport::kFrame;
 
-class ShellTest : public ::testing::Test {
+class ShellTest : public testsupport::SceneHarness {
  protected:
   void SetUp() override {
-    stage::Director& d = stage::Director::shared();
-    d.reset();
-    d.setBackend(nullptr);
-    d.setFrameSize({frameWidth(), frameHeight()});
-    d.setDesignResolutionSize({frameWidth(), frameHeight()});
-    DataCenter::replaceShared(nullptr);
-    stage::KeyValueStore::setShared(stage::KeyValueStore::inMemory());
-    auto backend = std::make_unique<stage::RecordingSoundBackend>();
-    sounds = backend.get();
-    stage::Audio::shared().setBackend(std::move(backend));
-    stage::NativeBridge::shared().setHostHandler([this](const stage::BridgeMessage& m) { sent.push_back(m); });
-    logId_ = stage::addLogListener([this](std::string_view line) { lines.emplace_back(line); });
-    Util::setTimeSource([this] { return now; });
-    scene = stage::Scene::create();
-    root = stage::Layer::create();
-    scene->addChild(root);
-    d.runWithScene(scene);
-    d.step(kFrame);
-  }
-  void TearDown() override {
-    stage::removeLogListener(logId_);
-    stage::Director::shared().reset();
-    stage::NativeBridge::shared().setHostHandler({});
-    Util::setTimeSource({});
-    DataCenter::replaceShared(nullptr);
+    freshDirector({frameWidth(), frameHeight()}, {frameWidth(), frameHeight()});
+    dropAccount();
+    freshSharedStore();
+    recordSounds();
+    recordBridge();
+    captureLog();
+    holdClock(now);
+    runRootLayer();
   }
   virtual float frameWidth() const { return 960; }
   virtual float frameHeight() const { return 640; }
 
-  static void frames(int n) {
-    for (int i = 0; i < n; ++i) stage::Director::shared().step(kFrame);
-  }
-  static void seconds(float s) { frames(static_cast<int>(s * 60.0f + 0.5f)); }
-  static void touchDown(stage::Vec2 p) {
-    stage::Director::shared().queueTouch(stage::TouchPhase::Began, 1, p);
-    frames(1);
-  }
-  static void touchUp(stage::Vec2 p) {
-    stage::Director::shared().queueTouch(stage::TouchPhase::Ended, 1, p);
-    frames(1);
-  }
-  static void tap(stage::Vec2 p) {
-    touchDown(p);
-    touchUp(p);
-  }
-  [[nodiscard]] bool logged(const std::string& text) const {
-    for (const auto& l : lines)
-      if (l.find(text) != std::string::npos) return true;
-    return false;
-  }
-  [[nodiscard]] int countPlayed(const std::string& name) const {
-    int n = 0;
-    for (const auto& l : lines) n += l == "sound> " + name ? 1 : 0;
-    return n;
-  }
-  [[nodiscard]] int countSent(const std::string& name) const {
-    int n = 0;
-    for (const auto& m : sent) n += m.name == name ? 1 : 0;
-    return n;
-  }
-  static stage::KeyValueStore& store() { return stage::KeyValueStore::shared(); }
-  static DataCenter& account() { return *DataCenter::sharedCenter(); }
+  [[nodiscard]] bool logged(const std::string& text) const { return SceneHarness::logged(text) > 0; }
+  [[nodiscard]] int countPlayed(const std::string& name) const { return soundLines(name); }
+  [[nodiscard]] int countSent(const std::string& name) const { return countSentNamed(name); }
 
-  stage::Scene* scene = nullptr;
-  stage::Layer* root = nullptr;
-  stage::RecordingSoundBackend* sounds = nullptr;
-  std::vector<stage::BridgeMessage> sent;
-  std::vector<std::string> lines;
+  stage::Scene*& scene = rootScene_;
+  stage::Layer*& root = rootLayer_;
+  stage::RecordingSoundBackend*& sounds = sound_;
+  std::vector<stage::BridgeMessage>& sent = bridge_;
+  std::vector<std::string>& lines = log_;
   int64_t now = 1'700'000'000;
-
- private:
-  int logId_ = 0;
 };
 
 }  // namespace velmora::testing
