@@ -29,6 +29,7 @@
 #include "game/lobby/PlaceholderGame.hpp"
 #include "game/util/Util.hpp"
 #include "tests/game/lobby/PackTestSupport.hpp"
+#include "tests/support/SceneHarness.hpp"
 
 namespace velmora {
 namespace {
@@ -55,56 +56,32 @@ struct Reports : AssetsManagerDelegateProtocol {
   std::function<void()> then;  // after a success or an error
 };
 
-template <class T>
-T* findInTree(stage::Node* node) {
-  if (node == nullptr) return nullptr;
-  if (auto* hit = dynamic_cast<T*>(node)) return hit;
-  for (stage::Node* child : node->getChildren()) {
-    if (T* hit = findInTree<T>(child)) return hit;
-  }
-  if (auto* transition = dynamic_cast<stage::TransitionScene*>(node)) return findInTree<T>(transition->getInScene());
-  return nullptr;
-}
-template <class T>
-T* onScreen() {
-  return findInTree<T>(stage::Director::shared().getRunningScene());
-}
+using testsupport::findInTree;
+using testsupport::onScreen;
 
-class PackTest : public ::testing::Test {
+class PackTest : public testsupport::SceneHarness {
  protected:
   void SetUp() override {
-    stage::Director& d = stage::Director::shared();
-    d.reset();
-    d.setBackend(nullptr);
-    d.setFrameSize({960, 640});
-    d.setDesignResolutionSize({960, 640});
-    DataCenter::replaceShared(nullptr);
-    stage::KeyValueStore::setShared(stage::KeyValueStore::inMemory());
-    stage::Audio::shared().setBackend(std::make_unique<stage::RecordingSoundBackend>());
-    stage::NativeBridge::shared().setHostHandler([](const stage::BridgeMessage&) {});
-    Util::setTimeSource([] { return int64_t{1'700'000'000}; });
-    stage::FileUtils::resetShared();
-    stage::FileUtils::shared().setResourceRoot(VELMORA_BINARY_DIR "/assets");
+    freshDirector();
+    dropAccount();
+    freshSharedStore();
+    recordSounds();
+    quietBridge();
+    holdClock(now_);
     storage = temp.path() / "data";
-    stage::FileUtils::shared().setWritablePath(storage.string());
-    stage::TextureCache::resetShared();
+    writeDataTo(storage);
+    useBuiltContent();
     server = temp.path() / "server";
     fs::create_directories(server);
-    d.runWithScene(stage::Scene::create());
-    d.step(kFrame);
+    runEmptyScene();
   }
   void TearDown() override {
-    stage::Director::shared().reset();
-    stage::NativeBridge::shared().setHostHandler({});
-    Util::setTimeSource({});
-    DataCenter::replaceShared(nullptr);
+    stopDirector();
     ConnErrorDialog::setLobbyScene({});
     ConnErrorDialogEx::setLobbyScene({});
-    stage::FileUtils::resetShared();
-    stage::TextureCache::resetShared();
+    SceneHarness::TearDown();
   }
 
-  static stage::KeyValueStore& store() { return stage::KeyValueStore::shared(); }
   [[nodiscard]] std::string storagePath() const { return storage.string() + "/"; }
   [[nodiscard]] std::string fileBase() const { return "file://" + server.string() + "/"; }
 
@@ -146,17 +123,8 @@ class PackTest : public ::testing::Test {
     runUntil([&] { return outcome.has_value(); }, limitSeconds);
     return outcome;
   }
-  static void frames(int n) {
-    for (int i = 0; i < n; ++i) stage::Director::shared().step(kFrame);
-  }
-  static void tap(stage::Vec2 p) {
-    stage::Director::shared().queueTouch(stage::TouchPhase::Began, 1, p);
-    frames(1);
-    stage::Director::shared().queueTouch(stage::TouchPhase::Ended, 1, p);
-    frames(1);
-  }
-
   TempFolder temp;
+  const int64_t now_ = 1'700'000'000;
   fs::path storage;
   fs::path server;
   LogLines log;

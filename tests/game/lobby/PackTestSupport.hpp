@@ -24,6 +24,7 @@
 
 #include "engine/base/Log.hpp"
 #include "tests/support/LogLines.hpp"
+#include "tests/support/TempFolder.hpp"
 
 namespace velmora::packtest {
 
@@ -204,23 +205,9 @@ class SilentPort {
 };
 
 // A fresh folder named after the running test, removed afterwards.
-class TempFolder {
+class TempFolder : public testsupport::TempFolder {
  public:
-  TempFolder() {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    path_ = fs::temp_directory_path() /
-            ("velmora-packs-" + std::string(info->test_suite_name()) + "-" + info->name() + "-" +
-             std::to_string(::getpid()));
-    fs::remove_all(path_);
-    fs::create_directories(path_);
-  }
-  ~TempFolder() { fs::remove_all(path_); }
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
-  [[nodiscard]] const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
+  TempFolder() : testsupport::TempFolder("velmora-packs") {}
 };
 
 }  // namespace velmora::packtest
