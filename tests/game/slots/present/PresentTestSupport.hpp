@@ -1,7 +1,6 @@
-// The stage of the reel machine tests: a fresh director on a null backend stepped 1/60 s a frame,
-// the content generated into the build tree as resource root, an account over an in-memory store, a
-// recording sound backend, and an observer that writes down every event of every form with the
-// time it arrived.
+// The stage of the reel machine tests: the headless harness (tests/support) with a null render
+// backend, the built content, a rich account over a store of the test's own and the recorded sounds,
+// and an observer that writes down every event of every form with the time it arrived.
 #pragma once
 
 #include <cmath>
@@ -24,10 +23,11 @@
 #include "game/account/DataCenter.hpp"
 #include "game/slots/present/Machines.hpp"
 #include "game/slots/present/MachineDemo.hpp"
+#include "tests/support/SceneHarness.hpp"
 
 namespace velmora::present::test {
 
-constexpr float kFrame = 1.0f / 60.0f;
+constexpr float kFrame = testsupport::kFrame;
 
 // One event as the observer received it.
 struct Event {
@@ -126,30 +126,18 @@ inline void observe(SlotMachineBase* machine, Recorder* recorder) {
   if (auto* m = dynamic_cast<ObservedMachine<velmora::SlotMachineObserver>*>(machine)) m->observer = recorder;
 }
 
-class MachineStage : public ::testing::Test {
+class MachineStage : public testsupport::SceneHarness {
  protected:
   void SetUp() override {
-    stage::Director::shared().reset();
-    stage::Director::shared().setBackend(&backend);
-    stage::FileUtils::shared().setResourceRoot(VELMORA_BINARY_DIR "/assets");
-    store = stage::KeyValueStore::inMemory();
-    auto center = std::make_unique<DataCenter>(*store);
-    center->newInstallerSymbols.clear();
-    center->info.chips = 1000000;
-    center->info.boosters = 100;
-    DataCenter::replaceShared(std::move(center));
-    auto recording = std::make_unique<stage::RecordingSoundBackend>();
-    sounds = recording.get();
-    stage::Audio::shared().setBackend(std::move(recording));
-    srand48(7);
+    stopDirector();
+    useNullBackend();
+    useBuiltContent();
+    freshAccountOnOwnStore();
+    skipInstallerScripts();
+    give(1000000, 100);
+    recordSounds();
+    seed(7);
   }
-  void TearDown() override {
-    stage::Director::shared().reset();
-    stage::Director::shared().setBackend(nullptr);
-    DataCenter::replaceShared(nullptr);
-  }
-
-  DataCenter& account() { return *DataCenter::sharedCenter(); }
 
   // A running scene with the machine of a namespace at the origin, observed by `recorder`.
   SlotMachineBase* show(const std::string& name) {
@@ -167,9 +155,7 @@ class MachineStage : public ::testing::Test {
   void startClock() { recorder.origin = stage::Director::shared().getTotalTime(); }
   [[nodiscard]] double now() const { return recorder.now(); }
 
-  void step(int frames = 1) {
-    for (int i = 0; i < frames; ++i) stage::Director::shared().step(kFrame);
-  }
+  static void step(int count = 1) { frames(count); }
   // Steps until `seconds` have passed since the spin.
   void runUntil(double seconds) {
     while (now() < seconds - 1e-6) step();
@@ -177,9 +163,9 @@ class MachineStage : public ::testing::Test {
   // The names of the sounds played so far.
   [[nodiscard]] std::vector<std::string> played() const { return sounds->played(); }
 
-  stage::NullBackend backend;
-  std::unique_ptr<stage::KeyValueStore> store;
-  stage::RecordingSoundBackend* sounds = nullptr;
+  stage::NullBackend& backend = backend_;
+  std::unique_ptr<stage::KeyValueStore>& store = store_;
+  stage::RecordingSoundBackend*& sounds = sound_;
   Recorder recorder;
 };
 
