@@ -86,27 +86,11 @@ UserInfo DataCenter::freshInstallInfo() {
 }
 
 void DataCenter::_fillTables() {
-  // Level thresholds: the experience at which each level ends.
-  int level = 1;
-  auto add = [&](int64_t threshold) { levelTable_[level++] = threshold; };
-  auto rising = [&](int64_t from, int64_t step, int64_t to) {
-    for (int64_t t = from; t <= to; t += step) add(t);
-  };
-  for (int64_t t : {80, 500, 1000, 5000, 10000, 20000, 30000, 50000, 70000, 100000}) add(t);  // 1..10
-  rising(120000, 20000, 220000);                                                               // 11..16
-  for (int64_t t : {250000, 280000, 320000, 360000, 400000}) add(t);                           // 17..21
-  rising(450000, 50000, 1000000);                                                              // 22..33
-  rising(1100000, 100000, 2000000);                                                            // 34..43
-  rising(2200000, 200000, 4000000);                                                            // 44..53
-  for (int64_t t : {4300000, 4600000, 4900000, 5100000}) add(t);                               // 54..57
-  rising(5400000, 300000, 7500000);                                                            // 58..65
-  rising(8000000, 500000, 10000000);                                                           // 66..70
-  rising(11000000, 1000000, 39000000);                                                         // 71..99
-  add(9999999999LL);                                                                           // 100
-
-  betLadder_ = {1, 5, 10, 20, 50, 100, 500, 1000, 2000, 5000, 10000};
-  const int64_t expPerBet[kBets] = {2, 15, 35, 80, 250, 600, 3500, 8000, 18000, 50000, 100000};
-  for (size_t i = 0; i < betLadder_.size(); ++i) expBonusTable_[betLadder_[i]] = expPerBet[i];
+  // Level thresholds, bet ladder and experience per bet: the rules' tables, kept here as the maps
+  // the callers read.
+  for (int level = 1; level <= kLevels; ++level) levelTable_[level] = rules::levelThreshold(level);
+  betLadder_ = rules::betLadder();
+  for (size_t i = 0; i < betLadder_.size(); ++i) expBonusTable_[betLadder_[i]] = rules::experienceLadder()[i];
 
   const std::string prefix = "com.velmora.tovalo.";
   const int64_t chips[] = {3300, 6000, 14000, 45000, 125000, 400000};
@@ -299,28 +283,11 @@ void DataCenter::addXp(int64_t amount) {
 
 // ---- level and bets ----------------------------------------------------------------------------
 
-int DataCenter::getLevel() const {
-  for (const auto& [level, threshold] : levelTable_) {
-    if (threshold > info.xp && (level == 1 || info.xp >= levelThreshold(level - 1))) return level;
-  }
-  return kLevels;  // at or beyond the last threshold
-}
+int DataCenter::getLevel() const { return rules::levelOf(info.xp); }
 
-int64_t DataCenter::levelThreshold(int level) const {
-  if (level < 1) return 0;
-  if (level > kLevels) level = kLevels;
-  return levelTable_.at(level);
-}
+int64_t DataCenter::levelThreshold(int level) const { return rules::levelThreshold(level); }
 
-float DataCenter::getLevelProgress() const {
-  const int level = getLevel();
-  const int64_t prev = level == 1 ? 0 : levelThreshold(level - 1);
-  const int64_t next = levelThreshold(level);
-  int64_t done = 0;
-  if (__builtin_sub_overflow(info.xp, prev, &done)) done = std::numeric_limits<int64_t>::min();
-  const float progress = static_cast<float>(done) / static_cast<float>(next - prev);
-  return std::clamp(progress, 0.0f, 1.0f);
-}
+float DataCenter::getLevelProgress() const { return rules::levelProgress(info.xp); }
 
 int64_t DataCenter::getBet(int index) const {
   if (index < 0 || index >= kBets) {
@@ -330,22 +297,9 @@ int64_t DataCenter::getBet(int index) const {
   return betLadder_[static_cast<size_t>(index)];
 }
 
-int DataCenter::getMaxBetIndex() const {
-  const int level = getLevel();
-  if (level <= 1) return 1;
-  if (level == 2) return 2;
-  if (level <= 4) return 4;
-  if (level <= 7) return 5;
-  if (level <= 9) return 6;
-  if (level <= 11) return 7;
-  if (level <= 13) return 8;
-  return kBets - 1;
-}
+int DataCenter::getMaxBetIndex() const { return rules::maxBetIndex(getLevel()); }
 
-void DataCenter::setExpBonus(int64_t bet) {
-  const auto it = expBonusTable_.find(bet);
-  expBonus = it == expBonusTable_.end() ? 0 : it->second;
-}
+void DataCenter::setExpBonus(int64_t bet) { expBonus = rules::experiencePerSymbol(bet); }
 
 // ---- hourly bonus, jackpots, scatter -------------------------------------------------------------
 
@@ -354,18 +308,7 @@ void DataCenter::setDaliyBonusTime(int64_t t) {
   _save();
 }
 
-int64_t DataCenter::getDailyBonus(Random& rng) const {
-  const int level = getLevel();
-  int64_t low = 5000, high = 10000;
-  if (level <= 1) {
-    low = 200, high = 300;
-  } else if (level <= 5) {
-    low = 300, high = 800;
-  } else if (level <= 10) {
-    low = 1000, high = 5000;
-  }
-  return low + rng.draw() % (high - low);
-}
+int64_t DataCenter::getDailyBonus(Random& rng) const { return rules::hourlyBonus(rng, getLevel()); }
 
 void DataCenter::addJackpotMega(int64_t a) {
   info.jackpotMega = _add(info.jackpotMega, a, "mega jackpot");

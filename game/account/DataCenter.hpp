@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "game/account/Crypter.hpp"
+#include "game/slots/economy/EconomyRules.hpp"
 #include "game/util/Random.hpp"
 
 namespace stage {
@@ -42,15 +43,15 @@ class purchaseObserver {
 
 class DataCenter {
  public:
-  static constexpr int kLevels = 100;
-  static constexpr int kBets = 11;
+  static constexpr int kLevels = rules::kLevels;
+  static constexpr int kBets = rules::kBets;
 
-  // Fresh-install values of the saved record and the jackpot pools' starting values.
-  static constexpr int64_t kDefaultChips = 3000;
-  static constexpr int64_t kDefaultBoosters = 5;
-  static constexpr int64_t kJackpotMegaStart = 5000000;
-  static constexpr int64_t kJackpotMidiStart = 500000;
-  static constexpr int64_t kJackpotMiniStart = 50000;
+  // Fresh-install values of the saved record and the jackpot pools' starting values (the rules').
+  static constexpr int64_t kDefaultChips = rules::kStartChips;
+  static constexpr int64_t kDefaultBoosters = rules::kStartBoosters;
+  static constexpr int64_t kJackpotMegaStart = rules::kJackpotMegaStart;
+  static constexpr int64_t kJackpotMidiStart = rules::kJackpotMidiStart;
+  static constexpr int64_t kJackpotMiniStart = rules::kJackpotMiniStart;
 
   // The store key of the record, and the one under which a record that is not readable at all is
   // kept ("USER_INFO_DAMAGED", then "USER_INFO_DAMAGED_2" ... when that is taken).
@@ -88,7 +89,7 @@ class DataCenter {
   void addBoosters(int64_t amount);
   bool subBoosters(int64_t amount);
 
-  // Experience and level.
+  // Experience and level (the rules of velmora::rules over the saved experience).
   [[nodiscard]] int64_t getXp() const { return info.xp; }
   void addXp(int64_t amount);
   // The lowest level whose threshold is above xp; 100 at or beyond the last threshold.

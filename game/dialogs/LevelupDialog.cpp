@@ -12,6 +12,7 @@
 #include "engine/render/SpriteBatchNode.hpp"
 #include "engine/render/SpriteFrameCache.hpp"
 #include "game/account/DataCenter.hpp"
+#include "game/slots/economy/EconomyRules.hpp"
 #include "game/ui/LayerDialog.hpp"
 #include "game/util/Random.hpp"
 #include "game/util/Util.hpp"
@@ -48,7 +49,7 @@ bool LevelupDialog::build(const Look& look) {
   // The reward is credited before anything is shown.
   DataCenter* center = DataCenter::sharedCenter();
   level_ = center->getLevel();
-  reward_ = kRewardPerLevel * level_;
+  reward_ = rules::levelUpReward(level_);
   center->addChips(reward_);
 
   levelLabel_ = BitmapFontLabel::create(Util::int2Str(level_), look.font);

@@ -18,8 +18,6 @@ namespace velmora {
 
 class LevelupDialog : public stage::Layer {
  public:
-  // Chips per level of the reward.
-  static constexpr int64_t kRewardPerLevel = 500;
   // Bursts of coins, each of kCoinsBase + a draw modulo kCoinsSpread coins.
   static constexpr int kBursts = 3;
   static constexpr int kCoinsBase = 40;

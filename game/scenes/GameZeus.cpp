@@ -9,6 +9,7 @@
 #include "engine/render/SpriteBatchNode.hpp"
 #include "engine/render/SpriteFrameCache.hpp"
 #include "game/account/DataCenter.hpp"
+#include "game/slots/economy/EconomyRules.hpp"
 #include "game/bonus/BonusScene.hpp"
 
 namespace velmora::slotszeus {
@@ -55,9 +56,11 @@ bool GameZeus::init() {
   addChild(coinBatch);
 
   _updateJackpotInfo();
-  schedule(&GameZeus::_updateMegaJackpot, 0.3f);
-  schedule(&GameZeus::_updateMidiJackpot, 30.0f);
-  schedule(&GameZeus::_updateMiniJackpot, 3000.0f);
+  // The pools' timers (the rules' periods: 0.3 s, 30 s, 3000 s).
+  auto seconds = [](int64_t ms) { return static_cast<float>(ms) / 1000.0f; };
+  schedule(&GameZeus::_updateMegaJackpot, seconds(rules::kJackpotMegaPeriodMs));
+  schedule(&GameZeus::_updateMidiJackpot, seconds(rules::kJackpotMidiPeriodMs));
+  schedule(&GameZeus::_updateMiniJackpot, seconds(rules::kJackpotMiniPeriodMs));
   return true;
 }
 
@@ -81,17 +84,17 @@ void GameZeus::onWin(int64_t amount) { Game::onGameWin(amount); }
 void GameZeus::onEachWin(int64_t amount) { scenes::dropCoins(this, coinBatch, amount, lineBet(), 3); }
 
 void GameZeus::_updateMegaJackpot(float) {
-  dataCenter->addJackpotMega(1);
+  dataCenter->addJackpotMega(rules::kJackpotTick);
   _updateJackpotInfo();
 }
 
 void GameZeus::_updateMidiJackpot(float) {
-  dataCenter->addJackpotMidi(1);
+  dataCenter->addJackpotMidi(rules::kJackpotTick);
   _updateJackpotInfo();
 }
 
 void GameZeus::_updateMiniJackpot(float) {
-  dataCenter->addJackpotMini(1);
+  dataCenter->addJackpotMini(rules::kJackpotTick);
   _updateJackpotInfo();
 }
 

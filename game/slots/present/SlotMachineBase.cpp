@@ -10,6 +10,7 @@
 #include "engine/render/SpriteBatchNode.hpp"
 #include "engine/render/SpriteFrameCache.hpp"
 #include "game/account/DataCenter.hpp"
+#include "game/slots/economy/EconomyRules.hpp"
 #include "game/slots/registry/MachineRegistry.hpp"
 #include "game/slots/present/BusterSprite.hpp"
 
@@ -76,14 +77,9 @@ int SlotMachineBase::spinClassic(int64_t lineBet, bool free) {
     return kSpinRefusedSpinning;
   }
   DataCenter& dc = account();
-  if (!free && !dc.subChips(lineBet * 50)) return kSpinRefusedChips;
-  dc.addXp(lineBet);
-  int code = kSpinStarted;
-  const int m = dc.boosterMultiple;
-  if (m != 1 && !dc.subBoosters(m)) {
-    dc.boosterMultiple = 1;
-    code = kSpinStartedBoosterReset;
-  }
+  if (!free && !dc.subChips(rules::spinStake(lineBet))) return kSpinRefusedChips;
+  dc.addXp(rules::spinStartExperience(lineBet));
+  const int code = chargeBooster(dc);
   takeSpinTerms(dc.boosterMultiple);
   freeSpin = free;
   bet = lineBet;
@@ -117,14 +113,9 @@ int SlotMachineBase::spinExtended(int64_t lineBet, int type) {
     return kSpinStarted;
   }
   DataCenter& dc = account();
-  if (type != kSpinFree && !dc.subChips(lineBet * 50)) return kSpinRefusedChips;
-  int code = kSpinStarted;
-  const int m = dc.boosterMultiple;
-  if (m != 1 && !dc.subBoosters(m)) {
-    dc.boosterMultiple = 1;
-    code = kSpinStartedBoosterReset;
-  }
-  dc.addXp(lineBet);
+  if (type != kSpinFree && !dc.subChips(rules::spinStake(lineBet))) return kSpinRefusedChips;
+  const int code = chargeBooster(dc);
+  dc.addXp(rules::spinStartExperience(lineBet));
   takeSpinTerms(dc.boosterMultiple);
   spinType = type;
   bet = lineBet;
@@ -136,6 +127,16 @@ int SlotMachineBase::spinExtended(int64_t lineBet, int type) {
   stopAllActions();
   _doSpin(kStep);
   return code;
+}
+
+int SlotMachineBase::chargeBooster(DataCenter& dc) {
+  const rules::BoosterUse use = rules::useBooster(dc.boosterMultiple, dc.getBoosters());
+  // The account pays what the rule charges; a multiple of 1 costs nothing and pays nothing.
+  if (dc.boosterMultiple != 1 && (use.fellBack || !dc.subBoosters(use.spent))) {
+    dc.boosterMultiple = 1;
+    return kSpinStartedBoosterReset;
+  }
+  return kSpinStarted;
 }
 
 void SlotMachineBase::takeSpinTerms(int64_t multiple) {
@@ -269,7 +270,7 @@ float SlotMachineBase::collectExperience() {
   if (result.exp == 0 || !hasObserver()) return 0;
   const Presentation& p = *presentation_;
   const std::vector<Vec2> points = _getSpecialSlotItem(p.expSymbol);
-  account().addXp(spinExpBonus * static_cast<int64_t>(points.size()));
+  account().addXp(rules::symbolExperience(spinExpBonus, static_cast<int64_t>(points.size())));
   for (Vec2 at : points) {
     SlotItem* item = SlotItem::create(p, slotmath::Symbol{p.expSymbol, slotmath::SYMBOL_NORMAL});
     item->setPosition(at);

@@ -27,6 +27,10 @@
 #include "game/slots/present/SlotItem.hpp"
 #include "game/slots/present/SlotReel.hpp"
 
+namespace velmora {
+class DataCenter;
+}
+
 namespace velmora::present {
 
 // Spin request codes.
@@ -153,6 +157,8 @@ class SlotMachineBase : public stage::Layer {
 
   // Takes the multiple and the experience bonus a started spin is paid with.
   void takeSpinTerms(int64_t multiple);
+  // Charges the booster multiple of a started spin (useBooster); 0, or 3 when it fell back to 1.
+  static int chargeBooster(DataCenter& dc);
   // True from an evaluation until its win has been credited (or settled).
   bool winOwed_ = false;
 
