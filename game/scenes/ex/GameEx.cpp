@@ -29,6 +29,7 @@
 #include "game/ui/MenuItemEx.hpp"
 #include "game/util/Util.hpp"
 #include "game/scenes/SceneShows.hpp"
+#include "game/slots/rules/SpinChainRules.hpp"
 
 namespace velmora {
 
@@ -345,8 +346,9 @@ void GameEx::showPendingLevelUp() {
 
 void GameEx::onSpinOver() {
   stage::log("onSpinOver");
-  if (spinStatus == 2 || spinStatus == 3) {
-    _checkAndSpin(spinStatus);
+  const int next = rules::extendedNextSpin(0, spinStatus, freeSpinsLeft);
+  if (next >= 0) {
+    _checkAndSpin(next);
     return;
   }
   if (pendingLevelUp) {
@@ -357,8 +359,9 @@ void GameEx::onSpinOver() {
 
 void GameEx::onAutoSpinOver() {
   stage::log("onAutoSpinOver");
-  if (spinStatus == 2 || spinStatus == 3) {
-    _checkAndSpin(spinStatus);
+  const int next = rules::extendedNextSpin(1, spinStatus, freeSpinsLeft);
+  if (next == 2 || next == 3) {
+    _checkAndSpin(next);
     return;
   }
   if (pendingLevelUp) {
@@ -367,7 +370,7 @@ void GameEx::onAutoSpinOver() {
     return;
   }
   stage::log("in auto spin, status;%d", spinStatus);
-  if (spinStatus == 1) _checkAndSpin(1);
+  if (next == 1) _checkAndSpin(1);
 }
 
 void GameEx::onFreeSpin(int) {
@@ -375,7 +378,7 @@ void GameEx::onFreeSpin(int) {
   addChild(LayerDialog::create(), 0, kInputLockTag);
   stage::log("onFreeSpin");
   play("wm/sfx/free_spin");
-  freeSpinsLeft = 10;
+  rules::extendedFreeSpinsAwarded(spinStatus, freeSpinsLeft);
   freeSpinLabel->update2Value(freeSpinsLeft, false);
   _changeSpinStatus(2);
   showFreeSpinBanner();
@@ -413,13 +416,11 @@ void GameEx::showFreeSpinBanner() {
 
 void GameEx::onFreeSpinOver() {
   stage::log("onFreeSpinOver");
-  freeSpinsLeft -= 1;
-  if (freeSpinsLeft > 0) {
+  if (rules::extendedNextSpin(2, spinStatus, freeSpinsLeft) == 2) {
     freeSpinLabel->update2Value(freeSpinsLeft, false);
     _checkAndSpin(2);
     return;
   }
-  freeSpinsLeft = 0;
   _changeSpinStatus(0);
   removeChildByTag(kInputLockTag);
   showPendingLevelUp();
@@ -429,6 +430,7 @@ void GameEx::onFireSpin() {
   stage::log("onFireSpin");
   removeChildByTag(kInputLockTag);
   addChild(LayerDialog::create(), 0, kInputLockTag);
+  rules::extendedFireSpinAwarded(spinStatus);
   _changeSpinStatus(3);
   play("wm/sfx/fire");
 }
@@ -436,6 +438,7 @@ void GameEx::onFireSpin() {
 void GameEx::onFireSpinOver() {
   stage::log("onFireSpinOver");
   removeChildByTag(kInputLockTag);
+  rules::extendedNextSpin(3, spinStatus, freeSpinsLeft);
   _changeSpinStatus(0);
   stage::NativeBridge::shared().send("showCBADs", {{"cb", "lobby"}});
 }

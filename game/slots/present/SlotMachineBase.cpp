@@ -13,6 +13,7 @@
 #include "game/slots/economy/EconomyRules.hpp"
 #include "game/slots/registry/MachineRegistry.hpp"
 #include "game/slots/present/BusterSprite.hpp"
+#include "game/slots/rules/SpinChainRules.hpp"
 
 namespace velmora::present {
 
@@ -148,8 +149,8 @@ void SlotMachineBase::takeSpinTerms(int64_t multiple) {
 int64_t SlotMachineBase::owedWin() const {
   if (!winOwed_) return 0;
   int64_t win = result.totalWin;
-  if (!presentation_->spinningReel() && !freeSpin && presentation_->cascadeMultiplier) {
-    win *= std::min<int64_t>(result.accumulatedSpins + 1, 5);
+  if (!presentation_->spinningReel()) {
+    win *= rules::cascadeMultiple(result.accumulatedSpins + 1, presentation_->cascadeMultiplier, freeSpin);
   }
   return win * spinMultiple;
 }
@@ -297,7 +298,7 @@ void SlotMachineBase::_showClassicResult() {
   float delay = 0;
   spinning = 0;
   const bool observed = hasObserver();
-  if (result.scatter != 0 && observed) notifyFreeSpin(result.scatter <= 4 ? 7 : 15);
+  if (result.scatter != 0 && observed) notifyFreeSpin(rules::freeSpinsAwarded(true, result.scatter));
   if (p.fireCheck && _isFireSpin()) {
     if (observed) notifyFireSpin();
     delay = 3.5f;
@@ -334,7 +335,7 @@ void SlotMachineBase::_showExtendedResult() {
   spinning = 0;
   const bool observed = hasObserver();
   if (result.scatter != 0 && observed) {
-    notifyFreeSpin(10);
+    notifyFreeSpin(rules::freeSpinsAwarded(false, result.scatter));
     delay = 2.0f;
   }
   if (result.fst != 0 && observed) notifyFireSpin();
@@ -365,13 +366,11 @@ void SlotMachineBase::_showExtendedResult() {
 }
 
 bool SlotMachineBase::_isFireSpin() const {
-  const int first = result.at(0, 0);
+  std::array<std::array<int32_t, 5>, 4> window{};
   for (int r = 0; r < slotmath::kRows; ++r) {
-    for (int c = 0; c < 3; ++c) {
-      if (result.at(r, c) != first) return false;
-    }
+    for (int c = 0; c < slotmath::kReels; ++c) window[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)] = result.at(r, c);
   }
-  return true;
+  return rules::classicFireWindow(window);
 }
 
 // ---- Fire spin ----
@@ -379,7 +378,7 @@ bool SlotMachineBase::_isFireSpin() const {
 void SlotMachineBase::_doSpinFire() {
   if (!presentation_->fireSpin) return;
   for (auto& cells : logic->symbolReels) {
-    for (auto& s : cells.symbols) s = slotmath::Symbol{14, slotmath::SYMBOL_NORMAL};
+    for (auto& s : cells.symbols) s = slotmath::Symbol{rules::kFireSymbol, slotmath::SYMBOL_NORMAL};
   }
   for (std::size_t i = 0; i < reels.size(); ++i) {
     SlotReel* reel = reels[i];
@@ -477,7 +476,7 @@ void SlotMachineBase::_showSpinResult() {
     spinning = 0;
     winOwed_ = false;
     const bool observed = hasObserver();
-    if (result.scatter != 0 && observed) notifyFreeSpin(result.scatter < 5 ? 7 : 15);
+    if (result.scatter != 0 && observed) notifyFreeSpin(rules::freeSpinsAwarded(true, result.scatter));
     if (result.chest != 0 && observed) notifyGetChest();
     collectExperience();
     if (result.bonus != 0 && observed) notifyBonus();
@@ -489,7 +488,7 @@ void SlotMachineBase::_showSpinResult() {
   int64_t k = 1;
   if (!freeSpin) {
     result.accumulatedSpins += 1;
-    if (presentation_->cascadeMultiplier) k = std::min<int64_t>(result.accumulatedSpins, 5);
+    k = rules::cascadeMultiple(result.accumulatedSpins, presentation_->cascadeMultiplier, false);
     stage::log(">> org win:%lld, muliple:%d, new win;%lld", static_cast<long long>(result.totalWin),
                static_cast<int>(k), static_cast<long long>(result.totalWin * k));
     result.totalWin *= k;
@@ -566,27 +565,24 @@ void SlotMachineBase::_explodeStep() {
 
 void SlotMachineBase::_doDrop(float start) {
   const Presentation& p = *presentation_;
-  for (std::size_t i = 0; i < reels.size(); ++i) {
-    SlotReel* reel = reels[i];
+  // The cells of the step's paying lines were exploded; the rule refills them, one draw per cell,
+  // and every new symbol joins its reel as an item above the ones left.
+  std::array<std::array<slotmath::Symbol, 4>, slotmath::kReels> columns{};
+  for (std::size_t i = 0; i < reels.size(); ++i) columns[i] = logic->symbolReels[i].symbols;
+  rules::refillCascade(columns, rules::clearedBy(result.outcomes), [&](int column) {
+    const auto i = static_cast<std::size_t>(column);
     auto& forced = forcedRefill_[i];
-    while (reel->inQueue.size() <= 3) {
-      slotmath::Symbol s;
-      if (!forced.empty()) {
-        s = slotmath::Symbol{forced.front(), logic->catalogue().kindOf(forced.front())};
-        forced.pop_front();
-      } else {
-        s = logic->reels[i].genOneSymbol();
-      }
-      reel->pushItemToInQueue(SlotItem::create(p, s));
+    slotmath::Symbol s;
+    if (!forced.empty()) {
+      s = slotmath::Symbol{forced.front(), logic->catalogue().kindOf(forced.front())};
+      forced.pop_front();
+    } else {
+      s = logic->reels[i].genOneSymbol(refillRandom_ != nullptr ? *refillRandom_ : Random::process());
     }
-  }
-  for (std::size_t i = 0; i < reels.size(); ++i) {
-    SlotReel* reel = reels[i];
-    auto& cells = logic->symbolReels[i];
-    for (int r = 0; r < slotmath::kRows; ++r) {
-      cells.symbols[static_cast<std::size_t>(r)] = reel->inQueue[static_cast<std::size_t>(3 - r)]->symbol;
-    }
-  }
+    reels[i]->pushItemToInQueue(SlotItem::create(p, s));
+    return s;
+  });
+  for (std::size_t i = 0; i < reels.size(); ++i) logic->symbolReels[i].symbols = columns[i];
   evaluate(false);
   logCounters();
   for (std::size_t i = 0; i < reels.size(); ++i) {

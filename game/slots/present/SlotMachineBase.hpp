@@ -88,6 +88,8 @@ class SlotMachineBase : public stage::Layer {
   void forceRefill(int column, std::vector<int> symbols);
   // Sees (and may change) every evaluation before the machine acts on it.
   void setEvaluationHook(EvaluationHook hook) { evaluationHook_ = std::move(hook); }
+  // Testing: the cascade refill draws from rng instead of the process-wide generator (null: that one).
+  void setRefillRandom(Random* rng) { refillRandom_ = rng; }
 
   [[nodiscard]] const Presentation& presentation() const { return *presentation_; }
 
@@ -166,6 +168,7 @@ class SlotMachineBase : public stage::Layer {
   std::optional<WindowRows> forcedWindow_;
   std::array<std::deque<int>, slotmath::kReels> forcedRefill_;
   EvaluationHook evaluationHook_;
+  Random* refillRandom_ = nullptr;
 };
 
 // The machine with its namespace's observer form: `observer` is assigned by the scene right after

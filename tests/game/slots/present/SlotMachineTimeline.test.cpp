@@ -6,6 +6,8 @@
 
 #include "tests/game/slots/present/PresentTestSupport.hpp"
 
+#include "game/slots/rules/SpinChainRules.hpp"
+
 namespace velmora::present::test {
 namespace {
 
@@ -361,6 +363,54 @@ TEST_F(SpinTimeline, FireSpinCoversTheReelsAndPaysWithoutCharging) {
   EXPECT_EQ(win->amount, 2500 * 3);
   ASSERT_NE(recorder.first("onFireSpinOver"), nullptr);
   EXPECT_AT(recorder.first("onFireSpinOver")->t, 3.0 + 1.5 + 0.5);
+}
+
+
+// The controller's cascade and the chain rule, draw for draw: the refills of real HERA spins (their
+// draws isolated on a generator of their own) are the windows the rule makes from the same
+// generator, and both have taken the same number of draws at the end.
+TEST_F(SpinTimeline, CascadeRefillsAreTheRulesRefillsDrawForDraw) {
+  SlotMachineBase* machine = show("slotshera");
+  account().info.chips = 1000000;
+  Random refill(77);
+  Random rule(77);
+  machine->setRefillRandom(&refill);
+  struct Evaluation {
+    std::array<std::array<int, 4>, 5> columns{};
+    rules::ClearedCells cleared{};
+    bool won = false;
+  };
+  std::vector<Evaluation> evaluations;
+  machine->setEvaluationHook([&evaluations](slotmath::SpinResult& r) {
+    Evaluation e;
+    for (int c = 0; c < 5; ++c) {
+      for (int row = 0; row < 4; ++row) e.columns[static_cast<std::size_t>(c)][static_cast<std::size_t>(row)] = r.at(row, c);
+    }
+    e.cleared = rules::clearedBy(r.outcomes);
+    e.won = r.totalWin != 0;
+    evaluations.push_back(e);
+  });
+  Random::seedProcess(5);
+  int steps = 0;
+  for (int spin = 0; spin < 60 && steps < 8; ++spin) {
+    evaluations.clear();
+    ASSERT_EQ(machine->spinClassic(1, false), kSpinStarted);
+    for (int frame = 0; frame < 60 * 120 && machine->spinning != 0; ++frame) step();
+    ASSERT_EQ(machine->spinning, 0);
+    step(70);
+    for (std::size_t k = 0; k + 1 < evaluations.size(); ++k) {
+      ASSERT_TRUE(evaluations[k].won);
+      auto columns = evaluations[k].columns;
+      rules::refillCascade(columns, evaluations[k].cleared,
+                           [&](int c) { return machine->logic->reels[static_cast<std::size_t>(c)].genOneSymbol(rule).id; });
+      EXPECT_EQ(columns, evaluations[k + 1].columns) << "spin " << spin << ", step " << k + 1;
+      ++steps;
+    }
+    ASSERT_FALSE(evaluations.empty());
+    EXPECT_FALSE(evaluations.back().won);
+  }
+  EXPECT_GE(steps, 8);
+  EXPECT_EQ(rule.generator().state, refill.generator().state);
 }
 
 }  // namespace
