@@ -119,8 +119,11 @@ void GamePlayer::playSpin(Lrand48& g, bool freeSpin, GameFeature first, GameFeat
     }
   }
   counters_ = s->counters;
-  machine_.detail(detail_);
-  if (counters_[static_cast<size_t>(Counter::Exp)] != 0 && expSymbol_ >= 0) {
+  // The window is read only where something looks at it: experience symbols, egg breaks, the fire check.
+  const bool eggs = features_.bonus == rules::BonusRound::EggColumn && counters_[static_cast<size_t>(Counter::Bonus)] != 0;
+  const bool exp = counters_[static_cast<size_t>(Counter::Exp)] != 0 && expSymbol_ >= 0;
+  if (exp || eggs || features_.fireShow) machine_.detail(detail_);
+  if (exp) {
     int64_t n = 0;
     for (const auto& row : detail_.window) {
       for (int32_t id : row) n += id == expSymbol_ ? 1 : 0;
