@@ -91,6 +91,14 @@ void ParAccumulator::merge(const ParAccumulator& other) {
     chunkSums[a].winSquares += other.chunkSums[a].winSquares;
     if (!other.chunkSums[a].edges.empty()) chunkSums[a].edges = other.chunkSums[a].edges;  // a chunk is played once
   }
+  if (features.size() < other.features.size()) features.resize(other.features.size());
+  for (size_t f = 0; f < other.features.size(); ++f) {
+    features[f].triggers += other.features[f].triggers;
+    features[f].win += other.features[f].win;
+    features[f].squares += other.features[f].squares;
+  }
+  experience += other.experience;
+  boostersSpent += other.boostersSpent;
   // Sums only: the joins between chunks are made from their edges, in chunk order, so the order of
   // the merges does not matter.
   if (stopChecks.size() < other.stopChecks.size()) stopChecks.resize(other.stopChecks.size());
@@ -123,8 +131,10 @@ void ParAccumulator::clear() {
   const uint64_t l = lines_;
   std::vector<StopSequence> checks;
   for (const StopSequence& s : stopChecks) checks.emplace_back(s.length);
+  const size_t featureCount = features.size();
   *this = ParAccumulator(n, static_cast<int>(l));
   stopChecks = std::move(checks);
+  features.assign(featureCount, FeatureSums{});
 }
 
 ParFigures figuresOf(const ParAccumulator& acc) {

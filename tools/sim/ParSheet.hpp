@@ -30,6 +30,15 @@ struct ChunkSums {
   friend bool operator==(const ChunkSums&, const ChunkSums&) = default;
 };
 
+// One feature of the full-game sheet: the spins that started it and what it paid (chips, signed: the
+// double-up can lose what a spin won).
+struct FeatureSums {
+  uint64_t triggers = 0;
+  int64_t win = 0;
+  Uint128 squares = 0;
+  friend bool operator==(const FeatureSums&, const FeatureSums&) = default;
+};
+
 class ParAccumulator {
  public:
   static constexpr int kMaxCounterValue = 31;  // larger values are kept in the last class
@@ -125,6 +134,23 @@ class ParAccumulator {
   // Per reel, when the RNG checks are on: the counts of all chunks, each chunk's pairs and runs
   // its own; joinedStops() joins them in chunk order.
   std::vector<StopSequence> stopChecks;
+  // The full-game sheet's features (empty for the base game) and its totals beside the return:
+  // experience points and boosters spent, over all paid spins.
+  std::vector<FeatureSums> features;
+  uint64_t experience = 0;
+  uint64_t boostersSpent = 0;
+  // Adds what one paid spin's features paid and whether each was started.
+  template <typename Wins, typename Started>
+  void addFeatures(const Wins& wins, const Started& started) {
+    for (size_t f = 0; f < features.size(); ++f) {
+      const int64_t w = wins[f];
+      FeatureSums& s = features[f];
+      if (started[f]) ++s.triggers;
+      s.win += w;
+      const auto a = static_cast<uint64_t>(w < 0 ? -w : w);
+      s.squares += static_cast<Uint128>(a) * a;
+    }
+  }
   // The stops of every reel as one sequence over the chunks in chunk order, whatever order they
   // were merged in: the sheet's RNG checks read this.
   [[nodiscard]] std::vector<StopSequence> joinedStops() const;

@@ -62,6 +62,11 @@ const std::map<std::string, Flag>& flags() {
       {"--threads", {true, {Command::Rtp}}},
       {"--format", {true, {Command::Rtp}}},
       {"--path", {true, {Command::Rtp}}},
+      {"--scope", {true, {Command::Rtp}}},
+      {"--risk", {true, {Command::Rtp}}},
+      {"--double-up", {true, {Command::Rtp}}},
+      {"--booster", {true, {Command::Rtp}}},
+      {"--spin-seconds", {true, {Command::Rtp}}},
       {"--no-progress", {false, {Command::Rtp}}},
       {"--arrangements", {true, {Command::Rtp}}},
       {"--rng-checks", {false, {Command::Rtp}}},
@@ -119,6 +124,8 @@ std::string usageText(const std::vector<MachineEntry>& machines) {
          "  velmora-sim rtp --machine NS|all --spins N [--seed S] [--threads T] [--level L] [--bet B] [--free]\n"
          "                  [--format md|json] [--path fast|full] [--arrangements many|one]\n"
          "                  [--rng-checks] [--plot FILE.png] [--no-progress]\n"
+         "                  [--scope base|game [--risk take|risk] [--double-up never|once] [--booster none|M]\n"
+         "                   [--spin-seconds S]]\n"
          "                  [--checkpoint FILE [--checkpoint-every SECONDS]]\n"
          "  velmora-sim bench [--machine NS|all] [--spins N] [--full-spins N] [--seed S] [--level L]\n"
          "  velmora-sim help\n"
@@ -271,6 +278,54 @@ ParsedOptions parseOptions(const std::vector<std::string>& args, const std::vect
     } else {
       return rangeError("--path", "fast or full");
     }
+  }
+  if (given.count("--scope")) {
+    const std::string& v = given["--scope"];
+    if (v == "base") {
+      o.scope = Scope::Base;
+    } else if (v == "game") {
+      o.scope = Scope::Game;
+    } else {
+      return rangeError("--scope", "base or game");
+    }
+  }
+  for (const char* gameOnly : {"--risk", "--double-up", "--booster", "--spin-seconds"}) {
+    if (given.count(gameOnly) && o.scope != Scope::Game) return refuse(where + ": " + gameOnly + " needs --scope game");
+  }
+  if (o.scope == Scope::Game && o.freeSpin) return refuse(where + ": --scope game plays paid spins; --free is for the base game");
+  if (given.count("--risk")) {
+    const std::string& v = given["--risk"];
+    if (v == "take") {
+      o.riskToEnd = false;
+    } else if (v == "risk") {
+      o.riskToEnd = true;
+    } else {
+      return rangeError("--risk", "take or risk");
+    }
+  }
+  if (given.count("--double-up")) {
+    const std::string& v = given["--double-up"];
+    if (v == "never") {
+      o.doubleUpOnce = false;
+    } else if (v == "once") {
+      o.doubleUpOnce = true;
+    } else {
+      return rangeError("--double-up", "never or once");
+    }
+  }
+  if (given.count("--booster")) {
+    if (given["--booster"] == "none") {
+      o.boosterMultiple = 1;
+    } else {
+      auto v = number("--booster", 2, 100);
+      if (!v) return rangeError("--booster", "none or a multiple from 2 to 100");
+      o.boosterMultiple = static_cast<int>(*v);
+    }
+  }
+  if (given.count("--spin-seconds")) {
+    auto v = number("--spin-seconds", 1, 86400);
+    if (!v) return rangeError("--spin-seconds", "seconds from 1 to 86400");
+    o.spinSeconds = static_cast<int>(*v);
   }
   if (given.count("--arrangements")) {
     const std::string& a = given["--arrangements"];

@@ -13,6 +13,7 @@ namespace velmora::sim {
 enum class Command { Help, Replay, Rtp, Bench };
 enum class Format { Markdown, Json };
 enum class EvalPath { Fast, Full };
+enum class Scope { Base, Game };
 
 struct SimOptions {
   Command command = Command::Help;
@@ -27,6 +28,11 @@ struct SimOptions {
   unsigned threads = 0;         // 0: all cores
   Format format = Format::Markdown;
   EvalPath path = EvalPath::Fast;
+  Scope scope = Scope::Base;    // rtp: the base game's line wins, or whole paid spins with every feature
+  bool riskToEnd = false;       // rtp --scope game: the risk bonus risked to the end (default: take at once)
+  bool doubleUpOnce = false;    // rtp --scope game: the double-up played once after a win (default: never)
+  int boosterMultiple = 1;      // rtp --scope game: the booster multiple of every spin (1: none)
+  int spinSeconds = 5;          // rtp --scope game: seconds between spins (ZEUS's jackpot timers)
   bool progress = true;         // rtp: the bar on stderr when it is a terminal
   std::string plot;             // rtp: the convergence plot's PNG file ("" for none)
   bool rngChecks = false;       // rtp: the stop checks of every reel (--rng-checks)

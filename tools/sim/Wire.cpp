@@ -7,9 +7,9 @@ namespace velmora::sim {
 
 // The accumulator's byte form lists its fields one by one; a field added to ParAccumulator must be
 // added here too, which this size check reminds of.
-// (1488 bytes on a 64-bit build: the twelve fields below with the 128-bit sum's alignment; the
+// (1520 bytes on a 64-bit build: the fifteen fields below with the 128-bit sum's alignment; the
 // per-chunk sums and the stop checks are lists, written with their lengths).
-static_assert(sizeof(ParAccumulator) == 1488, "ParAccumulator changed: update WireWriter::accumulator and WireReader::accumulator");
+static_assert(sizeof(ParAccumulator) == 1520, "ParAccumulator changed: update WireWriter::accumulator and WireReader::accumulator");
 
 void WireWriter::word(uint64_t v) {
   for (int i = 0; i < 8; ++i) out_.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
@@ -67,6 +67,15 @@ void WireWriter::accumulator(const ParAccumulator& acc) {
     word(static_cast<uint64_t>(static_cast<int64_t>(q.firstSide)));
     word(static_cast<uint64_t>(static_cast<int64_t>(q.lastSide)));
   }
+  word(acc.features.size());
+  for (const FeatureSums& f : acc.features) {
+    word(f.triggers);
+    word(static_cast<uint64_t>(f.win));
+    word(static_cast<uint64_t>(f.squares));
+    word(static_cast<uint64_t>(f.squares >> 64));
+  }
+  word(acc.experience);
+  word(acc.boostersSpent);
 }
 
 Uint128 WireReader::wide() {
@@ -161,6 +170,15 @@ ParAccumulator WireReader::accumulator(const ParAccumulator& shape) {
     q.firstSide = static_cast<int8_t>(small(-1, 1));
     q.lastSide = static_cast<int8_t>(small(-1, 1));
   }
+  if (word() != shape.features.size()) ok_ = false;
+  for (FeatureSums& f : acc.features) {
+    if (!ok_) break;
+    f.triggers = word();
+    f.win = static_cast<int64_t>(word());
+    f.squares = wide();
+  }
+  acc.experience = word();
+  acc.boostersSpent = word();
   if (!ok_) return shape;
   return acc;
 }

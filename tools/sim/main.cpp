@@ -21,6 +21,8 @@
 #include "tools/sim/Cluster.hpp"
 #include "tools/sim/Wire.hpp"
 #include "tools/sim/FastMachine.hpp"
+#include "tools/sim/EconomyStopgap.hpp"
+#include "tools/sim/GamePlayer.hpp"
 #include "tools/sim/Machines.hpp"
 #include "tools/sim/ParSheet.hpp"
 #include "tools/sim/SimOptions.hpp"
@@ -121,10 +123,29 @@ std::string runIdentity(const SimOptions& o, const std::string& machine, const s
   return identityText({{"machine", machine},
                        {"seed", std::to_string(o.seed)},
                        {"level", std::to_string(o.level)},
+                       {"scope", o.scope == Scope::Game ? "game" : "base"},
                        {"policy", std::string(o.freeSpin ? "free" : "paid") + " spins, line bet " + std::to_string(o.bet) +
-                                      ", path " + (o.path == EvalPath::Fast ? "fast" : "full")},
+                                      ", path " + (o.path == EvalPath::Fast ? "fast" : "full") +
+                                      (o.scope == Scope::Game
+                                           ? std::string(", risk ") + (o.riskToEnd ? "risk" : "take") + ", double-up " +
+                                                 (o.doubleUpOnce ? "once" : "never") + ", booster " +
+                                                 std::to_string(o.boosterMultiple) + ", " + std::to_string(o.spinSeconds) +
+                                                 " s between spins"
+                                           : std::string())},
                        {"spins", std::to_string(o.spins)},
                        {"build", std::string("commit ") + buildCommit() + ", binary " + binaryDigest}});
+}
+
+// What the full-game sheet prints besides the counts: the policy and the level's reward and span.
+GameRunInfo gameInfo(const RunInfo& run, const GamePolicy& policy, SimAccount& account, int level) {
+  GameRunInfo g;
+  g.run = run;
+  g.policy = policy;
+  if (level < DataCenter::kLevels) {
+    g.levelSpan = account.center().levelThreshold(level) - (level == 1 ? 0 : account.center().levelThreshold(level - 1));
+    g.levelReward = economy::levelReward(level + 1);
+  }
+  return g;
 }
 
 int rtp(const SimOptions& o, Cluster& cluster) {
@@ -160,7 +181,22 @@ int rtp(const SimOptions& o, Cluster& cluster) {
   bool firstJson = true;
   // The Markdown title goes out with the first sheet, so that a run that fails prints nothing at all.
   std::string title;
-  if (o.format == Format::Markdown) {
+  const bool game = o.scope == Scope::Game;
+  if (game && (o.path == EvalPath::Full || o.rngChecks)) {
+    if (root) std::fprintf(stderr, "velmora-sim: rtp: --scope game plays on the simulator's path only (no --path full, no --rng-checks)\n");
+    return 2;
+  }
+  GamePolicy policy;
+  policy.risk = o.riskToEnd ? rules::RiskChoice::RiskToEnd : rules::RiskChoice::TakeFirst;
+  policy.doubleUpOnce = o.doubleUpOnce;
+  policy.boosterMultiple = o.boosterMultiple;
+  policy.secondsPerSpin = o.spinSeconds;
+  if (o.format == Format::Markdown && game) {
+    char buf[256];
+    std::snprintf(buf, sizeof buf, "# PAR sheets\n\nFull game: paid spins with every feature they start; seed %ld, level %d, line bet %lld.\n\n",
+                  o.seed, o.level, static_cast<long long>(o.bet));
+    title = buf;
+  } else if (o.format == Format::Markdown) {
     char buf[256];
     std::snprintf(buf, sizeof buf, "# PAR sheets\n\nBase game, %s spins, line wins over 50 lines; seed %ld, level %d, line bet %lld.\n\n",
                   o.freeSpin ? "free" : "paid", o.seed, o.level, static_cast<long long>(o.bet));
@@ -181,7 +217,7 @@ int rtp(const SimOptions& o, Cluster& cluster) {
     settings.seed = o.seed;
     settings.threads = threads;
     settings.plan = plan;
-    settings.empty = ParAccumulator(model.lineCombos.size(), MachineModel::kLines);
+    settings.empty = game ? gameAccumulator(o.bet) : ParAccumulator(model.lineCombos.size(), MachineModel::kLines);
     if (o.rngChecks) {
       std::array<int32_t, 5> lengths{};
       for (int r = 0; r < 5; ++r) lengths[static_cast<size_t>(r)] = static_cast<int32_t>(model.strips[static_cast<size_t>(r)].size());
@@ -196,7 +232,21 @@ int rtp(const SimOptions& o, Cluster& cluster) {
     if (bar) settings.progress = [&](uint64_t done, uint64_t total) { progress.draw(done, total); };
     PlayerFactory factory;
     std::mutex buildMutex;
-    if (o.path == EvalPath::Fast && !o.manyArrangements) {
+    account.center().setExpBonus(o.bet);
+    const int64_t expPerSymbol = account.center().getExpBonus();
+    if (game) {
+      factory = [&]() -> std::unique_ptr<SpinPlayer> {
+        GameSpinPlayer::Maker make = [&](uint64_t a) {
+          MachineModel m = model;
+          if (arrangements.many) {
+            std::lock_guard<std::mutex> lock(buildMutex);
+            m = modelOf(*buildArrangement(name, account, o.seed, arrangements, a));
+          }
+          return std::make_unique<GamePlayer>(m, name, o.level, o.bet, expPerSymbol, policy);
+        };
+        return std::make_unique<GameSpinPlayer>(std::move(make), arrangements);
+      };
+    } else if (o.path == EvalPath::Fast && !o.manyArrangements) {
       factory = [&] { return std::make_unique<FastPlayer>(model, o.freeSpin); };
     } else if (o.path == EvalPath::Fast) {
       // Each thread builds the arrangement of the chunk it plays, from that arrangement's draws.
@@ -243,7 +293,8 @@ int rtp(const SimOptions& o, Cluster& cluster) {
     if (!o.plot.empty()) {
       const std::string file = plotPathFor(o.plot, name, o.machine == "all");
       const std::string plotTitle = name + (model.title.empty() ? "" : " (" + model.title + ")") +
-                                    ": RTP of line wins against spins, level " + std::to_string(o.level);
+                                    (game ? ": RTP of the full game against paid spins, level " : ": RTP of line wins against spins, level ") +
+                                    std::to_string(o.level);
       std::string why;
       if (!writeConvergencePlot(file, plotTitle, convergenceSeries(acc, arrangements), why)) {
         std::fprintf(stderr, "velmora-sim: rtp: --plot: %s\n", why.c_str());
@@ -255,12 +306,20 @@ int rtp(const SimOptions& o, Cluster& cluster) {
       std::ostringstream md;
       md << title;
       title.clear();
-      writeMarkdown(md, model, info, acc);
+      if (game) {
+        writeGameMarkdown(md, model, gameInfo(info, policy, account, o.level), acc);
+      } else {
+        writeMarkdown(md, model, info, acc);
+      }
       std::fputs(md.str().c_str(), stdout);
       std::fflush(stdout);
     } else {
       json << (firstJson ? "" : ",");
-      writeJson(json, model, info, acc);
+      if (game) {
+        writeGameJson(json, model, gameInfo(info, policy, account, o.level), acc);
+      } else {
+        writeJson(json, model, info, acc);
+      }
       firstJson = false;
     }
   }

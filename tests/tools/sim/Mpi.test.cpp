@@ -41,6 +41,17 @@ TEST(Mpi, ThreeProcessesPrintTheSheetOfOneThread) {
   EXPECT_EQ(json.out, jsonAlone.out);
 }
 
+// The full game: the ranks gather its feature counts, experience and boosters too.
+TEST(Mpi, ThreeProcessesPrintTheFullGameSheetOfOneThread) {
+  const std::string run = " rtp --machine slots1 --spins 600000 --seed 4 --no-progress --scope game --format json";
+  const Ended alone = runCommand(simBinary() + run + " --threads 1");
+  ASSERT_EQ(alone.exitCode, 0) << alone.err;
+  ASSERT_NE(alone.out.find("\"fire spin\""), std::string::npos) << alone.out;
+  const Ended mpi = runCommand(mpirun("-np 3") + simBinary() + run + " --threads 1");
+  ASSERT_EQ(mpi.exitCode, 0) << mpi.err;
+  EXPECT_EQ(mpi.out, alone.out);
+}
+
 TEST(Mpi, AJobKilledAfterASaveResumesToTheSameSheet) {
   const std::string path = ::testing::TempDir() + "/mpi-" + std::to_string(::getpid()) + ".ckpt";
   std::remove(path.c_str());
