@@ -1,16 +1,16 @@
 // LobbyDeath: the extended lobby. Ten cards on a wide landscape: the first four are the extended
 // machines, open from levels 70, 80, 90 and 100 (a play button) or showing their unlocking level;
 // the other six show "coming soon". No arrows: the back key is the only way out. Lives in its own
-// scene (scene()); main thread only.
+// scene (scene()); main thread only. The shared landscape (LandscapeLobby) with the extended layout
+// record.
 #pragma once
 
-#include "game/lobby/LayerPara.hpp"
+#include "game/lobby/LandscapeLobby.hpp"
 #include "game/util/MachineNames.hpp"
-#include "game/lobby/Lobby.hpp"
 
 namespace velmora {
 
-class LobbyDeath : public Lobby, public LayerParaDelegate {
+class LobbyDeath : public LandscapeLobby {
  public:
   static constexpr float kBackgroundWidth = 1718;
   static constexpr float kSelectionWidth = 6100;
@@ -19,12 +19,9 @@ class LobbyDeath : public Lobby, public LayerParaDelegate {
 
   static LobbyDeath* create() { return stage::initAndAutorelease(new LobbyDeath); }
   static stage::Scene* scene();
-  bool init() override;
 
   [[nodiscard]] int typeofLobby() const override { return 2; }
   void menuSlots(stage::Ref* sender) override;
-  void addBgs(stage::ParallaxNode* parallax, float factor) override;
-  void addSels(stage::Layer* layer) override;
 
   // The level from which extended machine card i (0..3) opens, from the machine table (-1 for a
   // card without a machine).
@@ -33,17 +30,17 @@ class LobbyDeath : public Lobby, public LayerParaDelegate {
     return m ? m->unlockLevel : -1;
   }
 
-  [[nodiscard]] LayerPara* getLandscape() const { return landscape; }
   // The play button of card i, or null when the card shows a level tip.
   [[nodiscard]] stage::MenuItemSprite* getPlayButton(int i) const;
   // The level tip of card i, or null when it has a play button.
   [[nodiscard]] stage::Node* getTip(int i) const;
 
  protected:
-  LobbyDeath() = default;
+  LobbyDeath();
+  // The play button of an open machine, otherwise the level tip (coming soon past the machines).
+  void _fillCard(stage::Sprite* card, int i, stage::Vec2 spot) override;
 
  private:
-  LayerPara* landscape = nullptr;
   stage::MenuItemSprite* buttons[kCards] = {};
   stage::Node* tips[kCards] = {};
 };
