@@ -1,9 +1,8 @@
 #include "tools/sim/GamePlayer.hpp"
 
-#include "game/account/DataCenter.hpp"
 #include "game/slots/rules/EggRules.hpp"
 #include "game/slots/rules/ZeusBoardRules.hpp"
-#include "tools/sim/EconomyStopgap.hpp"
+#include "game/slots/economy/EconomyRules.hpp"
 
 namespace velmora::sim {
 
@@ -56,10 +55,19 @@ GamePlayer::GamePlayer(const MachineModel& model, const std::string& space, int 
 void GamePlayer::reset() {
   eggs_.clear();
   pieces_ = 0;
-  jackpotMega_ = DataCenter::kJackpotMegaStart;
-  jackpotMidi_ = DataCenter::kJackpotMidiStart;
-  jackpotMini_ = DataCenter::kJackpotMiniStart;
-  clock_ = 0;
+  jackpotMega_ = rules::kJackpotMegaStart;
+  jackpotMidi_ = rules::kJackpotMidiStart;
+  jackpotMini_ = rules::kJackpotMiniStart;
+  clock_ = rules::JackpotClock{};
+}
+
+void GamePlayer::passTime() {
+  // ZEUS' timers run while its scene does: the time between spins, spin by spin.
+  const rules::JackpotGrowth grown = clock_.advance(static_cast<int64_t>(policy_.secondsPerSpin * 1000.0 + 0.5));
+  if (features_.bonus != rules::BonusRound::ZeusBoard) return;
+  jackpotMega_ += grown.mega;
+  jackpotMidi_ += grown.midi;
+  jackpotMini_ += grown.mini;
 }
 
 void GamePlayer::credit(GameFeature f, int64_t chips) {
@@ -68,17 +76,12 @@ void GamePlayer::credit(GameFeature f, int64_t chips) {
 }
 
 void GamePlayer::playSpin(Lrand48& g, bool freeSpin, GameFeature first, GameFeature further) {
-  const int64_t m = policy_.boosterMultiple;
-  // The time passes, and the jackpot timers run, spin by spin.
-  const double t0 = clock_;
-  clock_ += policy_.secondsPerSpin;
-  if (features_.bonus == rules::BonusRound::ZeusBoard) {
-    jackpotMega_ += economy::timerTicks(economy::kMegaPeriod, t0, clock_);
-    jackpotMidi_ += economy::timerTicks(economy::kMidiPeriod, t0, clock_);
-    jackpotMini_ += economy::timerTicks(economy::kMiniPeriod, t0, clock_);
-  }
-  out_.experience += bet_;
-  if (m > 1) out_.boostersSpent += m;
+  // The booster balance never runs out here: the multiple chosen is the one paid, and it costs.
+  const rules::BoosterUse booster = rules::useBooster(policy_.boosterMultiple, INT64_MAX);
+  const int64_t m = booster.multiple;
+  passTime();
+  out_.experience += rules::spinStartExperience(bet_);
+  out_.boostersSpent += booster.spent;
 
   const FastSpin* s = &machine_.spin(g, freeSpin);
   credit(first, s->winUnits * bet_ * m);
@@ -128,7 +131,7 @@ void GamePlayer::playSpin(Lrand48& g, bool freeSpin, GameFeature first, GameFeat
     for (const auto& row : detail_.window) {
       for (int32_t id : row) n += id == expSymbol_ ? 1 : 0;
     }
-    out_.experience += n * expPerSymbol_;
+    out_.experience += rules::symbolExperience(expPerSymbol_, n);
   }
 }
 
@@ -188,13 +191,13 @@ int32_t GamePlayer::afterSpin(Lrand48& g) {
         int64_t* pool = nullptr;
         int64_t start = 0;
         switch (rules::zeusPrizeOf(code)) {
-          case rules::ZeusPrize::Mega: pool = &jackpotMega_; start = DataCenter::kJackpotMegaStart; break;
-          case rules::ZeusPrize::Midi: pool = &jackpotMidi_; start = DataCenter::kJackpotMidiStart; break;
-          case rules::ZeusPrize::Mini: pool = &jackpotMini_; start = DataCenter::kJackpotMiniStart; break;
+          case rules::ZeusPrize::Mega: pool = &jackpotMega_; start = rules::kJackpotMegaStart; break;
+          case rules::ZeusPrize::Midi: pool = &jackpotMidi_; start = rules::kJackpotMidiStart; break;
+          case rules::ZeusPrize::Mini: pool = &jackpotMini_; start = rules::kJackpotMiniStart; break;
           case rules::ZeusPrize::LineBets: credit(GameFeature::Bonus, static_cast<int64_t>(code) * bet_); break;
         }
         if (pool != nullptr) {
-          credit(GameFeature::Jackpot, *pool / 10);
+          credit(GameFeature::Jackpot, rules::jackpotPayout(*pool));
           out_.started[static_cast<size_t>(idx(GameFeature::Jackpot))] = true;
           *pool = start;
         }
@@ -234,7 +237,7 @@ void GamePlayer::runClassicFreeSpins(Lrand48& g, int32_t spins) {
 
 void GamePlayer::playFireSpin(Lrand48& g) {
   out_.started[static_cast<size_t>(idx(GameFeature::FireSpin))] = true;
-  clock_ += policy_.secondsPerSpin;
+  passTime();
   credit(GameFeature::FireSpin, fireWinUnits_ * bet_ * policy_.boosterMultiple);
   counters_ = fireCounters_;
   if (features_.bonus == rules::BonusRound::EggColumn) {
@@ -269,7 +272,7 @@ void GamePlayer::runExtendedFlow(Lrand48& g, int32_t status, int32_t freeSpinsLe
 
 const GameSpin& GamePlayer::playPaidSpin(Lrand48& g) {
   out_ = GameSpin{};
-  out_.staked = 50 * bet_;
+  out_.staked = rules::spinStake(bet_);
   playSpin(g, false, GameFeature::Lines, GameFeature::Cascades);
   out_.counters = counters_;
   // The egg column moves after the spin's draws (ATHENA on paid spins, DRAGON FIRE on every spin).

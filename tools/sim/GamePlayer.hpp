@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "game/slots/economy/EconomyRules.hpp"
 #include "game/slots/rules/BonusRules.hpp"
 #include "game/slots/rules/SpinChainRules.hpp"
 #include "game/util/Random.hpp"
@@ -56,8 +57,8 @@ struct GameSpin {
 
 class GamePlayer {
  public:
-  // `space` names the machine's features (rules::featuresOf); `experiencePerSymbol` is the account's
-  // experience bonus at this line bet.
+  // `space` names the machine's features (rules::featuresOf); `experiencePerSymbol` is what one
+  // experience symbol earns at this line bet (rules::experiencePerSymbol).
   GamePlayer(const MachineModel& model, const std::string& space, int level, int64_t lineBet,
              int64_t experiencePerSymbol, GamePolicy policy);
 
@@ -87,6 +88,8 @@ class GamePlayer {
   void runExtendedFlow(Lrand48& g, int32_t status, int32_t freeSpinsLeft);
   void playFireSpin(Lrand48& g);
   void credit(GameFeature f, int64_t chips);
+  // The time of one spin passes (ZEUS' jackpot timers).
+  void passTime();
 
   FastMachine machine_;
   rules::MachineFeatures features_;
@@ -108,7 +111,7 @@ class GamePlayer {
   std::vector<Egg> eggs_;
   int32_t pieces_ = 0;
   int64_t jackpotMega_ = 0, jackpotMidi_ = 0, jackpotMini_ = 0;
-  double clock_ = 0;
+  rules::JackpotClock clock_;
 
   // The current spin's last evaluation.
   std::array<int32_t, kCounterCount> counters_{};

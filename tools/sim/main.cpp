@@ -21,7 +21,7 @@
 #include "tools/sim/Cluster.hpp"
 #include "tools/sim/Wire.hpp"
 #include "tools/sim/FastMachine.hpp"
-#include "tools/sim/EconomyStopgap.hpp"
+#include "game/slots/economy/EconomyRules.hpp"
 #include "tools/sim/GamePlayer.hpp"
 #include "tools/sim/Machines.hpp"
 #include "tools/sim/ParSheet.hpp"
@@ -141,9 +141,10 @@ GameRunInfo gameInfo(const RunInfo& run, const GamePolicy& policy, SimAccount& a
   GameRunInfo g;
   g.run = run;
   g.policy = policy;
-  if (level < DataCenter::kLevels) {
-    g.levelSpan = account.center().levelThreshold(level) - (level == 1 ? 0 : account.center().levelThreshold(level - 1));
-    g.levelReward = economy::levelReward(level + 1);
+  (void)account;
+  if (level < rules::kLevels) {
+    g.levelSpan = rules::levelThreshold(level) - rules::levelThreshold(level - 1);
+    g.levelReward = rules::levelUpReward(level + 1);
   }
   return g;
 }
@@ -232,8 +233,7 @@ int rtp(const SimOptions& o, Cluster& cluster) {
     if (bar) settings.progress = [&](uint64_t done, uint64_t total) { progress.draw(done, total); };
     PlayerFactory factory;
     std::mutex buildMutex;
-    account.center().setExpBonus(o.bet);
-    const int64_t expPerSymbol = account.center().getExpBonus();
+    const int64_t expPerSymbol = rules::experiencePerSymbol(o.bet);
     if (game) {
       factory = [&]() -> std::unique_ptr<SpinPlayer> {
         GameSpinPlayer::Maker make = [&](uint64_t a) {
