@@ -556,6 +556,26 @@ const FastSpin& FastMachine::evaluateCells(const std::array<std::array<Cell, 4>,
   return first_;
 }
 
+const FastSpin& FastMachine::evaluateChanged(const std::array<std::array<Cell, 4>, 5>& raw, uint32_t changed) {
+  if (overlayCount_ != 0) return evaluateCells(raw);
+  for (int c = 0; c < 5; ++c) {
+    if (((changed >> c) & 1u) == 0) continue;
+    stop_[c] = 0;
+    buildColumn(c, raw[c].data(), scratch_[c]);
+    cols_[c] = &scratch_[c];
+  }
+  evaluate(cols_, first_);
+  result_ = &first_;
+  return first_;
+}
+
+void FastMachine::cells(std::array<std::array<Cell, 4>, 5>& out) const {
+  for (int c = 0; c < 5; ++c) {
+    for (int r = 0; r < 4; ++r) out[c][r] = cols_[c]->cells[r];
+  }
+  for (int i = 0; i < overlayCount_; ++i) out[overlay_[i].reel][overlay_[i].row] = overlayCell_;
+}
+
 void FastMachine::detail(SpinDetail& out) const {
   for (int c = 0; c < 5; ++c) {
     out.stops[c] = stop_[c];

@@ -46,6 +46,14 @@ class FastMachine {
   // without drawing or injecting; the stops read 0.
   const FastSpin& evaluateCells(const std::array<std::array<Cell, 4>, 5>& raw);
 
+  // Evaluates the window of the last evaluation with new cells on the reels of `changed` (bit c)
+  // only: the cells the other reels showed stay, without being built again (all five are built when
+  // the last evaluation carried placed cells over its columns). A cascade step's evaluation.
+  const FastSpin& evaluateChanged(const std::array<std::array<Cell, 4>, 5>& raw, uint32_t changed);
+
+  // The cells of the last evaluation ([reel][row], as evaluated, placed cells included).
+  void cells(std::array<std::array<Cell, 4>, 5>& out) const;
+
   // The window, stops and per-line combinations of the last spin.
   void detail(SpinDetail& out) const;
 

@@ -1,5 +1,7 @@
 #include "tools/sim/GamePlayer.hpp"
 
+#include <bit>
+
 #include "game/slots/rules/EggRules.hpp"
 #include "game/slots/rules/ZeusBoardRules.hpp"
 #include "game/slots/economy/EconomyRules.hpp"
@@ -33,6 +35,21 @@ GamePlayer::GamePlayer(const MachineModel& model, const std::string& space, int 
     if (c == Counter::Exp && expSymbol_ < 0) expSymbol_ = id;
     if (c == Counter::Bonus && bonusSymbol_ < 0) bonusSymbol_ = id;
   }
+  for (int count = 0; count <= 5; ++count) {
+    for (int line = 0; line < MachineModel::kLines && line < static_cast<int>(model.lines.size()); ++line) {
+      uint64_t packed = 0;
+      for (int c = 0; c < count; ++c) {
+        const int row = model.lines[static_cast<size_t>(line)][static_cast<size_t>(c)];
+        if (row >= 0 && row < 4) packed |= uint64_t{1} << (8 * c + row);
+      }
+      clearOf_[static_cast<size_t>(count)][static_cast<size_t>(line)] = packed;
+    }
+  }
+  if (features_.bonus == rules::BonusRound::EggColumn) {
+    coinKinds_ = rules::coinEggKinds(level_);
+    for (int32_t kind = 0; kind < 3; ++kind) eggValues_.push_back(rules::eggValues(kind, level_));
+    eggs_.reserve(8);
+  }
   kindOf_.fill(1);
   for (const auto& strip : model.strips) {
     for (const Cell& c : strip) {
@@ -63,8 +80,8 @@ void GamePlayer::reset() {
 
 void GamePlayer::passTime() {
   // ZEUS' timers run while its scene does: the time between spins, spin by spin.
-  const rules::JackpotGrowth grown = clock_.advance(static_cast<int64_t>(policy_.secondsPerSpin * 1000.0 + 0.5));
   if (features_.bonus != rules::BonusRound::ZeusBoard) return;
+  const rules::JackpotGrowth grown = clock_.advance(static_cast<int64_t>(policy_.secondsPerSpin * 1000.0 + 0.5));
   jackpotMega_ += grown.mega;
   jackpotMidi_ += grown.midi;
   jackpotMini_ += grown.mini;
@@ -96,29 +113,26 @@ void GamePlayer::playSpin(Lrand48& g, bool freeSpin, GameFeature first, GameFeat
         credit(further, s->winUnits * bet_ * m * rules::cascadeMultiple(step, features_.chainMultiplier, freeSpin));
         out_.started[static_cast<size_t>(idx(further))] = true;
       }
-      machine_.detail(detail_);
+      // The paying lines' first `count` cells, as rules::clearedBy takes them from the outcomes.
+      uint64_t packed = 0;
+      for (int h = 0; h < s->hitCount; ++h) {
+        const auto& hit = s->hits[static_cast<size_t>(h)];
+        const auto& byLine = clearOf_[static_cast<size_t>(model.lineCombos[static_cast<size_t>(hit.combo)].count)];
+        for (uint64_t lines = hit.lines; lines != 0; lines &= lines - 1) {
+          packed |= byLine[static_cast<size_t>(std::countr_zero(lines))];
+        }
+      }
       rules::ClearedCells cleared{};
-      for (int line = 0; line < MachineModel::kLines; ++line) {
-        const int combo = detail_.lineCombo[static_cast<size_t>(line)];
-        if (combo < 0) continue;
-        const int count = model.lineCombos[static_cast<size_t>(combo)].count;
-        for (int c = 0; c < count && c < 5; ++c) {
-          const int row = model.lines[static_cast<size_t>(line)][static_cast<size_t>(c)];
-          cleared[static_cast<size_t>(c)] |= static_cast<uint8_t>(1u << row);
-        }
-      }
-      std::array<std::array<Cell, 4>, 5> columns{};
-      for (int c = 0; c < 5; ++c) {
-        for (int r = 0; r < 4; ++r) {
-          const int32_t id = detail_.window[static_cast<size_t>(r)][static_cast<size_t>(c)];
-          columns[static_cast<size_t>(c)][static_cast<size_t>(r)] = Cell{id, kindOf_[static_cast<size_t>(id & 15)]};
-        }
-      }
+      for (int c = 0; c < 5; ++c) cleared[static_cast<size_t>(c)] = static_cast<uint8_t>(packed >> (8 * c));
+      std::array<std::array<Cell, 4>, 5> columns;
+      machine_.cells(columns);
       rules::refillCascade(columns, cleared, [&](int c) {
         const auto& strip = model.strips[static_cast<size_t>(c)];
         return strip[static_cast<size_t>(g.next() % static_cast<long>(strip.size()))];
       });
-      s = &machine_.evaluateCells(columns);
+      uint32_t changed = 0;
+      for (int c = 0; c < 5; ++c) changed |= cleared[static_cast<size_t>(c)] != 0 ? 1u << c : 0u;
+      s = &machine_.evaluateChanged(columns, changed);
     }
   }
   counters_ = s->counters;
@@ -139,11 +153,19 @@ void GamePlayer::advanceEggs(Random& rng) {
   // The column's step as the egg bonus makes it: the eggs move down, perhaps a new one drops in.
   rules::moveEggsDown(eggs_);
   if (!rules::eggDrops(rng)) return;
-  const std::vector<int32_t> kinds = features_.classic ? rules::eggKinds(rng, level_) : rules::coinEggKinds(level_);
-  const int32_t kind = rules::drawFrom(rng, kinds);
-  const std::vector<int32_t> values = rules::eggValues(kind, level_);
-  if (values.empty()) return;
-  eggs_.push_back(Egg{kind, -1, 0, rules::drawFrom(rng, values)});
+  // ATHENA draws its pool of kinds afresh for every egg; DRAGON FIRE's pool and every kind's values
+  // depend on the level alone (kept from the constructor).
+  const int32_t kind = features_.classic ? rules::drawFrom(rng, rules::eggKinds(rng, level_)) : rules::drawFrom(rng, coinKinds_);
+  const std::vector<int32_t>* values = nullptr;
+  std::vector<int32_t> other;
+  if (kind >= 0 && kind < static_cast<int32_t>(eggValues_.size())) {
+    values = &eggValues_[static_cast<size_t>(kind)];
+  } else {
+    other = rules::eggValues(kind, level_);
+    values = &other;
+  }
+  if (values->empty()) return;
+  eggs_.push_back(Egg{kind, -1, 0, rules::drawFrom(rng, *values)});
 }
 
 void GamePlayer::payEggs(Random& rng) {

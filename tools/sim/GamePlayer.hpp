@@ -104,6 +104,11 @@ class GamePlayer {
   std::array<int32_t, kCounterCount> fireCounters_{};
   // Symbol number -> the kind its cells take (from the strips and the injected copies).
   std::array<int32_t, MachineModel::kMaxSymbol + 1> kindOf_{};
+  // Per combination count and line, the cells a paying line clears (bit 8·reel + row).
+  std::array<std::array<uint64_t, MachineModel::kLines>, 6> clearOf_{};
+  // The egg column's pools at this level: DRAGON FIRE's kinds, every kind's values.
+  std::vector<int32_t> coinKinds_;
+  std::vector<std::vector<int32_t>> eggValues_;
   // Free spins ATHENA's eggs awarded in the current spin.
   int32_t eggSpins_ = 0;
 

@@ -67,15 +67,15 @@ void refillCascade(std::array<Column, 5>& columns, const ClearedCells& cleared, 
     Column& col = columns[static_cast<std::size_t>(c)];
     const uint8_t mask = cleared[static_cast<std::size_t>(c)];
     if (mask == 0) continue;
-    // Bottom up: the cells kept, then the new ones.
-    Column next = col;
+    // Bottom up: the cells kept (in place: a cell moves down or stays, onto one already read), then
+    // the new ones.
     int at = 3;
     for (int r = 3; r >= 0; --r) {
       if ((mask >> r) & 1u) continue;
-      next[static_cast<std::size_t>(at--)] = col[static_cast<std::size_t>(r)];
+      if (at != r) col[static_cast<std::size_t>(at)] = col[static_cast<std::size_t>(r)];
+      --at;
     }
-    while (at >= 0) next[static_cast<std::size_t>(at--)] = draw(c);
-    col = next;
+    while (at >= 0) col[static_cast<std::size_t>(at--)] = draw(c);
   }
 }
 
