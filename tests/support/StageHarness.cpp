@@ -1,5 +1,6 @@
 #include "tests/support/StageHarness.hpp"
 
+#include <cstdlib>
 #include <string_view>
 
 #include "engine/audio/Audio.hpp"
@@ -55,6 +56,8 @@ void StageHarness::TearDown() {
   }
   cachesReplaced_ = false;
   dataFolder_.reset();
+  if (packFolder_) FileUtils::shared().setSearchPaths({});
+  packFolder_.reset();
 }
 
 void StageHarness::freshDirector(Size frame, Size design) {
@@ -120,6 +123,19 @@ void StageHarness::writeDataTo(const fs::path& folder) {
   SpriteFrameCache::resetShared();
   cachesReplaced_ = true;
   FileUtils::shared().setWritablePath(folder.string());
+}
+
+bool StageHarness::usePacks(const std::vector<std::string>& packs) {
+  packFolder_ = std::make_unique<TempFolder>("velmora-packs-extracted");
+  for (const std::string& pack : packs) {
+    const std::string command = "unzip -q -o '" + std::string(VELMORA_BINARY_DIR) + "/packserver/" + pack +
+                                ".zip' -d '" + packFolder_->path().string() + "'";
+    const int status = std::system(command.c_str());
+    EXPECT_EQ(status, 0) << command;
+    if (status != 0) return false;
+    FileUtils::shared().addSearchPath((packFolder_->path() / pack).string());
+  }
+  return true;
 }
 
 void StageHarness::runEmptyScene() {

@@ -106,6 +106,11 @@ class StageHarness : public ::testing::Test {
   const std::filesystem::path& useDataFolder(const std::string& prefix = "velmora-test");
   // The same with a data folder the test chose.
   void writeDataTo(const std::filesystem::path& folder);
+  // The downloadable packs (as "ass-wm-3") that the build lays out for its pack server, extracted
+  // as the downloader lays them out into a folder of the test's own and put on the search path;
+  // false (with the failure reported) when one cannot be extracted. TearDown clears the search
+  // path and removes the folder.
+  bool usePacks(const std::vector<std::string>& packs);
   // A running empty scene, with (runRootLayer) a layer `rootLayer_` in it, and one frame.
   void runEmptyScene();
   void runRootLayer();
@@ -160,6 +165,7 @@ class StageHarness : public ::testing::Test {
   bool bridgeSet_ = false;
   bool cachesReplaced_ = false;
   std::unique_ptr<TempFolder> dataFolder_;
+  std::unique_ptr<TempFolder> packFolder_;
 };
 
 }  // namespace velmora::testsupport
