@@ -84,21 +84,8 @@ class PackScreenshotTest : public ScreenshotTest {
  protected:
   void SetUp() override {
     ScreenshotTest::SetUp();
-    packs_ = std::filesystem::temp_directory_path() / ("velmora-scenes-ex-packs-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(packs_);
-    for (const char* pack : {"ass-wm-3", "ass-wm-4"}) {
-      const std::string command = std::string("unzip -q -o '") + VELMORA_BINARY_DIR + "/packserver/" + pack +
-                                  ".zip' -d '" + packs_.string() + "'";
-      ASSERT_EQ(std::system(command.c_str()), 0) << command;
-      FileUtils::shared().addSearchPath((packs_ / pack).string());
-    }
+    ASSERT_TRUE(usePacks({"ass-wm-3", "ass-wm-4"}));
   }
-  void TearDown() override {
-    ScreenshotTest::TearDown();
-    FileUtils::shared().setSearchPaths({});
-    std::filesystem::remove_all(packs_);
-  }
-  std::filesystem::path packs_;
 };
 
 TEST_F(PackScreenshotTest, MachinesThreeAndFourFromTheirPacksAndTheBladesOfMachineThree) {

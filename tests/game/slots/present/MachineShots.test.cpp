@@ -28,20 +28,11 @@ class MachineShots : public MachineStage {
     std::filesystem::create_directories(folder);
     // slots3 and slots4 come in downloadable packs: extract them as the downloader does and put
     // their folders on the search path.
-    packs = std::filesystem::temp_directory_path() / ("velmora-reel-packs-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(packs);
-    for (const char* pack : {"ass-wm-3", "ass-wm-4"}) {
-      const std::string command = std::string("unzip -q -o '") + VELMORA_BINARY_DIR + "/packserver/" + pack +
-                                  ".zip' -d '" + packs.string() + "'";
-      ASSERT_EQ(std::system(command.c_str()), 0) << command;
-      stage::FileUtils::shared().addSearchPath((packs / pack).string());
-    }
+    ASSERT_TRUE(usePacks({"ass-wm-3", "ass-wm-4"}));
   }
   void TearDown() override {
     MachineStage::TearDown();
     offscreen.reset();
-    stage::FileUtils::shared().setSearchPaths({});
-    std::filesystem::remove_all(packs);
   }
   // Draws and saves the last frame; it must look drawn (not blank, not one flat colour).
   stage::Image shot(const std::string& name) {
@@ -56,7 +47,6 @@ class MachineShots : public MachineStage {
 
   std::unique_ptr<stage::OffscreenBackend> offscreen;
   std::string folder;
-  std::filesystem::path packs;
 };
 
 TEST_F(MachineShots, EveryMachineSpinsFromItsButtonAndShowsItsWin) {
