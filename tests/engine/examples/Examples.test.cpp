@@ -7,29 +7,23 @@
 #include "engine/core/Director.hpp"
 #include "engine/core/Scene.hpp"
 #include "engine/render/OffscreenBackend.hpp"
+#include "tests/support/StageHarness.hpp"
 
 namespace stage {
 namespace {
 
 // Renders an example off-screen, as the stage-examples program does, and reads pixels back.
-class ExampleShot : public ::testing::Test {
+class ExampleShot : public velmora::testsupport::StageHarness {
  protected:
   void render(const std::string& name, int width = 960, int height = 640) {
     const Example* e = findExample(name);
     ASSERT_NE(e, nullptr) << name;
     backend = OffscreenBackend::create(width, height);
     ASSERT_NE(backend, nullptr);
-    Director& d = Director::shared();
-    d.reset();
-    d.setFrameSize({static_cast<float>(width), static_cast<float>(height)});
-    d.setDesignResolutionSize({960, 640});
-    d.setBackend(backend.get());
-    d.runWithScene(e->build());
-    for (int f = 0; f < e->frames; ++f) d.step(1.0f / 60.0f);
-  }
-  void TearDown() override {
-    Director::shared().reset();
-    Director::shared().setBackend(nullptr);
+    freshDirector({static_cast<float>(width), static_cast<float>(height)}, {960, 640});
+    Director::shared().setBackend(backend.get());
+    Director::shared().runWithScene(e->build());
+    frames(e->frames);
   }
   // The pixel at a frame position (origin bottom left), without alpha.
   [[nodiscard]] Color3B at(int x, int y) const { return backend->pixelAt(x, y).rgb(); }

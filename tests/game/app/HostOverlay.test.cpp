@@ -6,6 +6,7 @@
 #include "engine/core/Layer.hpp"
 #include "engine/core/Scene.hpp"
 #include "engine/render/OffscreenBackend.hpp"
+#include "tests/support/StageHarness.hpp"
 
 namespace velmora::app {
 namespace {
@@ -27,16 +28,14 @@ class CountingLayer : public stage::LayerColor {
   int touches = 0;
 };
 
-class HostOverlayTest : public testing::Test {
+class HostOverlayTest : public velmora::testsupport::StageHarness {
  protected:
   void SetUp() override {
-    backend_ = stage::OffscreenBackend::create(960, 640);
-    ASSERT_TRUE(backend_);
+    offscreen_ = stage::OffscreenBackend::create(960, 640);
+    ASSERT_TRUE(offscreen_);
+    freshDirector();
     auto& d = stage::Director::shared();
-    d.reset();
-    d.setFrameSize({960, 640});
-    d.setDesignResolutionSize({960, 640});
-    d.setBackend(backend_.get());
+    d.setBackend(offscreen_.get());
     auto* scene = stage::Scene::create();
     game_ = CountingLayer::create();
     scene->addChild(game_);
@@ -46,20 +45,13 @@ class HostOverlayTest : public testing::Test {
     d.step(0);
   }
   void TearDown() override {
-    auto& d = stage::Director::shared();
-    d.setNotificationNode(nullptr);
-    d.reset();
-    d.setBackend(nullptr);
+    stage::Director::shared().setNotificationNode(nullptr);
+    StageHarness::TearDown();
   }
-  void tap(float x, float y) {
-    auto& d = stage::Director::shared();
-    d.queueTouch(stage::TouchPhase::Began, 1, {x, y});
-    d.step(1.0f / 60);
-    d.queueTouch(stage::TouchPhase::Ended, 1, {x, y});
-    d.step(1.0f / 60);
-  }
+  // Down, a frame, up, a frame.
+  static void tap(float x, float y) { StageHarness::tap({x, y}); }
 
-  std::unique_ptr<stage::OffscreenBackend> backend_;
+  std::unique_ptr<stage::OffscreenBackend> offscreen_;
   CountingLayer* game_ = nullptr;
   HostOverlay* overlay_ = nullptr;
 };
@@ -70,16 +62,16 @@ TEST_F(HostOverlayTest, DimsTheGameAndSwallowsTouchesUntilTheMessageIsClosed) {
 
   overlay_->showMessage("Missing Coins added!", "Coins:500\nBoosters:0\nExp:100\n");
   stage::Director::shared().step(1.0f / 60);
-  const stage::Color4B corner = backend_->pixelAt(5, 5);
+  const stage::Color4B corner = offscreen_->pixelAt(5, 5);
   EXPECT_NEAR(corner.r, 200 * 105 / 255, 3) << "the game should be dimmed";
-  const stage::Color4B panel = backend_->pixelAt(480 - 250, 320);
+  const stage::Color4B panel = offscreen_->pixelAt(480 - 250, 320);
   EXPECT_NEAR(panel.r, 238, 3);
   EXPECT_NEAR(panel.g, 236, 3);
 
   tap(10, 10);
   EXPECT_EQ(game_->touches, 1) << "a touch reached the game through the message box";
   EXPECT_FALSE(overlay_->hasMessage());
-  EXPECT_NEAR(backend_->pixelAt(5, 5).r, 200, 2);
+  EXPECT_NEAR(offscreen_->pixelAt(5, 5).r, 200, 2);
   tap(10, 10);
   EXPECT_EQ(game_->touches, 2);
 }
@@ -100,11 +92,11 @@ TEST_F(HostOverlayTest, ShowsANoticeForItsTimeThenHidesIt) {
   d.step(1.0f / 60);
   ASSERT_NE(overlay_->notice(), nullptr);
   EXPECT_TRUE(overlay_->notice()->isVisible());
-  const stage::Color4B banner = backend_->pixelAt(480 - 150, 640 - 40);
+  const stage::Color4B banner = offscreen_->pixelAt(480 - 150, 640 - 40);
   EXPECT_LT(banner.r, 120) << "the banner should darken the top of the screen";
   for (int i = 0; i < 60; ++i) d.step(1.0f / 60);
   EXPECT_FALSE(overlay_->notice()->isVisible());
-  EXPECT_NEAR(backend_->pixelAt(480 - 150, 640 - 40).r, 200, 2);
+  EXPECT_NEAR(offscreen_->pixelAt(480 - 150, 640 - 40).r, 200, 2);
   tap(480, 600);
   EXPECT_EQ(game_->touches, 1) << "a notice must not block touches";
 }
