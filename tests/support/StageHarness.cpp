@@ -10,6 +10,7 @@
 #include "engine/render/Sprite.hpp"
 #include "engine/render/SpriteFrameCache.hpp"
 #include "engine/render/TextureCache.hpp"
+#include "tests/support/Pictures.hpp"
 
 namespace velmora::testsupport {
 
@@ -206,6 +207,23 @@ void StageHarness::hold(Vec2 p, double seconds) {
   advance(seconds);
   Director::shared().queueTouch(TouchPhase::Ended, 1, p);
   frame();
+}
+
+Image StageHarness::shoot(OffscreenBackend& screen, const std::string& file, RenderBackend* after, int minColours,
+                          double maxShare) {
+  Director::shared().setBackend(&screen);
+  Director::shared().drawScene();
+  Director::shared().setBackend(after);
+  EXPECT_TRUE(screen.saveScreenshot(file)) << file;
+  Image picture = screen.capture();
+  EXPECT_EQ(blankReason(picture, minColours, maxShare), "") << file;
+  return picture;
+}
+
+std::string StageHarness::shotsFolder(const std::string& name) {
+  const std::string folder = std::string(VELMORA_BINARY_DIR) + "/shots/" + name;
+  fs::create_directories(folder);
+  return folder;
 }
 
 int StageHarness::played(const std::string& name) const {

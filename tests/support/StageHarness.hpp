@@ -22,7 +22,9 @@
 #include "engine/core/RenderBackend.hpp"
 #include "engine/core/Scene.hpp"
 #include "engine/core/Transition.hpp"
+#include "engine/formats/Image.hpp"
 #include "engine/platform/NativeBridge.hpp"
+#include "engine/render/OffscreenBackend.hpp"
 #include "engine/store/KeyValueStore.hpp"
 #include "tests/support/TempFolder.hpp"
 
@@ -138,6 +140,17 @@ class StageHarness : public ::testing::Test {
   static void tapInOneFrame(stage::Vec2 p);
   // The finger on a point for the seconds, then lifted, then one frame.
   static void hold(stage::Vec2 p, double seconds);
+
+  // ---- Screenshots ----
+  // Draws the frame as it stands into an off-screen picture (the frames between run on whatever
+  // backend the Director has), hands the Director `after` as its backend, saves the picture to the
+  // file and checks that it looks drawn (Pictures' blankReason); returns the picture.
+  static stage::Image shoot(stage::OffscreenBackend& screen, const std::string& file, stage::RenderBackend* after,
+                            int minColours = 12, double maxShare = 0.85);
+  // The folder <build>/shots/<name>, made if need be.
+  static std::string shotsFolder(const std::string& name);
+  // Log lines telling of a picture, sheet or frame that was not there.
+  [[nodiscard]] int missingPictures() const { return logged("texture>") + logged("sheet>"); }
 
   // ---- What the test saw ----
   // How often a sound was played (since clearSounds()); every sound in order.
