@@ -36,7 +36,7 @@ class Screens : public BonusTest {
     BonusTest::SetUp();
     screen_ = OffscreenBackend::create(960, 640);
     ASSERT_NE(screen_, nullptr);
-    fs::create_directories(dir_);
+    dir_ = shotsFolder("bonus");
     BonusLinks::shared().congratDialog = nullptr;  // the built-in panel, to see it
   }
   void TearDown() override {
@@ -46,19 +46,13 @@ class Screens : public BonusTest {
   }
   // Draws the frame as it stands into the picture (the frames between are not drawn) and saves it;
   // the picture must look drawn.
-  void shot(const std::string& name) {
-    Director::shared().setBackend(screen_.get());
-    Director::shared().drawScene();
-    Director::shared().setBackend(&backend_);
-    ASSERT_TRUE(screen_->saveScreenshot(dir_ + "/" + name + ".png")) << name;
-    // Some shots show one piece alone on the black clear colour, so most of the picture may be black.
-    EXPECT_EQ(testsupport::blankReason(screen_->capture(), 12, 0.99), "") << name;
-  }
+  // Some shots show one piece alone on the black clear colour, so most of the picture may be black.
+  void shot(const std::string& name) { shoot(*screen_, dir_ + "/" + name + ".png", &backend_, 12, 0.99); }
   // A pixel in the picture differs from the clear colour.
   bool drawnAt(int x, int y) const { return screen_->pixelAt(x, y) != Color4B{0, 0, 0, 255}; }
 
   std::unique_ptr<OffscreenBackend> screen_;
-  std::string dir_ = VELMORA_BINARY_DIR "/shots/bonus";
+  std::string dir_;
 };
 
 TEST_F(Screens, DoubleUp) {

@@ -28,25 +28,16 @@ class ScreenshotTest : public SceneTest {
     ASSERT_NE(offscreen_, nullptr);
     // Frames run undrawn; a shot draws the one it saves.
     Director::shared().setBackend(nullptr);
-    dir_ = VELMORA_BINARY_DIR "/shots/scenes";
-    std::filesystem::create_directories(dir_);
+    dir_ = shotsFolder("scenes");
   }
   void TearDown() override {
     Director::shared().setBackend(nullptr);
     SceneTest::TearDown();
   }
   // Draws and saves the last frame; it must look drawn (not blank, not one flat colour).
-  stage::Image shot(const std::string& name) {
-    Director::shared().setBackend(offscreen_.get());
-    Director::shared().drawScene();
-    EXPECT_TRUE(offscreen_->saveScreenshot(dir_ + "/" + name + ".png")) << name;
-    Director::shared().setBackend(nullptr);
-    stage::Image picture = offscreen_->capture();
-    EXPECT_EQ(testsupport::blankReason(picture), "") << name;
-    return picture;
-  }
+  stage::Image shot(const std::string& name) { return shoot(*offscreen_, dir_ + "/" + name + ".png", nullptr); }
   // Log lines telling of a picture, sheet or frame that was not there.
-  [[nodiscard]] int missing() const { return logged("texture>") + logged("sheet>"); }
+  [[nodiscard]] int missing() const { return missingPictures(); }
 
   std::unique_ptr<OffscreenBackend> offscreen_;
   std::string dir_;

@@ -29,24 +29,15 @@ class ScreenshotTest : public GameExTest {
     offscreen_ = OffscreenBackend::create(960, 640);
     ASSERT_NE(offscreen_, nullptr);
     Director::shared().setBackend(nullptr);
-    dir_ = VELMORA_BINARY_DIR "/shots/scenes_ex";
-    std::filesystem::create_directories(dir_);
+    dir_ = shotsFolder("scenes_ex");
   }
   void TearDown() override {
     Director::shared().setBackend(nullptr);
     GameExTest::TearDown();
   }
   // Draws and saves the last frame; it must look drawn (not blank, not one flat colour).
-  stage::Image shot(const std::string& name) {
-    Director::shared().setBackend(offscreen_.get());
-    Director::shared().drawScene();
-    EXPECT_TRUE(offscreen_->saveScreenshot(dir_ + "/" + name + ".png")) << name;
-    Director::shared().setBackend(nullptr);
-    stage::Image picture = offscreen_->capture();
-    EXPECT_EQ(testsupport::blankReason(picture), "") << name;
-    return picture;
-  }
-  [[nodiscard]] int missing() const { return logged("texture>") + logged("sheet>"); }
+  stage::Image shot(const std::string& name) { return shoot(*offscreen_, dir_ + "/" + name + ".png", nullptr); }
+  [[nodiscard]] int missing() const { return missingPictures(); }
 
   std::unique_ptr<OffscreenBackend> offscreen_;
   std::string dir_;

@@ -24,8 +24,7 @@ class MachineShots : public MachineStage {
     stage::Director::shared().setDesignResolutionSize({960, 640});
     // Frames are stepped without drawing; a shot draws the scene once.
     stage::Director::shared().setBackend(nullptr);
-    folder = VELMORA_BINARY_DIR "/shots/reels/";
-    std::filesystem::create_directories(folder);
+    folder = shotsFolder("reels") + "/";
     // slots3 and slots4 come in downloadable packs: extract them as the downloader does and put
     // their folders on the search path.
     ASSERT_TRUE(usePacks({"ass-wm-3", "ass-wm-4"}));
@@ -35,15 +34,7 @@ class MachineShots : public MachineStage {
     offscreen.reset();
   }
   // Draws and saves the last frame; it must look drawn (not blank, not one flat colour).
-  stage::Image shot(const std::string& name) {
-    stage::Director::shared().setBackend(offscreen.get());
-    stage::Director::shared().drawScene();
-    stage::Director::shared().setBackend(nullptr);
-    EXPECT_TRUE(offscreen->saveScreenshot(folder + name)) << name;
-    stage::Image picture = offscreen->capture();
-    EXPECT_EQ(testsupport::blankReason(picture), "") << name;
-    return picture;
-  }
+  stage::Image shot(const std::string& name) { return shoot(*offscreen, folder + name, nullptr); }
 
   std::unique_ptr<stage::OffscreenBackend> offscreen;
   std::string folder;
