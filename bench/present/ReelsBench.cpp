@@ -91,7 +91,7 @@ void scrolling(benchmark::State& state, const char* name) {
     if (machine->presentation().classic()) {
       machine->spinClassic(1, false);
     } else {
-      machine->spinExtended(1, 0);
+      machine->spinExtended(1, velmora::present::SpinType::Ordinary);
     }
     for (int i = 0; i < 48; ++i) director.step(kFrame);
     // 0.8 s .. 1.13 s: all reels scroll, nothing is drawn.

@@ -10,6 +10,7 @@
 
 #include "engine/base/Log.hpp"
 #include "game/scenes/Game.hpp"
+#include "game/slots/present/Observers.hpp"
 #include "game/util/Util.hpp"
 
 namespace stage {
@@ -61,8 +62,7 @@ class ClassicGame : public Game {
 
  protected:
   // Creates the machine, observed by this scene, and adds it; false when it cannot be made.
-  template <class Observer>
-  bool addMachine(Observer* observer) {
+  bool addMachine(present::ObserverAdapter* observer) {
     machine = Machine::create();
     if (machine == nullptr) return false;
     machine->observer = observer;
@@ -70,15 +70,14 @@ class ClassicGame : public Game {
     return true;
   }
   // The spin of the spin button with the line bet (not free).
-  int spinPaid() { return machine->spin(lineBet(), false); }
+  present::SpinCode spinPaid() { return machine->spin(lineBet(), false); }
   // onSpinOver: the next free spin, if any, and the count on the spin button.
   void continueFreeSpins() {
     stage::log("fs count:%d", freeSpins);
     bool started = false;
     if (freeSpins > 0) {
       --freeSpins;
-      const int code = machine->spin(lineBet(), true);
-      started = code == 0 || code == 3;
+      started = present::spinStarted(machine->spin(lineBet(), true));
       if (!started) blockInput();
     }
     updateSpinBtn(freeSpins);

@@ -252,18 +252,18 @@ void Game::lockForSpin() {
   spinButton->setEnabled(false);
 }
 
-void Game::onGameSpin(int code) {
+void Game::onGameSpin(present::SpinCode code) {
   removeChildByTag(kExpTipsTag);
   switch (code) {
-    case 0:
+    case present::SpinCode::Started:
       lockForSpin();
       belizerExp(spinButton->getPosition(), true);
       break;
-    case 2:
+    case present::SpinCode::RefusedChips:
       play("sfx/no_money");
       GameLinks::shared().store(this, 1);
       break;
-    case 3:
+    case present::SpinCode::StartedBoosterReset:
       dataCenter->boosterMultiple = 1;
       removeChildByTag(kBoostBadgeTag);
       GameLinks::shared().store(this, 2);
@@ -272,7 +272,7 @@ void Game::onGameSpin(int code) {
       // it has closed.
       lockForSpin();
       break;
-    default:  // 1: already spinning
+    case present::SpinCode::RefusedSpinning:
       break;
   }
 }

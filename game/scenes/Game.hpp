@@ -14,6 +14,7 @@
 #include "engine/core/Geometry.hpp"
 #include "engine/core/Layer.hpp"
 #include "game/dialogs/BoosterChoseLayer.hpp"
+#include "game/slots/present/Observers.hpp"
 #include "game/ui/TitleBar.hpp"
 
 namespace stage {
@@ -67,9 +68,8 @@ class Game : public stage::Layer, public TitleBarDelegate, public BoosterChoseLa
   virtual void showBigWinDialog();
   // End of a spin's win display: unlock, labels, double button, big win, level-up.
   virtual void onGameWin(int64_t amount);
-  // Reaction to the result code of SlotMachine::spin (0 started, 1 spinning, 2 no chips, 3 started
-  // with the booster multiple reset).
-  virtual void onGameSpin(int code);
+  // Reaction to the result code of SlotMachine::spin.
+  virtual void onGameSpin(present::SpinCode code);
 
   // Keeps the total bet between the two bet buttons and the win between the raise and the spin
   // button: a label is shrunk and moved only when it does not fit.

@@ -8,7 +8,7 @@
 
 namespace velmora::slots6 {
 
-class Game6 : public scenes::RiskReelGame<SlotMachine, SlotMachineObserver> {
+class Game6 : public scenes::RiskReelGame<SlotMachine> {
  public:
   static Game6* create();
   static stage::Scene* scene();

@@ -8,7 +8,7 @@
 
 namespace velmora::slots7 {
 
-class Game7 : public scenes::RiskReelGame<SlotMachine, SlotMachineObserver> {
+class Game7 : public scenes::RiskReelGame<SlotMachine> {
  public:
   static Game7* create();
   static stage::Scene* scene();

@@ -50,7 +50,7 @@ bool GameAres::init() {
 
   effectLayer = stage::Layer::create();
   addChild(effectLayer);
-  if (!addMachine(static_cast<SlotMachineObserver*>(this))) return false;
+  if (!addMachine(this)) return false;
   addChild(panel());
   coinBatch = scenes::makeBatch("gfx/img_coin.png");
   addChild(coinBatch);
@@ -60,8 +60,8 @@ bool GameAres::init() {
 }
 
 void GameAres::menuSpin(stage::Ref*) {
-  const int code = spinPaid();
-  if (code == 0 || code == 3) {
+  const present::SpinCode code = spinPaid();
+  if (present::spinStarted(code)) {
     Util::playEffect("sfx/spin_ares");
     titleBar->updateUserInfo();
   }

@@ -16,7 +16,7 @@
 namespace velmora::slotsares {
 
 class GameAres : public ClassicGame<SlotMachine>,
-                 public SlotMachineObserver,
+                 public present::ObserverAdapter,
                  public PuzzleCompDialogDelegate,
                  public PuzzleConfirmDialogDelegate {
  public:
@@ -31,16 +31,14 @@ class GameAres : public ClassicGame<SlotMachine>,
   void showLevelupDialog() override;
   void onGameWin(int64_t amount) override;
 
+  // The machine's events (the others stay empty).
+  using ObserverAdapter::onWin;
   void onSpinOver() override;
-  void onGetDiamond(stage::Vec2, stage::Vec2) override {}
   void onGetXP(stage::Vec2 from, stage::Vec2 to) override;
   void onGetPuzzle(stage::Vec2 from, stage::Vec2 to) override;
-  void onBonus(std::vector<slotmath::SlotCell>) override {}
   void onFreeSpin(int count) override;
-  void onGetChest() override {}
   void onWin(int64_t amount, float delay) override;
   void onEachWin(int64_t amount) override;
-  void onUpdatMultiple(int) override {}
   void onFireSpin() override;
 
   // The reward show is over: pay it.

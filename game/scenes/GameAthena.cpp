@@ -28,7 +28,7 @@ bool GameAthena::init() {
   if (background != nullptr) addChild(background);
   effectLayer = stage::Layer::create();
   addChild(effectLayer);
-  if (!addMachine(static_cast<SlotMachineObserver*>(this))) return false;
+  if (!addMachine(this)) return false;
   eggBonus = BonusAthena::create();
   eggBonus->delegate = this;
   addChild(eggBonus);
@@ -41,8 +41,8 @@ bool GameAthena::init() {
 }
 
 void GameAthena::menuSpin(stage::Ref*) {
-  const int code = spinPaid();
-  if (code == 0 || code == 3) {
+  const present::SpinCode code = spinPaid();
+  if (present::spinStarted(code)) {
     Util::playEffect("sfx/spin1");
     eggBonus->updateBonus();
     titleBar->updateUserInfo();
@@ -151,8 +151,7 @@ void GameAthena::_doFS() {
   bool started = false;
   if (freeSpins > 0) {
     --freeSpins;
-    const int code = machine->spin(lineBet(), true);
-    started = code == 0 || code == 3;
+    started = present::spinStarted(machine->spin(lineBet(), true));
     if (!started) blockInput();
   }
   updateSpinBtn(freeSpins);

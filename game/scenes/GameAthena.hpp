@@ -12,7 +12,7 @@
 
 namespace velmora::slotsaethra {
 
-class GameAthena : public ClassicGame<SlotMachine>, public SlotMachineObserver, public BonusAthenaDelegate {
+class GameAthena : public ClassicGame<SlotMachine>, public present::ObserverAdapter, public BonusAthenaDelegate {
  public:
   static GameAthena* create();
   static stage::Scene* scene();
@@ -23,17 +23,14 @@ class GameAthena : public ClassicGame<SlotMachine>, public SlotMachineObserver, 
   void onGameWin(int64_t amount) override;
   void _onGameWin(float dt) override;
 
-  // The machine's events.
+  // The machine's events (the others stay empty).
+  using ObserverAdapter::onBonus;
+  using ObserverAdapter::onWin;
   void onSpinOver() override;
-  void onGetDiamond(stage::Vec2, stage::Vec2) override {}
   void onGetXP(stage::Vec2 from, stage::Vec2 to) override;
-  void onGetPuzzle(stage::Vec2, stage::Vec2) override {}
   void onBonus(std::vector<slotmath::SlotCell> cells) override;
   void onFreeSpin(int count) override;
-  void onGetChest() override {}
   void onWin(int64_t amount, float delay) override;
-  void onEachWin(int64_t) override {}
-  void onUpdatMultiple(int) override {}
   void onFireSpin() override;
 
   // The egg column's prizes.

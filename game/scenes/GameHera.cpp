@@ -36,7 +36,7 @@ bool GameHera::init() {
     multipliers.push_back(sprite);
   }
 
-  if (!addMachine(static_cast<SlotMachineObserver*>(this))) return false;
+  if (!addMachine(this)) return false;
   addChild(panel());
   coinBatch = scenes::makeBatch("gfx/img_coin.png");
   addChild(coinBatch);
@@ -46,8 +46,8 @@ bool GameHera::init() {
 
 void GameHera::menuSpin(stage::Ref*) {
   _updateMultiple(0);
-  const int code = spinPaid();
-  if (code == 0 || code == 3) titleBar->updateUserInfo();
+  const present::SpinCode code = spinPaid();
+  if (present::spinStarted(code)) titleBar->updateUserInfo();
   onGameSpin(code);
 }
 

@@ -50,7 +50,7 @@ bool GameZeus::init() {
   midiLabel = label(367);
   miniLabel = label(297);
 
-  if (!addMachine(static_cast<SlotMachineObserver*>(this))) return false;
+  if (!addMachine(this)) return false;
   addChild(panel());
   coinBatch = scenes::makeBatch("gfx/img_coin.png");
   addChild(coinBatch);
@@ -66,8 +66,8 @@ bool GameZeus::init() {
 
 void GameZeus::menuSpin(stage::Ref*) {
   Util::playEffect("sfx/button");
-  const int code = spinPaid();
-  if (code == 0 || code == 3) titleBar->updateUserInfo();
+  const present::SpinCode code = spinPaid();
+  if (present::spinStarted(code)) titleBar->updateUserInfo();
   onGameSpin(code);
 }
 

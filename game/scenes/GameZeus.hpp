@@ -15,7 +15,7 @@ class BitmapFontLabel;
 
 namespace velmora::slotszeus {
 
-class GameZeus : public ClassicGame<SlotMachine>, public SlotMachineObserver {
+class GameZeus : public ClassicGame<SlotMachine>, public present::ObserverAdapter {
  public:
   static GameZeus* create();
   static stage::Scene* scene();
@@ -23,16 +23,15 @@ class GameZeus : public ClassicGame<SlotMachine>, public SlotMachineObserver {
 
   void menuSpin(stage::Ref* sender) override;
 
+  // The machine's events (the others stay empty).
+  using ObserverAdapter::onBonus;
+  using ObserverAdapter::onWin;
   void onSpinOver() override;
-  void onGetDiamond(stage::Vec2, stage::Vec2) override {}
   void onGetXP(stage::Vec2 from, stage::Vec2 to) override;
-  void onGetPuzzle(stage::Vec2, stage::Vec2) override {}
   void onBonus() override;
   void onFreeSpin(int count) override;
-  void onGetChest() override {}
   void onWin(int64_t amount) override;
   void onEachWin(int64_t amount) override;
-  void onUpdatMultiple(int) override {}
 
   // The jackpot timers and the labels.
   void _updateMegaJackpot(float dt);

@@ -17,8 +17,8 @@
 
 namespace velmora::scenes {
 
-template <class Machine, class Observer>
-class RiskReelGame : public ClassicGame<Machine>, public Observer {
+template <class Machine>
+class RiskReelGame : public ClassicGame<Machine>, public present::ObserverAdapter {
  public:
   bool initAs(SM_TYPE type) {
     if (!Game::init()) return false;
@@ -28,7 +28,7 @@ class RiskReelGame : public ClassicGame<Machine>, public Observer {
     if (background != nullptr) this->addChild(background);
     effectLayer = stage::Layer::create();
     this->addChild(effectLayer);
-    if (!this->addMachine(static_cast<Observer*>(this))) return false;
+    if (!this->addMachine(this)) return false;
     this->addChild(this->panel());
     this->machine->updateExp();
     this->updateSpinBtn(this->freeSpins);
@@ -36,8 +36,8 @@ class RiskReelGame : public ClassicGame<Machine>, public Observer {
   }
 
   void menuSpin(stage::Ref*) override {
-    const int code = this->spinPaid();
-    if (code == 0 || code == 3) {
+    const present::SpinCode code = this->spinPaid();
+    if (present::spinStarted(code)) {
       Util::playEffect("sfx/spin" + std::to_string(this->machineType));
       this->titleBar->updateUserInfo();
     }
@@ -49,17 +49,14 @@ class RiskReelGame : public ClassicGame<Machine>, public Observer {
   }
   void onGameWin(int64_t) override { this->finishDelayedWin(); }
 
+  // The machine's events (the others stay empty).
+  using ObserverAdapter::onBonus;
+  using ObserverAdapter::onWin;
   void onSpinOver() override { this->continueFreeSpins(); }
-  void onGetDiamond(stage::Vec2, stage::Vec2) override {}
   void onGetXP(stage::Vec2 from, stage::Vec2) override { this->belizerExp(from, false); }
-  void onGetPuzzle(stage::Vec2, stage::Vec2) override {}
-  void onBonus(std::vector<slotmath::SlotCell>) override {}
   void onBonus() override { pushBonusRound(Bonus0::scene(this->betIndex)); }
   void onFreeSpin(int count) override { this->startFreeSpins(count); }
-  void onGetChest() override {}
   void onWin(int64_t amount, float delay) override { this->delayedWin(amount, delay); }
-  void onEachWin(int64_t) override {}
-  void onUpdatMultiple(int) override {}
   void onFireSpin() override { fireSpinEffect(this, effectLayer, background); }
 
   stage::Sprite* background = nullptr;

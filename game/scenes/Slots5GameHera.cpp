@@ -15,7 +15,7 @@ bool GameHera::init() {
   if (!Game::init()) return false;
   machineType = 5;
   if (stage::Sprite* background = scenes::makeBackground(machineType)) addChild(background);
-  if (!addMachine(static_cast<SlotMachineObserver*>(this))) return false;
+  if (!addMachine(this)) return false;
   addChild(panel());
   coinBatch = scenes::makeBatch("gfx/img_coin.png");
   addChild(coinBatch);
@@ -23,8 +23,8 @@ bool GameHera::init() {
 }
 
 void GameHera::menuSpin(stage::Ref*) {
-  const int code = spinPaid();
-  if (code == 0 || code == 3) titleBar->updateUserInfo();
+  const present::SpinCode code = spinPaid();
+  if (present::spinStarted(code)) titleBar->updateUserInfo();
   onGameSpin(code);
 }
 

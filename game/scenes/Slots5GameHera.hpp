@@ -10,7 +10,7 @@
 
 namespace velmora::slots5 {
 
-class GameHera : public ClassicGame<SlotMachine>, public SlotMachineObserver {
+class GameHera : public ClassicGame<SlotMachine>, public present::ObserverAdapter {
  public:
   static GameHera* create();
   static stage::Scene* scene();
@@ -18,16 +18,15 @@ class GameHera : public ClassicGame<SlotMachine>, public SlotMachineObserver {
 
   void menuSpin(stage::Ref* sender) override;
 
+  // The machine's events (the others stay empty).
+  using ObserverAdapter::onBonus;
+  using ObserverAdapter::onWin;
   void onSpinOver() override;
-  void onGetDiamond(stage::Vec2, stage::Vec2) override {}
   void onGetXP(stage::Vec2 from, stage::Vec2 to) override;
-  void onGetPuzzle(stage::Vec2, stage::Vec2) override {}
   void onBonus() override;
   void onFreeSpin(int count) override;
-  void onGetChest() override {}
   void onWin(int64_t amount) override;
   void onEachWin(int64_t amount) override;
-  void onUpdatMultiple(int) override {}
 
   stage::SpriteBatchNode* coinBatch = nullptr;
 

@@ -1,6 +1,7 @@
 #include "tools/sim/GamePlayer.hpp"
 
 #include <bit>
+#include <optional>
 
 #include "game/slots/rules/EggRules.hpp"
 #include "game/slots/rules/ZeusBoardRules.hpp"
@@ -269,12 +270,13 @@ void GamePlayer::playFireSpin(Lrand48& g) {
   }
 }
 
-void GamePlayer::runExtendedFlow(Lrand48& g, int32_t status, int32_t freeSpinsLeft) {
-  int32_t type = 0;
+void GamePlayer::runExtendedFlow(Lrand48& g, rules::SpinType status, int32_t freeSpinsLeft) {
+  rules::SpinType type = rules::SpinType::Ordinary;
   for (;;) {
-    type = rules::extendedNextSpin(type, status, freeSpinsLeft);
-    if (type < 0) return;
-    if (type == 3) {
+    const std::optional<rules::SpinType> next = rules::extendedNextSpin(type, status, freeSpinsLeft);
+    if (!next) return;
+    type = *next;
+    if (type == rules::SpinType::Fire) {
       playFireSpin(g);
     } else {
       out_.started[static_cast<size_t>(idx(GameFeature::FreeSpins))] = true;
@@ -286,7 +288,7 @@ void GamePlayer::runExtendedFlow(Lrand48& g, int32_t status, int32_t freeSpinsLe
       }
     }
     // The result step's awards: free spins first, then the fire spin.
-    const int32_t spins = type == 3 ? 0 : afterSpin(g);
+    const int32_t spins = type == rules::SpinType::Fire ? 0 : afterSpin(g);
     if (spins != 0) rules::extendedFreeSpinsAwarded(status, freeSpinsLeft);
     if (features_.fireSpin && counters_[static_cast<size_t>(Counter::Fst)] != 0) rules::extendedFireSpinAwarded(status);
   }
@@ -312,10 +314,11 @@ const GameSpin& GamePlayer::playPaidSpin(Lrand48& g) {
       runClassicFreeSpins(g, spins);
     }
   } else {
-    int32_t status = 0, left = 0;
+    rules::SpinType status = rules::SpinType::Ordinary;
+    int32_t left = 0;
     if (spins != 0) rules::extendedFreeSpinsAwarded(status, left);
     if (features_.fireSpin && out_.counters[static_cast<size_t>(Counter::Fst)] != 0) rules::extendedFireSpinAwarded(status);
-    followed = status != 0;
+    followed = status != rules::SpinType::Ordinary;
     runExtendedFlow(g, status, left);
   }
   // The double-up stakes the spin's own win once, when nothing followed it.

@@ -85,7 +85,7 @@ class GamePlayer {
   // puzzle); returns the free spins it awards (scatter, or ATHENA's eggs).
   int32_t afterSpin(Lrand48& g);
   void runClassicFreeSpins(Lrand48& g, int32_t spins);
-  void runExtendedFlow(Lrand48& g, int32_t status, int32_t freeSpinsLeft);
+  void runExtendedFlow(Lrand48& g, rules::SpinType status, int32_t freeSpinsLeft);
   void playFireSpin(Lrand48& g);
   void credit(GameFeature f, int64_t chips);
   // The time of one spin passes (ZEUS' jackpot timers).

@@ -42,9 +42,9 @@ class ExtendedGame : public GameEx {
     addChild(made);
     machineNumber = Number;
   }
-  int onSpin(int kind) override {
-    const int code = machine->spin(DataCenter::sharedCenter()->getBet(betIndex), kind);
-    if (code == 0 || code == 3) {
+  present::SpinCode onSpin(present::SpinType kind) override {
+    const present::SpinCode code = machine->spin(DataCenter::sharedCenter()->getBet(betIndex), kind);
+    if (present::spinStarted(code)) {
       Util::playEffect(scenesex::spinSound(Number));
       afterSpinStarted(kind);
     }
@@ -60,7 +60,7 @@ class ExtendedGame : public GameEx {
 
  protected:
   // A spin started (code 0 or 3).
-  virtual void afterSpinStarted(int kind) { (void)kind; }
+  virtual void afterSpinStarted(present::SpinType kind) { (void)kind; }
 
   // Adds the hidden fire sweep.
   void addFireSweep() {

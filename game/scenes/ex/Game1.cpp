@@ -33,14 +33,12 @@ void Game1::setupSlots() {
   addFireSweep();
 }
 
-void Game1::afterSpinStarted(int kind) {
+void Game1::afterSpinStarted(present::SpinType kind) {
   eggBonus->updateBonus();
-  if (kind == 3) _onFireSpin();
+  if (kind == present::SpinType::Fire) _onFireSpin();
 }
 
 void Game1::onBonus(std::vector<slotmath::SlotCell> cells) { eggBonus->onBonus(std::move(cells)); }
-
-void Game1::onBonus() {}
 
 void Game1::migameFreeSpin(int32_t) {}
 

@@ -24,8 +24,8 @@ class Game1 : public ExtendedGame<SlotMachine, 1>, public MiGameDelegate1 {
 
   void setupBg() override;
   void setupSlots() override;
+  using GameEx::onBonus;
   void onBonus(std::vector<slotmath::SlotCell> cells) override;
-  void onBonus() override;
 
   void migameFreeSpin(int32_t count) override;
   void migameAddCoins(int64_t coins) override;
@@ -36,7 +36,7 @@ class Game1 : public ExtendedGame<SlotMachine, 1>, public MiGameDelegate1 {
 
  protected:
   Game1() = default;
-  void afterSpinStarted(int kind) override;
+  void afterSpinStarted(present::SpinType kind) override;
 
  private:
   void _flyCoins(stage::SpriteBatchNode* batch);

@@ -15,8 +15,8 @@ void Game2::setupSlots() {
   addFireSweep();
 }
 
-void Game2::afterSpinStarted(int kind) {
-  if (kind == 3) _onFireSpin();
+void Game2::afterSpinStarted(present::SpinType kind) {
+  if (kind == present::SpinType::Fire) _onFireSpin();
 }
 
 void Game2::onBonus(std::vector<slotmath::SlotCell>) { onBonus(); }

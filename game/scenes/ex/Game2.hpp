@@ -24,7 +24,7 @@ class Game2 : public ExtendedGame<SlotMachine, 2> {
 
  protected:
   Game2() = default;
-  void afterSpinStarted(int kind) override;
+  void afterSpinStarted(present::SpinType kind) override;
 };
 
 }  // namespace velmora::slots2

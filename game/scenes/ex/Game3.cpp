@@ -65,7 +65,7 @@ void Game3::_updatePuzzleInfo() {
   ++collectedPieces;
   if (collectedPieces < kPieces) return;
   collectedPieces = 0;
-  _changeSpinStatus(0);
+  _changeSpinStatus(present::SpinType::Ordinary);
   for (stage::Sprite* piece : pieces) piece->setVisible(false);
   PuzzleCompDialogEx* dialog = PuzzleCompDialogEx::create();
   if (dialog == nullptr) return;

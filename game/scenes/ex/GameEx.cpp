@@ -1,6 +1,7 @@
 #include "game/scenes/ex/GameEx.hpp"
 
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 #include "engine/base/Log.hpp"
@@ -33,6 +34,8 @@
 
 namespace velmora {
 
+using present::SpinCode;
+using present::SpinType;
 using stage::Vec2;
 
 namespace {
@@ -69,7 +72,7 @@ bool GameEx::init() {
 void GameEx::onEnter() {
   stage::Layer::onEnter();
   if (title != nullptr) title->updateChipsAndGems();
-  _changeSpinStatus(0);
+  _changeSpinStatus(SpinType::Ordinary);
 }
 
 void GameEx::keyBackClicked() { stage::Director::shared().end(); }
@@ -141,7 +144,7 @@ void GameEx::setupMenu() {
   const stage::Size badge = freeBadge->getContentSize();
   freeSpinLabel->setPosition(0.5f * badge.width, 0.2f * badge.height + 10);
   freeBadge->addChild(freeSpinLabel);
-  _changeSpinStatus(0);
+  _changeSpinStatus(SpinType::Ordinary);
 
   if (doubleButton != nullptr) {
     doubleButton->runAction(stage::act::forever(
@@ -202,20 +205,20 @@ void GameEx::menuIncBet(stage::Ref*) {
 void GameEx::menuSpinNor(stage::Ref*) {
   if (spinLocked) return;
   play("wm/sfx/button");
-  _checkAndSpin(0);
+  _checkAndSpin(SpinType::Ordinary);
 }
 
 void GameEx::menuSpinLongTouch(stage::Ref*) {
   if (spinLocked) return;
   stage::log("long touched");
   play("wm/sfx/active_auto");
-  _changeSpinStatus(1);
-  _checkAndSpin(1);
+  _changeSpinStatus(SpinType::Auto);
+  _checkAndSpin(SpinType::Auto);
 }
 
 void GameEx::menuSpinAuto(stage::Ref*) {
   play("wm/sfx/button");
-  _changeSpinStatus(0);
+  _changeSpinStatus(SpinType::Ordinary);
 }
 
 void GameEx::menuPaytable(stage::Ref*) {
@@ -256,7 +259,7 @@ void GameEx::menuMenu(stage::Ref*) {}
 
 // ---- Defaults of the hooks ----
 
-int GameEx::onSpin(int) { return 0; }
+SpinCode GameEx::onSpin(SpinType) { return SpinCode::Started; }
 void GameEx::onBonus() {}
 void GameEx::onChangeBet() {}
 int64_t GameEx::getBigWinMultiple() { return 5; }
@@ -267,17 +270,17 @@ void GameEx::onBonus(std::vector<slotmath::SlotCell>) {}
 
 // ---- Status ----
 
-void GameEx::_changeSpinStatus(int status) {
+void GameEx::_changeSpinStatus(SpinType status) {
   spinStatus = status;
   switch (status) {
-    case 0:
-    case 3:
+    case SpinType::Ordinary:
+    case SpinType::Fire:
       spinButton->setVisible(true);
       spinButton->setEnabled(true);
       if (autoButton != nullptr) autoButton->setVisible(false);
       freeBadge->setVisible(false);
       break;
-    case 1:
+    case SpinType::Auto:
       spinButton->setVisible(false);
       spinButton->setEnabled(false);
       if (autoButton != nullptr) {
@@ -288,12 +291,10 @@ void GameEx::_changeSpinStatus(int status) {
       scheduleOnce([this](float dt) { _enableAutoSpinBtn(dt); }, kAutoEnableKey, kAutoStopDelay);
       freeBadge->setVisible(false);
       break;
-    case 2:
+    case SpinType::Free:
       spinButton->setVisible(false);
       if (autoButton != nullptr) autoButton->setVisible(false);
       freeBadge->setVisible(true);
-      break;
-    default:
       break;
   }
 }
@@ -311,11 +312,11 @@ void GameEx::setSpinLock(bool locked) {
 
 // ---- The spin cycle ----
 
-void GameEx::_checkAndSpin(int type) {
-  const int code = onSpin(type);
+void GameEx::_checkAndSpin(SpinType type) {
+  const SpinCode code = onSpin(type);
   switch (code) {
-    case 0:
-    case 3:
+    case SpinCode::Started:
+    case SpinCode::StartedBoosterReset:
       // Every started spin is locked until its result has arrived (a code-3 spin's store covers
       // the scene first; the lock holds once it has closed).
       setSpinLock(true);
@@ -323,16 +324,16 @@ void GameEx::_checkAndSpin(int type) {
       title->updateChipsAndGems();
       boostersLabel->update2Value(dataCenter->getBoosters(), true);
       winLabel->update2Value(0, false);
-      if (code == 3) addCovering(StoreDialogEx::create(2));
+      if (code == SpinCode::StartedBoosterReset) addCovering(StoreDialogEx::create(2));
       if (title->updateExp() && !pendingLevelUp) pendingLevelUp = true;
       doubleButton->setVisible(false);
       break;
-    case 2:
+    case SpinCode::RefusedChips:
       addCovering(StoreDialogEx::create(1));
       play("wm/sfx/no_money");
-      _changeSpinStatus(0);
+      _changeSpinStatus(SpinType::Ordinary);
       break;
-    default:
+    case SpinCode::RefusedSpinning:
       break;
   }
 }
@@ -346,31 +347,31 @@ void GameEx::showPendingLevelUp() {
 
 void GameEx::onSpinOver() {
   stage::log("onSpinOver");
-  const int next = rules::extendedNextSpin(0, spinStatus, freeSpinsLeft);
-  if (next >= 0) {
-    _checkAndSpin(next);
+  const std::optional<SpinType> next = rules::extendedNextSpin(SpinType::Ordinary, spinStatus, freeSpinsLeft);
+  if (next) {
+    _checkAndSpin(*next);
     return;
   }
   if (pendingLevelUp) {
     showPendingLevelUp();
-    _changeSpinStatus(0);
+    _changeSpinStatus(SpinType::Ordinary);
   }
 }
 
 void GameEx::onAutoSpinOver() {
   stage::log("onAutoSpinOver");
-  const int next = rules::extendedNextSpin(1, spinStatus, freeSpinsLeft);
-  if (next == 2 || next == 3) {
-    _checkAndSpin(next);
+  const std::optional<SpinType> next = rules::extendedNextSpin(SpinType::Auto, spinStatus, freeSpinsLeft);
+  if (next == SpinType::Free || next == SpinType::Fire) {
+    _checkAndSpin(*next);
     return;
   }
   if (pendingLevelUp) {
     showPendingLevelUp();
-    _changeSpinStatus(0);
+    _changeSpinStatus(SpinType::Ordinary);
     return;
   }
-  stage::log("in auto spin, status;%d", spinStatus);
-  if (next == 1) _checkAndSpin(1);
+  stage::log("in auto spin, status;%d", static_cast<int>(spinStatus));
+  if (next == SpinType::Auto) _checkAndSpin(SpinType::Auto);
 }
 
 void GameEx::onFreeSpin(int) {
@@ -380,7 +381,7 @@ void GameEx::onFreeSpin(int) {
   play("wm/sfx/free_spin");
   rules::extendedFreeSpinsAwarded(spinStatus, freeSpinsLeft);
   freeSpinLabel->update2Value(freeSpinsLeft, false);
-  _changeSpinStatus(2);
+  _changeSpinStatus(SpinType::Free);
   showFreeSpinBanner();
 }
 
@@ -416,12 +417,12 @@ void GameEx::showFreeSpinBanner() {
 
 void GameEx::onFreeSpinOver() {
   stage::log("onFreeSpinOver");
-  if (rules::extendedNextSpin(2, spinStatus, freeSpinsLeft) == 2) {
+  if (rules::extendedNextSpin(SpinType::Free, spinStatus, freeSpinsLeft) == SpinType::Free) {
     freeSpinLabel->update2Value(freeSpinsLeft, false);
-    _checkAndSpin(2);
+    _checkAndSpin(SpinType::Free);
     return;
   }
-  _changeSpinStatus(0);
+  _changeSpinStatus(SpinType::Ordinary);
   removeChildByTag(kInputLockTag);
   showPendingLevelUp();
 }
@@ -431,15 +432,15 @@ void GameEx::onFireSpin() {
   removeChildByTag(kInputLockTag);
   addChild(LayerDialog::create(), 0, kInputLockTag);
   rules::extendedFireSpinAwarded(spinStatus);
-  _changeSpinStatus(3);
+  _changeSpinStatus(SpinType::Fire);
   play("wm/sfx/fire");
 }
 
 void GameEx::onFireSpinOver() {
   stage::log("onFireSpinOver");
   removeChildByTag(kInputLockTag);
-  rules::extendedNextSpin(3, spinStatus, freeSpinsLeft);
-  _changeSpinStatus(0);
+  rules::extendedNextSpin(SpinType::Fire, spinStatus, freeSpinsLeft);
+  _changeSpinStatus(SpinType::Ordinary);
   stage::NativeBridge::shared().send("showCBADs", {{"cb", "lobby"}});
 }
 
@@ -461,7 +462,7 @@ void GameEx::onWin(int64_t amount, float) {
   if (store.getInt("rate_counter", 0) > 5 && !store.getBool("rate_bool", false) && big) {
     addCovering(RateDialogEx::create(), 10);
   }
-  doubleButton->setVisible(amount != 0 && spinStatus != 2 && spinStatus != 3);
+  doubleButton->setVisible(amount != 0 && spinStatus != SpinType::Free && spinStatus != SpinType::Fire);
   if (lastWin != 0) {
     if (big) {
       play("wm/sfx/coins_get2");

@@ -5,12 +5,12 @@
 // chains of ten free spins and the fire spin. A machine scene supplies the background, the machine
 // and the spin request (setupBg, setupSlots, onSpin) and its bonus rounds.
 //
-// spinStatus: 0 normal, 1 automatic, 2 free spins, 3 fire spin; it is also the spin type passed to
-// the machine. While free spins or the fire spin run, a barrier (tag 121) keeps touches off the
-// scene. From the start of every spin until its result arrives (onWin) the spin lock holds: the bet,
-// boost, pay-table, double and spin buttons and the bar's home and buy buttons do nothing, while the
-// auto-spin button stays live (it stops automatic spinning). A level-up reached during a chain
-// waits until the chain is back at status 0.
+// spinStatus: Ordinary, Auto (automatic spinning), Free (free spins) or Fire (the fire spin); it is
+// also the spin type passed to the machine. While free spins or the fire spin run, a barrier (tag
+// 121) keeps touches off the scene. From the start of every spin until its result arrives (onWin)
+// the spin lock holds: the bet, boost, pay-table, double and spin buttons and the bar's home and buy
+// buttons do nothing, while the auto-spin button stays live (it stops automatic spinning). A
+// level-up reached during a chain waits until the chain is back at Ordinary.
 //
 // A game layer lives in the scene made by its machine's scene() until the bar's home button replaces
 // it; bonus rounds and the double-up game are pushed over it and pop back. Main thread only.
@@ -40,7 +40,7 @@ class DataCenter;
 class MenuItemEx;
 class Title;
 
-class GameEx : public stage::Layer, public SlotMachineObserver, public BoosterChoseLayerDelegateEx {
+class GameEx : public stage::Layer, public present::ObserverAdapter, public BoosterChoseLayerDelegateEx {
  public:
   // The barrier on the scene while free spins or the fire spin run.
   static constexpr int kInputLockTag = 121;
@@ -69,10 +69,11 @@ class GameEx : public stage::Layer, public SlotMachineObserver, public BoosterCh
   virtual void menuMenu(stage::Ref* sender);
   virtual void menuBoost(stage::Ref* sender);
   virtual void menuPaytable(stage::Ref* sender);
-  // Asks the machine for a spin of a type; returns the spin request code (default: 0, nothing).
-  virtual int onSpin(int type);
+  // Asks the machine for a spin of a type; returns the spin request code (default: Started,
+  // nothing).
+  virtual present::SpinCode onSpin(present::SpinType type);
   // The machine's bonus without cells (default: nothing).
-  virtual void onBonus();
+  void onBonus() override;
   // The line bet changed (default: nothing).
   virtual void onChangeBet();
   // A win of at least this many total bets is a big win.
@@ -82,7 +83,8 @@ class GameEx : public stage::Layer, public SlotMachineObserver, public BoosterCh
   // Whether setupSlots made the reel machine; the initialiser fails without one.
   [[nodiscard]] virtual bool machineReady() const { return true; }
 
-  // ---- The machine's events ----
+  // ---- The machine's events (the extended form) ----
+  using ObserverAdapter::onWin;
   void onFive() override;
   void onSpinOver() override;
   void onFreeSpinOver() override;
@@ -110,9 +112,9 @@ class GameEx : public stage::Layer, public SlotMachineObserver, public BoosterCh
   // tip pulses a second later.
   virtual void _belizerExp(stage::Vec2 from, bool silent);
   // Asks for a spin of a type and reacts to the code.
-  virtual void _checkAndSpin(int type);
+  virtual void _checkAndSpin(present::SpinType type);
 
-  void _changeSpinStatus(int status);
+  void _changeSpinStatus(present::SpinType status);
   void _enableAutoSpinBtn(float dt);
   void _notifyTitle();
   void _pq(long long amount);
@@ -129,7 +131,7 @@ class GameEx : public stage::Layer, public SlotMachineObserver, public BoosterCh
   // Wraps a game layer in a new scene: a clear 960 x 640 colour layer at the layout offsets.
   [[nodiscard]] static stage::Scene* wrapInScene(GameEx* game);
 
-  int spinStatus = 0;
+  present::SpinType spinStatus = present::SpinType::Ordinary;
   stage::MenuItemSprite* incBetButton = nullptr;
   stage::MenuItemSprite* decBetButton = nullptr;
   stage::MenuItemSprite* boostButton = nullptr;

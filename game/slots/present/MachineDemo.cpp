@@ -74,9 +74,9 @@ stage::Vec2 MachineDemo::spinButtonPosition() const {
   return machine_->presentation().classic() ? stage::Vec2{869, 76.5f} : stage::Vec2{867.5f, 92.5f};
 }
 
-int MachineDemo::spin() {
+SpinCode MachineDemo::spin() {
   if (machine_->presentation().classic()) return machine_->spinClassic(lineBet_, false);
-  return machine_->spinExtended(lineBet_, kSpinOrdinary);
+  return machine_->spinExtended(lineBet_, SpinType::Ordinary);
 }
 
 void MachineDemo::update(float) {

@@ -29,7 +29,7 @@ class MachineDemo : public stage::Layer {
   bool init(std::string_view name, int64_t lineBet);
 
   // What the spin button does: an ordinary paid spin. Returns the spin request code.
-  int spin();
+  SpinCode spin();
   // Refreshes the balance text.
   void update(float dt) override;
 

@@ -1,62 +1,239 @@
-// The names each machine namespace gives its reel machine on screen: SlotMachine (a thin type that
-// builds the machine of its own presentation record), SlotMachineObserver (the namespace's observer
-// form), SlotReel, SlotItem and GameLine. The scenes write velmora::slotszeus::SlotMachine::create().
+// The reel machine of each machine namespace: SlotMachine, the machine of the namespace's
+// presentation record, with the namespace's observer form (SlotMachineObserver) and the names of its
+// parts (SlotReel, SlotItem, GameLine). The scenes write velmora::slotszeus::SlotMachine::create().
+// A classic machine spins with spin(bet, freeSpin), an extended one with spin(bet, spinType); the
+// four extended machines share one observer form, velmora::SlotMachineObserver.
+//
+// Everything a machine does is SlotMachineBase's, read from its record; the classes below only name
+// the record and the spin of their generation.
 #pragma once
+
+#include <cstdint>
 
 #include "engine/core/Ref.hpp"
 #include "game/slots/present/GameLine.hpp"
 #include "game/slots/present/Observers.hpp"
+#include "game/slots/present/Presentation.hpp"
 #include "game/slots/present/SlotItem.hpp"
 #include "game/slots/present/SlotMachineBase.hpp"
 #include "game/slots/present/SlotReel.hpp"
 
-// One classic namespace: spin(bet, freeSpin).
-#define VELMORA_CLASSIC_REEL_MACHINE(NS, OBSERVER)                                               \
-  namespace velmora::NS {                                                                        \
-  using SlotMachineObserver = ::velmora::present::OBSERVER;                                      \
-  using SlotReel = ::velmora::present::SlotReel;                                                 \
-  using SlotItem = ::velmora::present::SlotItem;                                                 \
-  using GameLine = ::velmora::present::GameLine;                                                 \
-  class SlotMachine : public ::velmora::present::ObservedMachine<SlotMachineObserver> {          \
-   public:                                                                                       \
-    static SlotMachine* create() { return ::stage::initAndAutorelease(new SlotMachine); }        \
-    bool init() override { return initWith(::velmora::present::presentation(#NS)); }             \
-    int spin(int64_t lineBet, bool free) { return spinClassic(lineBet, free); }                  \
-                                                                                                 \
-   protected:                                                                                    \
-    SlotMachine() = default;                                                                     \
-  };                                                                                             \
-  }
+// Classic machine 1: spinning reels, the egg column's bonus cells, the fire check.
+namespace velmora::slotsaethra {
 
-// One extended namespace: spin(bet, spinType), the shared observer interface.
-#define VELMORA_EXTENDED_REEL_MACHINE(NS)                                                        \
-  namespace velmora::NS {                                                                        \
-  using SlotMachineObserver = ::velmora::SlotMachineObserver;                                    \
-  using SlotReel = ::velmora::present::SlotReel;                                                 \
-  using SlotItem = ::velmora::present::SlotItem;                                                 \
-  using GameLine = ::velmora::present::GameLine;                                                 \
-  class SlotMachine : public ::velmora::present::ObservedMachine<SlotMachineObserver> {          \
-   public:                                                                                       \
-    static SlotMachine* create() { return ::stage::initAndAutorelease(new SlotMachine); }        \
-    bool init() override { return initWith(::velmora::present::presentation(#NS)); }             \
-    int spin(int64_t lineBet, int type) { return spinExtended(lineBet, type); }                  \
-                                                                                                 \
-   protected:                                                                                    \
-    SlotMachine() = default;                                                                     \
-  };                                                                                             \
-  }
+using SlotMachineObserver = present::ClassicReelObserver;
+using SlotReel = present::SlotReel;
+using SlotItem = present::SlotItem;
+using GameLine = present::GameLine;
 
-VELMORA_CLASSIC_REEL_MACHINE(slotsaethra, ClassicReelObserver)
-VELMORA_CLASSIC_REEL_MACHINE(slotsares, ClassicReelObserver)
-VELMORA_CLASSIC_REEL_MACHINE(slots6, ClassicReelObserver2)
-VELMORA_CLASSIC_REEL_MACHINE(slots7, ClassicReelObserver2)
-VELMORA_CLASSIC_REEL_MACHINE(slotshera, FallingSymbolObserver)
-VELMORA_CLASSIC_REEL_MACHINE(slotszeus, FallingSymbolObserver)
-VELMORA_CLASSIC_REEL_MACHINE(slots5, FallingSymbolObserver)
-VELMORA_EXTENDED_REEL_MACHINE(slots1)
-VELMORA_EXTENDED_REEL_MACHINE(slots2)
-VELMORA_EXTENDED_REEL_MACHINE(slots3)
-VELMORA_EXTENDED_REEL_MACHINE(slots4)
+class SlotMachine : public present::SlotMachineBase {
+ public:
+  static SlotMachine* create() { return stage::initAndAutorelease(new SlotMachine); }
+  bool init() override { return initWith(present::presentation("slotsaethra")); }
+  present::SpinCode spin(int64_t lineBet, bool free) { return spinClassic(lineBet, free); }
 
-#undef VELMORA_CLASSIC_REEL_MACHINE
-#undef VELMORA_EXTENDED_REEL_MACHINE
+ protected:
+  SlotMachine() = default;
+};
+
+}  // namespace velmora::slotsaethra
+
+// Classic machine 4: spinning reels, the puzzle pieces, the fire check.
+namespace velmora::slotsares {
+
+using SlotMachineObserver = present::ClassicReelObserver;
+using SlotReel = present::SlotReel;
+using SlotItem = present::SlotItem;
+using GameLine = present::GameLine;
+
+class SlotMachine : public present::SlotMachineBase {
+ public:
+  static SlotMachine* create() { return stage::initAndAutorelease(new SlotMachine); }
+  bool init() override { return initWith(present::presentation("slotsares")); }
+  present::SpinCode spin(int64_t lineBet, bool free) { return spinClassic(lineBet, free); }
+
+ protected:
+  SlotMachine() = default;
+};
+
+}  // namespace velmora::slotsares
+
+// Classic machine 6: spinning reels, the plain bonus, the fire check.
+namespace velmora::slots6 {
+
+using SlotMachineObserver = present::ClassicReelObserver2;
+using SlotReel = present::SlotReel;
+using SlotItem = present::SlotItem;
+using GameLine = present::GameLine;
+
+class SlotMachine : public present::SlotMachineBase {
+ public:
+  static SlotMachine* create() { return stage::initAndAutorelease(new SlotMachine); }
+  bool init() override { return initWith(present::presentation("slots6")); }
+  present::SpinCode spin(int64_t lineBet, bool free) { return spinClassic(lineBet, free); }
+
+ protected:
+  SlotMachine() = default;
+};
+
+}  // namespace velmora::slots6
+
+// Classic machine 7: spinning reels, the plain bonus, the fire check.
+namespace velmora::slots7 {
+
+using SlotMachineObserver = present::ClassicReelObserver2;
+using SlotReel = present::SlotReel;
+using SlotItem = present::SlotItem;
+using GameLine = present::GameLine;
+
+class SlotMachine : public present::SlotMachineBase {
+ public:
+  static SlotMachine* create() { return stage::initAndAutorelease(new SlotMachine); }
+  bool init() override { return initWith(present::presentation("slots7")); }
+  present::SpinCode spin(int64_t lineBet, bool free) { return spinClassic(lineBet, free); }
+
+ protected:
+  SlotMachine() = default;
+};
+
+}  // namespace velmora::slots7
+
+// Classic machine 3: falling symbols with the cascade multiplier.
+namespace velmora::slotshera {
+
+using SlotMachineObserver = present::FallingSymbolObserver;
+using SlotReel = present::SlotReel;
+using SlotItem = present::SlotItem;
+using GameLine = present::GameLine;
+
+class SlotMachine : public present::SlotMachineBase {
+ public:
+  static SlotMachine* create() { return stage::initAndAutorelease(new SlotMachine); }
+  bool init() override { return initWith(present::presentation("slotshera")); }
+  present::SpinCode spin(int64_t lineBet, bool free) { return spinClassic(lineBet, free); }
+
+ protected:
+  SlotMachine() = default;
+};
+
+}  // namespace velmora::slotshera
+
+// Classic machine 2: falling symbols, the jackpot board's bonus.
+namespace velmora::slotszeus {
+
+using SlotMachineObserver = present::FallingSymbolObserver;
+using SlotReel = present::SlotReel;
+using SlotItem = present::SlotItem;
+using GameLine = present::GameLine;
+
+class SlotMachine : public present::SlotMachineBase {
+ public:
+  static SlotMachine* create() { return stage::initAndAutorelease(new SlotMachine); }
+  bool init() override { return initWith(present::presentation("slotszeus")); }
+  present::SpinCode spin(int64_t lineBet, bool free) { return spinClassic(lineBet, free); }
+
+ protected:
+  SlotMachine() = default;
+};
+
+}  // namespace velmora::slotszeus
+
+// Classic machine 5: falling symbols, the risk bonus.
+namespace velmora::slots5 {
+
+using SlotMachineObserver = present::FallingSymbolObserver;
+using SlotReel = present::SlotReel;
+using SlotItem = present::SlotItem;
+using GameLine = present::GameLine;
+
+class SlotMachine : public present::SlotMachineBase {
+ public:
+  static SlotMachine* create() { return stage::initAndAutorelease(new SlotMachine); }
+  bool init() override { return initWith(present::presentation("slots5")); }
+  present::SpinCode spin(int64_t lineBet, bool free) { return spinClassic(lineBet, free); }
+
+ protected:
+  SlotMachine() = default;
+};
+
+}  // namespace velmora::slots5
+
+// Extended machine 1: the egg column's bonus cells, the fire spin.
+namespace velmora::slots1 {
+
+using SlotMachineObserver = velmora::SlotMachineObserver;
+using SlotReel = present::SlotReel;
+using SlotItem = present::SlotItem;
+using GameLine = present::GameLine;
+
+class SlotMachine : public present::SlotMachineBase {
+ public:
+  static SlotMachine* create() { return stage::initAndAutorelease(new SlotMachine); }
+  bool init() override { return initWith(present::presentation("slots1")); }
+  present::SpinCode spin(int64_t lineBet, present::SpinType type) { return spinExtended(lineBet, type); }
+
+ protected:
+  SlotMachine() = default;
+};
+
+}  // namespace velmora::slots1
+
+// Extended machine 2: the bags bonus, the fire spin.
+namespace velmora::slots2 {
+
+using SlotMachineObserver = velmora::SlotMachineObserver;
+using SlotReel = present::SlotReel;
+using SlotItem = present::SlotItem;
+using GameLine = present::GameLine;
+
+class SlotMachine : public present::SlotMachineBase {
+ public:
+  static SlotMachine* create() { return stage::initAndAutorelease(new SlotMachine); }
+  bool init() override { return initWith(present::presentation("slots2")); }
+  present::SpinCode spin(int64_t lineBet, present::SpinType type) { return spinExtended(lineBet, type); }
+
+ protected:
+  SlotMachine() = default;
+};
+
+}  // namespace velmora::slots2
+
+// Extended machine 3: the higher-or-lower bonus, the puzzle blades.
+namespace velmora::slots3 {
+
+using SlotMachineObserver = velmora::SlotMachineObserver;
+using SlotReel = present::SlotReel;
+using SlotItem = present::SlotItem;
+using GameLine = present::GameLine;
+
+class SlotMachine : public present::SlotMachineBase {
+ public:
+  static SlotMachine* create() { return stage::initAndAutorelease(new SlotMachine); }
+  bool init() override { return initWith(present::presentation("slots3")); }
+  present::SpinCode spin(int64_t lineBet, present::SpinType type) { return spinExtended(lineBet, type); }
+
+ protected:
+  SlotMachine() = default;
+};
+
+}  // namespace velmora::slots3
+
+// Extended machine 4: the higher-or-lower bonus.
+namespace velmora::slots4 {
+
+using SlotMachineObserver = velmora::SlotMachineObserver;
+using SlotReel = present::SlotReel;
+using SlotItem = present::SlotItem;
+using GameLine = present::GameLine;
+
+class SlotMachine : public present::SlotMachineBase {
+ public:
+  static SlotMachine* create() { return stage::initAndAutorelease(new SlotMachine); }
+  bool init() override { return initWith(present::presentation("slots4")); }
+  present::SpinCode spin(int64_t lineBet, present::SpinType type) { return spinExtended(lineBet, type); }
+
+ protected:
+  SlotMachine() = default;
+};
+
+}  // namespace velmora::slots4

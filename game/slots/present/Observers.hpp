@@ -1,7 +1,13 @@
 // The events through which a reel machine reports a spin to its scene, in the four forms the
-// machines use. The operations, their spellings and their order are the interface the scenes
-// implement. They are pure interfaces: the scene that implements one outlives its machine, and
-// nothing is ever deleted through them (hence the protected, non-virtual destructors).
+// machines use, and the codes and types of a spin request. The operations, their spellings and
+// their order are the interface the scenes implement. They are pure interfaces: the scene that
+// implements one outlives its machine, and nothing is ever deleted through them (hence the
+// protected, non-virtual destructors).
+//
+// A scene implements its form through ObserverAdapter (below), which gives every operation of every
+// form an empty body, so the scene overrides only the events it uses. The machine sends each event
+// to its observer in the form of its style; which events a style sends, and when, is the machine's
+// (SlotMachineBase).
 //
 // Points are in scene (design) coordinates; amounts are chips; `delay` is how long the scene
 // should wait before it shows the win.
@@ -12,8 +18,25 @@
 
 #include "engine/core/Geometry.hpp"
 #include "game/slots/common/SlotTypes.hpp"
+#include "game/slots/rules/SpinType.hpp"
 
 namespace velmora::present {
+
+// What a spin request answers.
+enum class SpinCode : int {
+  Started = 0,
+  RefusedSpinning = 1,      // a spin is running; nothing changed
+  RefusedChips = 2,         // not enough chips; nothing changed
+  StartedBoosterReset = 3,  // started, but the boosters could not pay: the booster multiple is 1 again
+};
+
+// True for the two codes of a spin that runs.
+constexpr bool spinStarted(SpinCode code) {
+  return code == SpinCode::Started || code == SpinCode::StartedBoosterReset;
+}
+
+// The kind of an extended spin.
+using rules::SpinType;
 
 // The classic spinning-reel machines slotsaethra and slotsares (11 events).
 class ClassicReelObserver {
@@ -101,3 +124,38 @@ class SlotMachineObserver {
 };
 
 }  // namespace velmora
+
+namespace velmora::present {
+
+// Every operation of the four forms with an empty body. A scene (or any other observer) derives
+// from it and overrides what it uses; a machine holds its observer as an ObserverAdapter, whatever
+// its form. An operation that several forms share is one operation here.
+class ObserverAdapter : public ClassicReelObserver,
+                        public ClassicReelObserver2,
+                        public FallingSymbolObserver,
+                        public velmora::SlotMachineObserver {
+ public:
+  void onFive() override {}
+  void onSpinOver() override {}
+  void onFreeSpinOver() override {}
+  void onAutoSpinOver() override {}
+  void onFireSpinOver() override {}
+  void onGetDiamond(stage::Vec2, stage::Vec2) override {}
+  void onGetXP(stage::Vec2, stage::Vec2) override {}
+  void onGetPuzzle(stage::Vec2, stage::Vec2) override {}
+  void onBonus(std::vector<slotmath::SlotCell>) override {}
+  void onBonus() override {}
+  void onFreeSpin(int) override {}
+  void onGetChest() override {}
+  void onWin(int64_t, float) override {}
+  void onWin(int64_t) override {}
+  void onEachWin(int64_t) override {}
+  void onUpdatMultiple(int) override {}
+  void onFireSpin() override {}
+
+ protected:
+  ObserverAdapter() = default;
+  ~ObserverAdapter() = default;
+};
+
+}  // namespace velmora::present

@@ -44,7 +44,7 @@ SlotMachineBase::~SlotMachineBase() = default;
 bool SlotMachineBase::initWith(const Presentation& p) {
   presentation_ = &p;
   logic = slotmath::createMachine(p.name);
-  spinning = 0;
+  spinning = false;
   if (!logic || !stage::Layer::init()) return false;
 
   stage::SpriteFrameCache::shared().addSpriteFramesWithFile("gfx/cicle.plist");
@@ -72,19 +72,19 @@ bool SlotMachineBase::initWith(const Presentation& p) {
 
 // ---- Spin requests ----
 
-int SlotMachineBase::spinClassic(int64_t lineBet, bool free) {
+SpinCode SlotMachineBase::spinClassic(int64_t lineBet, bool free) {
   if (spinning) {
     stage::log(">>>in spinning");
-    return kSpinRefusedSpinning;
+    return SpinCode::RefusedSpinning;
   }
   DataCenter& dc = account();
-  if (!free && !dc.subChips(rules::spinStake(lineBet))) return kSpinRefusedChips;
+  if (!free && !dc.subChips(rules::spinStake(lineBet))) return SpinCode::RefusedChips;
   dc.addXp(rules::spinStartExperience(lineBet));
-  const int code = chargeBooster(dc);
+  const SpinCode code = chargeBooster(dc);
   takeSpinTerms(dc.boosterMultiple);
   freeSpin = free;
   bet = lineBet;
-  spinning = 1;
+  spinning = true;
   result.accumulatedWin = 0;
   result.accumulatedSpins = 0;
   for (SlotReel* reel : reels) reel->setAllItemVisible(true);
@@ -94,33 +94,33 @@ int SlotMachineBase::spinClassic(int64_t lineBet, bool free) {
   return code;
 }
 
-int SlotMachineBase::spinExtended(int64_t lineBet, int type) {
+SpinCode SlotMachineBase::spinExtended(int64_t lineBet, SpinType type) {
   if (spinning) {
     stage::log(">>>in spinning");
-    return kSpinRefusedSpinning;
+    return SpinCode::RefusedSpinning;
   }
-  if (type == kSpinFire) {
+  if (type == SpinType::Fire) {
     // A fire spin charges nothing; it pays at the multiple in use when it starts.
     takeSpinTerms(account().boosterMultiple);
     spinType = type;
     bet = lineBet;
-    spinning = 1;
+    spinning = true;
     result.accumulatedWin = 0;
     result.accumulatedSpins = 0;
     animateLayer->removeAllChildren();
     removeFireOverlays();
     stopAllActions();
     _doSpinFire();
-    return kSpinStarted;
+    return SpinCode::Started;
   }
   DataCenter& dc = account();
-  if (type != kSpinFree && !dc.subChips(rules::spinStake(lineBet))) return kSpinRefusedChips;
-  const int code = chargeBooster(dc);
+  if (type != SpinType::Free && !dc.subChips(rules::spinStake(lineBet))) return SpinCode::RefusedChips;
+  const SpinCode code = chargeBooster(dc);
   dc.addXp(rules::spinStartExperience(lineBet));
   takeSpinTerms(dc.boosterMultiple);
   spinType = type;
   bet = lineBet;
-  spinning = 1;
+  spinning = true;
   result.accumulatedWin = 0;
   result.accumulatedSpins = 0;
   animateLayer->removeAllChildren();
@@ -130,14 +130,14 @@ int SlotMachineBase::spinExtended(int64_t lineBet, int type) {
   return code;
 }
 
-int SlotMachineBase::chargeBooster(DataCenter& dc) {
+SpinCode SlotMachineBase::chargeBooster(DataCenter& dc) {
   const rules::BoosterUse use = rules::useBooster(dc.boosterMultiple, dc.getBoosters());
   // The account pays what the rule charges; a multiple of 1 costs nothing and pays nothing.
   if (dc.boosterMultiple != 1 && (use.fellBack || !dc.subBoosters(use.spent))) {
     dc.boosterMultiple = 1;
-    return kSpinStartedBoosterReset;
+    return SpinCode::StartedBoosterReset;
   }
-  return kSpinStarted;
+  return SpinCode::Started;
 }
 
 void SlotMachineBase::takeSpinTerms(int64_t multiple) {
@@ -268,7 +268,7 @@ void SlotMachineBase::_showCircleSpinResult(float) {
 }
 
 float SlotMachineBase::collectExperience() {
-  if (result.exp == 0 || !hasObserver()) return 0;
+  if (result.exp == 0 || observer == nullptr) return 0;
   const Presentation& p = *presentation_;
   const std::vector<Vec2> points = _getSpecialSlotItem(p.expSymbol);
   account().addXp(rules::symbolExperience(spinExpBonus, static_cast<int64_t>(points.size())));
@@ -278,7 +278,7 @@ float SlotMachineBase::collectExperience() {
     animateLayer->addChild(item);
     item->runAction(stage::Sequence::create(stage::ScaleTo::create(0.3f, 1.2f), stage::ScaleTo::create(0.3f, 1.0f),
                                             stage::RemoveSelf::create()));
-    notifyGetXP(at, p.xpTarget);
+    observer->onGetXP(at, p.xpTarget);
   }
   return 1.0f;
 }
@@ -296,22 +296,21 @@ std::vector<slotmath::SlotCell> SlotMachineBase::bonusCells() const {
 void SlotMachineBase::_showClassicResult() {
   const Presentation& p = *presentation_;
   float delay = 0;
-  spinning = 0;
-  const bool observed = hasObserver();
-  if (result.scatter != 0 && observed) notifyFreeSpin(rules::freeSpinsAwarded(true, result.scatter));
+  spinning = false;
+  if (result.scatter != 0 && observer) observer->onFreeSpin(rules::freeSpinsAwarded(true, result.scatter));
   if (p.fireCheck && _isFireSpin()) {
-    if (observed) notifyFireSpin();
+    if (observer) observer->onFireSpin();
     delay = 3.5f;
   }
-  if (result.chest != 0 && observed) notifyGetChest();
-  if (p.puzzleStep == PuzzleStep::AfterChest && result.puzzle != 0 && observed) {
+  if (result.chest != 0 && observer) observer->onGetChest();
+  if (p.puzzleStep == PuzzleStep::AfterChest && result.puzzle != 0 && observer) {
     const std::vector<Vec2> at = _getSpecialSlotItem(p.puzzleSymbol);
-    if (!at.empty()) notifyGetPuzzle(at.front(), p.puzzleTarget);
+    if (!at.empty()) observer->onGetPuzzle(at.front(), p.puzzleTarget);
   }
   delay += collectExperience();
-  if (result.bonus != 0 && observed) {
-    if (p.bonusStep == BonusStep::Cells) notifyBonusCells(bonusCells());
-    if (p.bonusStep == BonusStep::Plain) notifyBonus();
+  if (result.bonus != 0 && observer) {
+    if (p.bonusStep == BonusStep::Cells) observer->onBonus(bonusCells());
+    if (p.bonusStep == BonusStep::Plain) observer->onBonus();
   }
 
   const int64_t m = spinMultiple;
@@ -322,8 +321,8 @@ void SlotMachineBase::_showClassicResult() {
     account().addChips(result.totalWin * m);
     stage::log("win:%lld", static_cast<long long>(result.totalWin * m));
   }
-  notifyWin(result.accumulatedWin * m, delay);
-  if (!freeSpin) notifyUpdatMultiple(result.accumulatedSpins);
+  if (observer) observer->onWin(result.accumulatedWin * m, delay);
+  if (!freeSpin && observer) observer->onUpdatMultiple(result.accumulatedSpins);
 
   runAfter(1.0f, [this] { _onSpinOver(); });
   if (result.accumulatedWin != 0) _circleWinAnim();
@@ -332,34 +331,33 @@ void SlotMachineBase::_showClassicResult() {
 void SlotMachineBase::_showExtendedResult() {
   const Presentation& p = *presentation_;
   float delay = 0;
-  spinning = 0;
-  const bool observed = hasObserver();
-  if (result.scatter != 0 && observed) {
-    notifyFreeSpin(rules::freeSpinsAwarded(false, result.scatter));
+  spinning = false;
+  if (result.scatter != 0 && observer) {
+    observer->onFreeSpin(rules::freeSpinsAwarded(false, result.scatter));
     delay = 2.0f;
   }
-  if (result.fst != 0 && observed) notifyFireSpin();
-  if (p.puzzleStep == PuzzleStep::AfterFire && result.puzzle != 0 && observed) {
+  if (result.fst != 0 && observer) observer->onFireSpin();
+  if (p.puzzleStep == PuzzleStep::AfterFire && result.puzzle != 0 && observer) {
     const std::vector<Vec2> at = _getSpecialSlotItem(p.puzzleSymbol);
-    if (!at.empty()) notifyGetPuzzle(at.front(), p.puzzleTarget);
+    if (!at.empty()) observer->onGetPuzzle(at.front(), p.puzzleTarget);
     delay += p.puzzleDelay;
   }
-  if (result.chest != 0 && observed) notifyGetChest();
-  if (result.bonus != 0 && observed && p.bonusStep != BonusStep::None) {
-    notifyBonusCells(p.bonusStep == BonusStep::Cells ? bonusCells() : std::vector<slotmath::SlotCell>{});
+  if (result.chest != 0 && observer) observer->onGetChest();
+  if (result.bonus != 0 && observer && p.bonusStep != BonusStep::None) {
+    observer->onBonus(p.bonusStep == BonusStep::Cells ? bonusCells() : std::vector<slotmath::SlotCell>{});
     delay += p.bonusDelay;
   }
   delay += collectExperience();
 
-  const bool free = spinType == kSpinFree;
+  const bool free = spinType == SpinType::Free;
   result.accumulatedWin += result.totalWin * spinMultiple;
   if (!free) result.accumulatedSpins += 1;
   if (winOwed_) {
     winOwed_ = false;
     account().addChips(result.accumulatedWin);
   }
-  notifyWin(result.accumulatedWin, delay);
-  if (!free) notifyUpdatMultiple(result.accumulatedSpins);
+  if (observer) observer->onWin(result.accumulatedWin, delay);
+  if (!free && observer) observer->onUpdatMultiple(result.accumulatedSpins);
   if (result.accumulatedWin != 0) delay += 1.5f;
   runAfter(delay + 0.5f, [this] { _onSpinOver(); });
   if (result.accumulatedWin != 0) _circleWinAnim();
@@ -473,14 +471,13 @@ void SlotMachineBase::_showSpinResult() {
   if (result.totalWin == 0) {
     stage::log("total payout:%lld, spin win counter:%d", static_cast<long long>(result.accumulatedWin),
                result.accumulatedSpins);
-    spinning = 0;
+    spinning = false;
     winOwed_ = false;
-    const bool observed = hasObserver();
-    if (result.scatter != 0 && observed) notifyFreeSpin(rules::freeSpinsAwarded(true, result.scatter));
-    if (result.chest != 0 && observed) notifyGetChest();
+    if (result.scatter != 0 && observer) observer->onFreeSpin(rules::freeSpinsAwarded(true, result.scatter));
+    if (result.chest != 0 && observer) observer->onGetChest();
     collectExperience();
-    if (result.bonus != 0 && observed) notifyBonus();
-    notifyWin(result.accumulatedWin * spinMultiple, 0);
+    if (result.bonus != 0 && observer) observer->onBonus();
+    if (observer) observer->onWin(result.accumulatedWin * spinMultiple);
     runAfter(1.0f, [this] { _onSpinOver(); });
     return;
   }
@@ -510,8 +507,8 @@ void SlotMachineBase::_explodeStep() {
   stage::SpriteBatchNode* rings = makeRingBatch();
   animateLayer->addChild(rings, 3);
   stage::log("win:%lld", static_cast<long long>(result.totalWin * m));
-  notifyEachWin(result.totalWin * m);
-  if (!freeSpin) notifyUpdatMultiple(result.accumulatedSpins);
+  if (observer) observer->onEachWin(result.totalWin * m);
+  if (!freeSpin && observer) observer->onUpdatMultiple(result.accumulatedSpins);
 
   for (const slotmath::Outcome& outcome : result.outcomes) {
     if (!outcome.won) continue;
@@ -595,7 +592,19 @@ void SlotMachineBase::_doDrop(float start) {
 
 // ---- Over ----
 
-void SlotMachineBase::_onSpinOver() { notifySpinOver(); }
+void SlotMachineBase::_onSpinOver() {
+  if (observer == nullptr) return;
+  if (presentation_->classic()) {
+    observer->onSpinOver();
+    return;
+  }
+  switch (spinType) {
+    case SpinType::Ordinary: observer->onSpinOver(); break;
+    case SpinType::Auto: observer->onAutoSpinOver(); break;
+    case SpinType::Free: observer->onFreeSpinOver(); break;
+    case SpinType::Fire: observer->onFireSpinOver(); break;
+  }
+}
 
 // ---- Queries ----
 

@@ -3,10 +3,13 @@
 // the game scene places at the origin of its 960 x 640 area: it charges a spin through the account,
 // asks its SlotLogic for the outcome, moves its five reels onto exactly the evaluated window,
 // credits the win, shows the winning lines (or blows up the winning cells and cascades), and reports
-// every step to its scene through the observer of its namespace (ObservedMachine below).
+// every step to its scene, its observer. Each event goes to the operation of the style's form:
+// falling-symbol machines send onWin(amount) and onBonus(), the spinning-reel ones onWin(amount,
+// delay) and the bonus their record names, and an extended machine's over-event follows the spin
+// type (onSpinOver, onAutoSpinOver, onFreeSpinOver, onFireSpinOver).
 //
 // Everything after spin() runs from actions and one-shot callbacks on the machine and its reels;
-// a spin is refused (1) while one runs. The machine owns its SlotLogic; its reels, items and
+// a spin is refused (SpinCode::RefusedSpinning) while one runs. The machine owns its SlotLogic; its reels, items and
 // animation layer belong to the node tree. Main thread only.
 #pragma once
 
@@ -16,7 +19,6 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <type_traits>
 #include <vector>
 
 #include "engine/core/Layer.hpp"
@@ -33,17 +35,6 @@ class DataCenter;
 
 namespace velmora::present {
 
-// Spin request codes.
-enum SpinCode : int {
-  kSpinStarted = 0,
-  kSpinRefusedSpinning = 1,
-  kSpinRefusedChips = 2,
-  kSpinStartedBoosterReset = 3,
-};
-
-// Extended spin types.
-enum SpinType : int { kSpinOrdinary = 0, kSpinAuto = 1, kSpinFree = 2, kSpinFire = 3 };
-
 class SlotMachineBase : public stage::Layer {
  public:
   // A window forced on the next evaluation (rows top first, symbol numbers; kinds from the catalogue).
@@ -53,12 +44,10 @@ class SlotMachineBase : public stage::Layer {
 
   ~SlotMachineBase() override;
 
-  // Classic spin: 0 started, 1 a spin is running, 2 not enough chips, 3 started with the booster
-  // multiple reset to 1.
-  int spinClassic(int64_t lineBet, bool free);
-  // Extended spin of a type (0 ordinary, 1 automatic, 2 free, 3 fire); the same codes, and a fire
-  // spin always returns 0.
-  int spinExtended(int64_t lineBet, int type);
+  // Classic spin, free or paid.
+  SpinCode spinClassic(int64_t lineBet, bool free);
+  // Extended spin of a type; a fire spin is always started.
+  SpinCode spinExtended(int64_t lineBet, SpinType type);
 
   // Rebuilds the strips (spinning-reel machines; some scenes call it after a level-up).
   void updatePayouts();
@@ -93,6 +82,9 @@ class SlotMachineBase : public stage::Layer {
 
   [[nodiscard]] const Presentation& presentation() const { return *presentation_; }
 
+  // The receiver of every event (not owned, may be null: then no event is sent, while the chips,
+  // the experience and the accumulators still change); the scene sets it right after create().
+  ObserverAdapter* observer = nullptr;
   int animLineIndex = 0;
   std::vector<SlotReel*> reels;
   stage::Layer* animateLayer = nullptr;
@@ -100,10 +92,10 @@ class SlotMachineBase : public stage::Layer {
   slotmath::LineData scratchLine;
   int scratchValue = 0;
   slotmath::SpinResult result;
-  bool freeSpin = false;  // classic
-  int spinType = 0;       // extended
+  bool freeSpin = false;                  // classic
+  SpinType spinType = SpinType::Ordinary;  // extended
   int64_t bet = 0;
-  int spinning = 0;
+  bool spinning = false;  // from the start of a spin until its result is shown
   // What the spin was charged with, taken once when it started: the booster multiple its wins are
   // paid at (1 after a reset) and the experience bonus of its bet.
   int64_t spinMultiple = 1;
@@ -113,20 +105,6 @@ class SlotMachineBase : public stage::Layer {
   SlotMachineBase() = default;
   // The initialiser of the machine of a record.
   bool initWith(const Presentation& presentation);
-
-  // The events, as the machine's observer form delivers them (nothing when no observer is set).
-  [[nodiscard]] virtual bool hasObserver() const = 0;
-  virtual void notifySpinOver() = 0;
-  virtual void notifyGetXP(stage::Vec2 from, stage::Vec2 to) = 0;
-  virtual void notifyGetPuzzle(stage::Vec2 from, stage::Vec2 to) = 0;
-  virtual void notifyBonusCells(std::vector<slotmath::SlotCell> cells) = 0;
-  virtual void notifyBonus() = 0;
-  virtual void notifyFreeSpin(int count) = 0;
-  virtual void notifyGetChest() = 0;
-  virtual void notifyWin(int64_t amount, float delay) = 0;
-  virtual void notifyEachWin(int64_t amount) = 0;
-  virtual void notifyUpdatMultiple(int count) = 0;
-  virtual void notifyFireSpin() = 0;
 
  private:
   // Timed steps.
@@ -146,7 +124,7 @@ class SlotMachineBase : public stage::Layer {
   void _onSpinOver();
 
   // Helpers.
-  [[nodiscard]] bool isFree() const { return presentation_->classic() ? freeSpin : spinType == kSpinFree; }
+  [[nodiscard]] bool isFree() const { return presentation_->classic() ? freeSpin : spinType == SpinType::Free; }
   bool evaluate(bool spinNow);  // spin (or forced window) + hook; true when a window was forced
   void logCounters() const;
   void afterEvaluation();
@@ -159,8 +137,9 @@ class SlotMachineBase : public stage::Layer {
 
   // Takes the multiple and the experience bonus a started spin is paid with.
   void takeSpinTerms(int64_t multiple);
-  // Charges the booster multiple of a started spin (useBooster); 0, or 3 when it fell back to 1.
-  static int chargeBooster(DataCenter& dc);
+  // Charges the booster multiple of a started spin (useBooster): Started, or StartedBoosterReset
+  // when it fell back to 1.
+  static SpinCode chargeBooster(DataCenter& dc);
   // True from an evaluation until its win has been credited (or settled).
   bool winOwed_ = false;
 
@@ -169,66 +148,6 @@ class SlotMachineBase : public stage::Layer {
   std::array<std::deque<int>, slotmath::kReels> forcedRefill_;
   EvaluationHook evaluationHook_;
   Random* refillRandom_ = nullptr;
-};
-
-// The machine with its namespace's observer form: `observer` is assigned by the scene right after
-// create(). Observer is one of ClassicReelObserver, ClassicReelObserver2, FallingSymbolObserver and
-// velmora::SlotMachineObserver.
-template <class Observer>
-class ObservedMachine : public SlotMachineBase {
- public:
-  Observer* observer = nullptr;
-
- protected:
-  static constexpr bool kExtended = std::is_same_v<Observer, velmora::SlotMachineObserver>;
-  static constexpr bool kFalling = std::is_same_v<Observer, FallingSymbolObserver>;
-  static constexpr bool kPlainBonus = std::is_same_v<Observer, ClassicReelObserver2> || kFalling;
-
-  [[nodiscard]] bool hasObserver() const override { return observer != nullptr; }
-  void notifySpinOver() override {
-    if (!observer) return;
-    if constexpr (kExtended) {
-      switch (spinType) {
-        case kSpinOrdinary: observer->onSpinOver(); break;
-        case kSpinAuto: observer->onAutoSpinOver(); break;
-        case kSpinFree: observer->onFreeSpinOver(); break;
-        case kSpinFire: observer->onFireSpinOver(); break;
-        default: break;
-      }
-    } else {
-      observer->onSpinOver();
-    }
-  }
-  void notifyGetXP(stage::Vec2 from, stage::Vec2 to) override { if (observer) observer->onGetXP(from, to); }
-  void notifyGetPuzzle(stage::Vec2 from, stage::Vec2 to) override { if (observer) observer->onGetPuzzle(from, to); }
-  void notifyBonusCells(std::vector<slotmath::SlotCell> cells) override {
-    if constexpr (!kFalling) {
-      if (observer) observer->onBonus(std::move(cells));
-    }
-  }
-  void notifyBonus() override {
-    if constexpr (kPlainBonus) {
-      if (observer) observer->onBonus();
-    }
-  }
-  void notifyFreeSpin(int count) override { if (observer) observer->onFreeSpin(count); }
-  void notifyGetChest() override { if (observer) observer->onGetChest(); }
-  void notifyWin(int64_t amount, float delay) override {
-    if (!observer) return;
-    if constexpr (kFalling) {
-      (void)delay;
-      observer->onWin(amount);
-    } else {
-      observer->onWin(amount, delay);
-    }
-  }
-  void notifyEachWin(int64_t amount) override { if (observer) observer->onEachWin(amount); }
-  void notifyUpdatMultiple(int count) override { if (observer) observer->onUpdatMultiple(count); }
-  void notifyFireSpin() override {
-    if constexpr (!kFalling) {
-      if (observer) observer->onFireSpin();
-    }
-  }
 };
 
 }  // namespace velmora::present

@@ -86,24 +86,24 @@ SpinTriggers triggersOf(const MachineFeatures& m, int32_t scatter, int32_t fst, 
   return t;
 }
 
-int32_t extendedNextSpin(int32_t type, int32_t& status, int32_t& freeSpinsLeft) {
+std::optional<SpinType> extendedNextSpin(SpinType type, SpinType& status, int32_t& freeSpinsLeft) {
   switch (type) {
-    case 0:
-    case 1:
-      if (status == 2 || status == 3) return status;
-      return status == 1 && type == 1 ? 1 : -1;
-    case 2:
+    case SpinType::Ordinary:
+    case SpinType::Auto:
+      if (status == SpinType::Free || status == SpinType::Fire) return status;
+      if (status == SpinType::Auto && type == SpinType::Auto) return SpinType::Auto;
+      return std::nullopt;
+    case SpinType::Free:
       freeSpinsLeft -= 1;
-      if (freeSpinsLeft > 0) return 2;
+      if (freeSpinsLeft > 0) return SpinType::Free;
       freeSpinsLeft = 0;
-      status = 0;
-      return -1;
-    case 3:
-      status = 0;
-      return -1;
-    default:
-      return -1;
+      status = SpinType::Ordinary;
+      return std::nullopt;
+    case SpinType::Fire:
+      status = SpinType::Ordinary;
+      return std::nullopt;
   }
+  return std::nullopt;
 }
 
 }  // namespace velmora::rules

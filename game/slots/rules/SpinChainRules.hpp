@@ -9,7 +9,9 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 
+#include "game/slots/rules/SpinType.hpp"
 #include "game/util/Random.hpp"
 
 namespace velmora::rules {
@@ -127,20 +129,19 @@ struct SpinTriggers {
 };
 SpinTriggers triggersOf(const MachineFeatures& m, int32_t scatter, int32_t fst, int32_t bonus, int32_t puzzle);
 
-// The extended scene's flow between spins. `status` is the scene's spin status (0 normal, 1
-// automatic, 2 free spins, 3 fire spin) and `freeSpinsLeft` its count; the result step's awards set
-// them (free spins: 10 left and status 2, extendedFreeSpinsAwarded; then a fire spin: status 3).
-// After a spin of type `type` (the status it was started with) is over, the type of the next spin
-// the scene starts by itself, or -1 when it waits for the player; both are updated as the scene
-// updates them. As the scene plays it: a free spin counts down after it is over, so free spins
+// The extended scene's flow between spins. `status` is the scene's spin status and `freeSpinsLeft`
+// its count; the result step's awards set them (free spins: 10 left and status Free,
+// extendedFreeSpinsAwarded; then a fire spin: status Fire). After a spin of type `type` (the status
+// it was started with) is over, the type of the next spin the scene starts by itself, or none when
+// it waits for the player; both are updated as the scene updates them. As the scene plays it: a free spin counts down after it is over, so free spins
 // awarded in a free spin leave 9 more; a fire spin awarded in a free spin is not played (the run
 // goes on and ends with status 0); free spins awarded with a fire spin are not played (the fire spin
-// ends with status 0).
-int32_t extendedNextSpin(int32_t type, int32_t& status, int32_t& freeSpinsLeft);
-inline void extendedFreeSpinsAwarded(int32_t& status, int32_t& freeSpinsLeft) {
+// ends with status Ordinary).
+std::optional<SpinType> extendedNextSpin(SpinType type, SpinType& status, int32_t& freeSpinsLeft);
+inline void extendedFreeSpinsAwarded(SpinType& status, int32_t& freeSpinsLeft) {
   freeSpinsLeft = freeSpinsAwarded(false, 1);
-  status = 2;
+  status = SpinType::Free;
 }
-inline void extendedFireSpinAwarded(int32_t& status) { status = 3; }
+inline void extendedFireSpinAwarded(SpinType& status) { status = SpinType::Fire; }
 
 }  // namespace velmora::rules

@@ -30,9 +30,7 @@ namespace velmora::scenestest {
 namespace {
 
 using namespace stage;
-using present::ClassicReelObserver;
-using present::ClassicReelObserver2;
-using present::FallingSymbolObserver;
+using present::ObserverAdapter;
 
 // The scene's machine, whatever its namespace.
 present::SlotMachineBase* machineOf(Game* game) {
@@ -42,30 +40,25 @@ present::SlotMachineBase* machineOf(Game* game) {
   return nullptr;
 }
 
-// The events of the scene's observer form.
-void sendFreeSpin(Game* game, int count) {
-  if (auto* o = dynamic_cast<ClassicReelObserver*>(game)) o->onFreeSpin(count);
-  if (auto* o = dynamic_cast<ClassicReelObserver2*>(game)) o->onFreeSpin(count);
-  if (auto* o = dynamic_cast<FallingSymbolObserver*>(game)) o->onFreeSpin(count);
+// The scene as its machine sees it.
+ObserverAdapter* observerOf(Game* game) {
+  auto* observer = dynamic_cast<ObserverAdapter*>(game);
+  EXPECT_EQ(machineOf(game)->observer, observer);
+  return observer;
 }
+// The events as the scene's machine sends them: onWin with a delay from the spinning-reel machines,
+// without from the falling-symbol ones.
+void sendFreeSpin(Game* game, int count) { observerOf(game)->onFreeSpin(count); }
 void sendWin(Game* game, int64_t amount, float delay) {
-  if (auto* o = dynamic_cast<ClassicReelObserver*>(game)) o->onWin(amount, delay);
-  if (auto* o = dynamic_cast<ClassicReelObserver2*>(game)) o->onWin(amount, delay);
-  if (auto* o = dynamic_cast<FallingSymbolObserver*>(game)) o->onWin(amount);
+  if (machineOf(game)->presentation().spinningReel()) {
+    observerOf(game)->onWin(amount, delay);
+  } else {
+    observerOf(game)->onWin(amount);
+  }
 }
-void sendEachWin(Game* game, int64_t amount) {
-  if (auto* o = dynamic_cast<ClassicReelObserver*>(game)) o->onEachWin(amount);
-  if (auto* o = dynamic_cast<ClassicReelObserver2*>(game)) o->onEachWin(amount);
-  if (auto* o = dynamic_cast<FallingSymbolObserver*>(game)) o->onEachWin(amount);
-}
-void sendPlainBonus(Game* game) {
-  if (auto* o = dynamic_cast<ClassicReelObserver2*>(game)) o->onBonus();
-  if (auto* o = dynamic_cast<FallingSymbolObserver*>(game)) o->onBonus();
-}
-void sendFireSpin(Game* game) {
-  if (auto* o = dynamic_cast<ClassicReelObserver*>(game)) o->onFireSpin();
-  if (auto* o = dynamic_cast<ClassicReelObserver2*>(game)) o->onFireSpin();
-}
+void sendEachWin(Game* game, int64_t amount) { observerOf(game)->onEachWin(amount); }
+void sendPlainBonus(Game* game) { observerOf(game)->onBonus(); }
+void sendFireSpin(Game* game) { observerOf(game)->onFireSpin(); }
 // Drops the features of every evaluation (free spins, bonus, puzzle), so a spin is a plain spin.
 void plainSpins(Game* game) {
   machineOf(game)->setEvaluationHook([](slotmath::SpinResult& r) {
@@ -451,7 +444,7 @@ TEST_F(MachineTest, AthenaEggsShowTheirCoinsAndStartTheirFreeSpins) {
   EXPECT_EQ(athena->freeSpins, 10);
   advance(0.7);
   EXPECT_EQ(athena->freeSpins, 9);
-  EXPECT_EQ(machineOf(athena)->spinning, 1);
+  EXPECT_TRUE(machineOf(athena)->spinning);
   EXPECT_TRUE(machineOf(athena)->freeSpin);
   EXPECT_EQ(center().getChips(), chips);  // a free spin costs nothing
   EXPECT_FALSE(athena->spinButton->isEnabled());
@@ -484,7 +477,7 @@ TEST_F(MachineTest, AthenaPaidSpinsMoveTheEggsAndItsBonusCellsBreakThem) {
   EXPECT_EQ(spritesOf(athena, "gfx/img_egg_coins_l.png").size(), 1u);
   advance(4);
   EXPECT_EQ(athena->freeSpins, spins - 1);
-  EXPECT_EQ(machineOf(athena)->spinning, 1);
+  EXPECT_TRUE(machineOf(athena)->spinning);
   EXPECT_EQ(center().getChips(), chips + coins);
 }
 

@@ -17,6 +17,7 @@ namespace velmora::scenestest {
 namespace {
 
 using namespace stage;
+using present::SpinCode;
 
 class GameTest : public SceneTest {
  protected:
@@ -121,21 +122,21 @@ TEST_F(GameTest, SpinResultCodesLockOfferTheStoreOrResetTheBooster) {
   ASSERT_NE(game->getChildByTag(Game::kBoostBadgeTag), nullptr);
   EXPECT_EQ(pictureOf(game->getChildByTag(Game::kBoostBadgeTag)).find("gfx/img_3x.png") != std::string::npos, true);
 
-  game->onGameSpin(0);
+  game->onGameSpin(SpinCode::Started);
   EXPECT_TRUE(game->isInputBlocked());
   EXPECT_FALSE(game->spinButton->isEnabled());
   EXPECT_FALSE(game->doubleButton->isVisible());
   game->unblockInput();
   game->spinButton->setEnabled(true);
 
-  game->onGameSpin(2);
+  game->onGameSpin(SpinCode::RefusedChips);
   EXPECT_EQ(played("sfx/no_money"), 1);
   EXPECT_EQ(storePages_, std::vector<int>{1});
   EXPECT_FALSE(game->isInputBlocked());
 
   center().boosterMultiple = 5;
   game->doubleButton->setVisible(true);
-  game->onGameSpin(3);
+  game->onGameSpin(SpinCode::StartedBoosterReset);
   EXPECT_EQ(center().boosterMultiple, 1);
   EXPECT_EQ(game->getChildByTag(Game::kBoostBadgeTag), nullptr);
   EXPECT_EQ(storePages_, (std::vector<int>{1, 2}));
@@ -144,7 +145,7 @@ TEST_F(GameTest, SpinResultCodesLockOfferTheStoreOrResetTheBooster) {
   EXPECT_FALSE(game->spinButton->isEnabled());
   EXPECT_FALSE(game->doubleButton->isVisible());
 
-  game->onGameSpin(1);
+  game->onGameSpin(SpinCode::RefusedSpinning);
   EXPECT_EQ(storePages_.size(), 2u);
 }
 

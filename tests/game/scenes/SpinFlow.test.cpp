@@ -170,12 +170,12 @@ TEST_F(SpinFlow, AFreeSpinIsLockedLikeAPaidOneUpToTheLast) {
   present::SlotMachineBase* machine = machineOf(game);
   for (int left : {1, 0}) {
     SCOPED_TRACE(left);
-    EXPECT_EQ(machine->spinning, 1);
+    EXPECT_TRUE(machine->spinning);
     EXPECT_EQ(game->freeSpins, left);
     EXPECT_TRUE(game->isInputBlocked());
     EXPECT_FALSE(game->spinButton->isEnabled());
-    for (int guard = 0; guard < 600 && machine->spinning == 1; ++guard) frame();
-    for (int guard = 0; guard < 600 && machine->spinning == 0 && game->freeSpins == left && left > 0; ++guard) {
+    for (int guard = 0; guard < 600 && machine->spinning; ++guard) frame();
+    for (int guard = 0; guard < 600 && !machine->spinning && game->freeSpins == left && left > 0; ++guard) {
       frame();
     }
   }

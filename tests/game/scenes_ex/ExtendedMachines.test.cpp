@@ -21,6 +21,8 @@ namespace velmora::scenesextest {
 namespace {
 
 using namespace stage;
+using present::SpinCode;
+using present::SpinType;
 
 using Machines = GameExTest;
 
@@ -47,10 +49,10 @@ TEST_F(Machines, EachMachineHasItsBackgroundNumberAndSpinSound) {
     ASSERT_NE(machine, nullptr);
     script(machine, {});
     clearSounds();
-    EXPECT_EQ(game->onSpin(0), 0);
+    EXPECT_EQ(game->onSpin(SpinType::Ordinary), SpinCode::Started);
     EXPECT_EQ(played("wm/sfx/spin" + std::to_string(n)), 1);
     // A refused spin (one runs) plays nothing.
-    EXPECT_EQ(game->onSpin(0), 1);
+    EXPECT_EQ(game->onSpin(SpinType::Ordinary), SpinCode::RefusedSpinning);
     EXPECT_EQ(played("wm/sfx/spin" + std::to_string(n)), 1);
     Director::shared().reset();
   }
@@ -76,7 +78,7 @@ TEST_F(Machines, AFireSpinSweepsAndShakesOnMachinesOneAndTwoOnly) {
     const Vec2 rest = game->getPosition();
     clearSounds();
     const int64_t chips = center().getChips();
-    EXPECT_EQ(game->onSpin(3), 0);
+    EXPECT_EQ(game->onSpin(SpinType::Fire), SpinCode::Started);
     frame();
     EXPECT_EQ(center().getChips(), chips);
     const bool sweeps = n <= 2;
@@ -108,11 +110,11 @@ TEST_F(Machines, MachineOneMovesItsEggsAtEverySpinAndShowsTheEggCoins) {
   ASSERT_FALSE(game->eggBonus->getEggs().empty());
   const int slot = game->eggBonus->getEggs().front().slot;
   ASSERT_LT(slot, 4);
-  EXPECT_EQ(game->onSpin(0), 0);
+  EXPECT_EQ(game->onSpin(SpinType::Ordinary), SpinCode::Started);
   ASSERT_FALSE(game->eggBonus->getEggs().empty());
   EXPECT_EQ(game->eggBonus->getEggs().front().slot, slot + 1);
   // A refused spin moves nothing.
-  EXPECT_EQ(game->onSpin(0), 1);
+  EXPECT_EQ(game->onSpin(SpinType::Ordinary), SpinCode::RefusedSpinning);
   EXPECT_EQ(game->eggBonus->getEggs().front().slot, slot + 1);
 
   clearSounds();
@@ -147,7 +149,7 @@ TEST_F(Machines, MachineTwoOpensItsBagsWithOrWithoutCellsAndPopsBack) {
     Director::shared().popScene();
     frame();
     EXPECT_EQ(running(), gameScene);
-    EXPECT_EQ(game->spinStatus, 0);
+    EXPECT_EQ(game->spinStatus, SpinType::Ordinary);
     Director::shared().reset();
   }
 }

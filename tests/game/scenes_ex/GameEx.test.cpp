@@ -28,6 +28,8 @@ namespace velmora::scenesextest {
 namespace {
 
 using namespace stage;
+using present::SpinCode;
+using present::SpinType;
 
 class SpinCycle : public GameExTest {
  protected:
@@ -36,15 +38,17 @@ class SpinCycle : public GameExTest {
   }
   // Frames until the machine is at rest and no over-event is due (status 0 and no lock).
   bool settle(GameEx* game, double seconds = 30) {
-    return runUntil([&] { return game->spinStatus == 0 && !game->isInputLocked() && !spinningNow(game); }, seconds) &&
+    return runUntil(
+               [&] { return game->spinStatus == SpinType::Ordinary && !game->isInputLocked() && !spinningNow(game); },
+               seconds) &&
            [&] {
              advance(2.5);  // the over-event of the last spin
-             return game->spinStatus == 0 && !spinningNow(game);
+             return game->spinStatus == SpinType::Ordinary && !spinningNow(game);
            }();
   }
   static bool spinningNow(GameEx* game) {
     auto* g1 = dynamic_cast<slots1::Game1*>(game);
-    return g1 != nullptr && g1->machine->spinning != 0;
+    return g1 != nullptr && g1->machine->spinning;
   }
 };
 
@@ -118,7 +122,7 @@ TEST_F(SpinCycle, ALongPressSpinsAutomaticallyUntilTheStopButtonIsTappedAfterTwo
   hold(game->spinButton, 1.1);
   EXPECT_EQ(logged("long touched"), 1);
   EXPECT_EQ(played("wm/sfx/active_auto"), 1);
-  EXPECT_EQ(game->spinStatus, 1);
+  EXPECT_EQ(game->spinStatus, SpinType::Auto);
   EXPECT_FALSE(shown(game->spinButton));
   EXPECT_TRUE(shown(game->autoButton));
   EXPECT_FALSE(game->autoButton->isEnabled());
@@ -126,10 +130,10 @@ TEST_F(SpinCycle, ALongPressSpinsAutomaticallyUntilTheStopButtonIsTappedAfterTwo
 
   // Within the first two seconds the stop button does nothing.
   tap(game->autoButton);
-  EXPECT_EQ(game->spinStatus, 1);
+  EXPECT_EQ(game->spinStatus, SpinType::Auto);
   advance(1.5);
   tap(game->autoButton);
-  EXPECT_EQ(game->spinStatus, 1);
+  EXPECT_EQ(game->spinStatus, SpinType::Auto);
   EXPECT_FALSE(game->autoButton->isEnabled());
   advance(0.4);
   EXPECT_TRUE(game->autoButton->isEnabled());
@@ -138,14 +142,14 @@ TEST_F(SpinCycle, ALongPressSpinsAutomaticallyUntilTheStopButtonIsTappedAfterTwo
   ASSERT_TRUE(runUntil([&] { return evaluations() >= 3; }, 20));
   EXPECT_GE(logged("in auto spin, status;1"), 2);
   tap(game->autoButton);
-  EXPECT_EQ(game->spinStatus, 0);
+  EXPECT_EQ(game->spinStatus, SpinType::Ordinary);
   EXPECT_TRUE(shown(game->spinButton));
   EXPECT_FALSE(shown(game->autoButton));
   const int spins = evaluations();
   advance(10);
   // The running spin ends and nothing follows it.
   EXPECT_EQ(evaluations(), spins);
-  EXPECT_EQ(game->machine->spinning, 0);
+  EXPECT_FALSE(game->machine->spinning);
   EXPECT_EQ(center().getChips(), before - 50 * bet * spins);
 }
 
@@ -157,7 +161,7 @@ TEST_F(SpinCycle, AScatterInAutomaticSpinningTurnsIntoTenFreeSpinsThatEndInStatu
   hold(game->spinButton, 1.1);
   ASSERT_TRUE(runUntil([&] { return loggedLine("onFreeSpin") == 1; }, 10));
   EXPECT_EQ(played("wm/sfx/free_spin"), 1);
-  EXPECT_EQ(game->spinStatus, 2);
+  EXPECT_EQ(game->spinStatus, SpinType::Free);
   EXPECT_TRUE(game->isInputLocked());
   EXPECT_TRUE(shown(game->freeBadge));
   EXPECT_EQ(game->freeSpinLabel->getValue(), 10);
@@ -177,7 +181,7 @@ TEST_F(SpinCycle, AScatterInAutomaticSpinningTurnsIntoTenFreeSpinsThatEndInStatu
   EXPECT_FALSE(shown(game->doubleButton));
   EXPECT_EQ(game->freeSpinLabel->getValue(), 9);
   ASSERT_TRUE(runUntil([&] { return logged("onFreeSpinOver") == 10; }, 60));
-  EXPECT_EQ(game->spinStatus, 0);
+  EXPECT_EQ(game->spinStatus, SpinType::Ordinary);
   EXPECT_FALSE(game->isInputLocked());
   EXPECT_FALSE(shown(game->freeBadge));
   EXPECT_TRUE(shown(game->spinButton));
@@ -197,7 +201,7 @@ TEST_F(SpinCycle, AScatterInFreeSpinsStartsTenAgainAndTheChainStillEndsUnlocked)
   ASSERT_TRUE(runUntil([&] { return loggedLine("onFreeSpin") == 2; }, 30));
   EXPECT_EQ(game->freeSpinsLeft, 10);
   EXPECT_EQ(game->freeSpinLabel->getValue(), 10);
-  ASSERT_TRUE(runUntil([&] { return game->spinStatus == 0; }, 90));
+  ASSERT_TRUE(runUntil([&] { return game->spinStatus == SpinType::Ordinary; }, 90));
   // Three free spins of the first chain; the one that won the scatter counts against the new ten.
   EXPECT_EQ(logged("onFreeSpinOver"), 12);
   EXPECT_FALSE(game->isInputLocked());
@@ -213,7 +217,7 @@ TEST_F(SpinCycle, AFireSpinLocksTheSceneChargesNothingAndAsksForAnAdvertisementA
   const int64_t before = center().getChips();
   tap(game->spinButton);
   ASSERT_TRUE(runUntil([&] { return loggedLine("onFireSpin") == 1; }, 10));
-  EXPECT_EQ(game->spinStatus, 3);
+  EXPECT_EQ(game->spinStatus, SpinType::Fire);
   EXPECT_TRUE(game->isInputLocked());
   EXPECT_EQ(played("wm/sfx/fire"), 1);
   // The ordinary spin's over-event starts the fire spin with the sweep and the shake.
@@ -227,7 +231,7 @@ TEST_F(SpinCycle, AFireSpinLocksTheSceneChargesNothingAndAsksForAnAdvertisementA
 
   ASSERT_TRUE(runUntil([&] { return logged("onFireSpinOver") == 1; }, 20));
   EXPECT_FALSE(game->isInputLocked());
-  EXPECT_EQ(game->spinStatus, 0);
+  EXPECT_EQ(game->spinStatus, SpinType::Ordinary);
   const std::vector<BridgeMessage> ads = sent("showCBADs");
   ASSERT_EQ(ads.size(), 1u);
   EXPECT_EQ(ads[0].params.at("cb"), "lobby");
@@ -304,7 +308,7 @@ TEST_F(SpinCycle, WithoutChipsTheChipsStoreOpensAndALongPressFallsBackToStatusZe
   for (StoreDialogEx* s : findAll<StoreDialogEx>(game)) s->removeFromParent();
   hold(game->spinButton, 1.1);
   EXPECT_EQ(logged("long touched"), 1);
-  EXPECT_EQ(game->spinStatus, 0);
+  EXPECT_EQ(game->spinStatus, SpinType::Ordinary);
   EXPECT_TRUE(shown(game->spinButton));
   // The long press failed, and the button, enabled again, also takes the release as a tap.
   EXPECT_EQ(played("wm/sfx/no_money"), 3);
@@ -333,7 +337,7 @@ TEST_F(SpinCycle, ALevelUpInAutomaticSpinningEndsTheChainWithItsDialog) {
   ASSERT_TRUE(runUntil([&] { return logged("onAutoSpinOver") == 1; }, 10));
   EXPECT_FALSE(game->pendingLevelUp);
   EXPECT_EQ(findAll<LevelupDialogEx>(game).size(), 1u);
-  EXPECT_EQ(game->spinStatus, 0);
+  EXPECT_EQ(game->spinStatus, SpinType::Ordinary);
   advance(8);
   EXPECT_EQ(evaluations(), 1);
 }
@@ -370,7 +374,7 @@ TEST_F(SpinCycle, TheDoubleUpTakesTheLastWinAndPopsBackIntoTheGame) {
   Director::shared().popScene();
   advance(0.1);
   EXPECT_EQ(running(), gameScene);
-  EXPECT_EQ(game->spinStatus, 0);
+  EXPECT_EQ(game->spinStatus, SpinType::Ordinary);
   EXPECT_TRUE(shown(game->spinButton));
 }
 

@@ -21,6 +21,7 @@ namespace velmora::scenesextest {
 namespace {
 
 using namespace stage;
+using present::SpinType;
 
 class ScreenshotTest : public GameExTest {
  protected:
@@ -50,7 +51,7 @@ TEST_F(ScreenshotTest, MachinesOneAndTwoAtRestSpinningAndInTheirFeatures) {
     ASSERT_NE(game, nullptr);
     advance(0.5);
     const stage::Image rest = shot("wm" + std::to_string(n) + "_rest");
-    game->onSpin(0);
+    game->onSpin(SpinType::Ordinary);
     advance(0.8);
     const stage::Image spinning = shot("wm" + std::to_string(n) + "_spinning");
     // The reels move: a good part of the window changes between rest and spin.
@@ -62,7 +63,7 @@ TEST_F(ScreenshotTest, MachinesOneAndTwoAtRestSpinningAndInTheirFeatures) {
     advance(4);
     game->onFireSpin();
     advance(1);
-    game->_checkAndSpin(3);
+    game->_checkAndSpin(SpinType::Fire);
     advance(0.6);
     shot("wm" + std::to_string(n) + "_fire_spin");
     Director::shared().reset();

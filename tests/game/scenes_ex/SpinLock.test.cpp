@@ -17,6 +17,8 @@ namespace velmora::scenesextest {
 namespace {
 
 using namespace stage;
+using present::SpinCode;
+using present::SpinType;
 
 class SpinLock : public GameExTest {
  protected:
@@ -87,7 +89,7 @@ TEST_F(SpinLock, EveryStartedSpinLocksTheControlsUntilItsResultArrives) {
       // The spin that won the chain ends; the next one is the free or the fire spin.
       const int first = evaluations();
       ASSERT_TRUE(runUntil([&] { return evaluations() > first; }, 15));
-      EXPECT_EQ(game->spinStatus, c.start == Start::Free ? 2 : 3);
+      EXPECT_EQ(game->spinStatus, c.start == Start::Free ? SpinType::Free : SpinType::Fire);
       if (c.start == Start::Free) advance(1.2);  // past the free-spin banner (its result comes at 3.8 s)
     }
     if (c.start == Start::BoosterReset) {
@@ -95,7 +97,7 @@ TEST_F(SpinLock, EveryStartedSpinLocksTheControlsUntilItsResultArrives) {
       ASSERT_EQ(findAll<StoreDialogEx>(game).size(), 1u);
       for (StoreDialogEx* s : findAll<StoreDialogEx>(game)) s->removeFromParent();
     }
-    ASSERT_NE(game->machine->spinning, 0);
+    ASSERT_TRUE(game->machine->spinning);
     EXPECT_TRUE(game->isSpinLocked());
     EXPECT_TRUE(game->title->isSpinLocked());
     ASSERT_TRUE(controlsInert(game));
@@ -103,7 +105,7 @@ TEST_F(SpinLock, EveryStartedSpinLocksTheControlsUntilItsResultArrives) {
     ASSERT_TRUE(runUntil([&] { return logged("onWin") > winsShown; }, 10));
     EXPECT_FALSE(game->isSpinLocked());
     EXPECT_FALSE(game->title->isSpinLocked());
-    game->_changeSpinStatus(0);
+    game->_changeSpinStatus(SpinType::Ordinary);
     Director::shared().reset();
   }
 }
@@ -113,10 +115,10 @@ TEST_F(SpinLock, TheAutoSpinStopStaysLiveWhileTheReelsTurn) {
   ASSERT_NE(game, nullptr);
   hold(game->spinButton, 1.1);
   advance(2.0);  // the stop answers two seconds after the long press
-  ASSERT_TRUE(runUntil([&] { return evaluations() == 2 && game->machine->spinning != 0; }, 15));
+  ASSERT_TRUE(runUntil([&] { return evaluations() == 2 && game->machine->spinning; }, 15));
   EXPECT_TRUE(game->isSpinLocked());
   tap(game->autoButton);
-  EXPECT_EQ(game->spinStatus, 0);
+  EXPECT_EQ(game->spinStatus, SpinType::Ordinary);
   advance(8);
   EXPECT_EQ(evaluations(), 2);
   EXPECT_FALSE(game->isSpinLocked());

@@ -2,6 +2,7 @@
 // tall extended symbols and the initial fill, the diagnostics of slotsares; and, for every machine,
 // that the items after each stop are the evaluated window with never more items than allowed.
 #include <set>
+#include <string>
 
 #include "engine/render/BitmapFontLabel.hpp"
 #include "tests/game/slots/present/PresentTestSupport.hpp"
@@ -26,8 +27,9 @@ TEST_F(Variants, EveryMachineKeepsItsStylesTimelineAndStopsOnTheEvaluatedWindow)
       recorder.events.clear();
       if (spin == 0) machine->forceNextWindow(kLosing);  // then a drawn one
       startClock();
-      const int code = machine->presentation().classic() ? machine->spinClassic(1, false) : machine->spinExtended(1, 0);
-      ASSERT_EQ(code, kSpinStarted);
+      const SpinCode code = machine->presentation().classic() ? machine->spinClassic(1, false)
+                                                              : machine->spinExtended(1, SpinType::Ordinary);
+      ASSERT_EQ(code, SpinCode::Started);
       std::size_t most = 0;
       // Through the stops (falling machines: the first evaluation).
       while (now() < (falling ? 1.65 : 3.75)) {
@@ -46,7 +48,7 @@ TEST_F(Variants, EveryMachineKeepsItsStylesTimelineAndStopsOnTheEvaluatedWindow)
       // Let the spin (and any cascade) finish.
       for (int guard = 0; guard < 60 * 60 && machine->spinning; ++guard) step();
       step(70);
-      ASSERT_EQ(machine->spinning, 0);
+      ASSERT_FALSE(machine->spinning);
       if (spin == 0) {
         // The timeline of the machine's style.
         const double result = style == Style::FallingSymbol ? 1.7 : 3.8;
@@ -84,7 +86,9 @@ TEST_F(Variants, StopSoundsFollowTheMachineAndTheScatterColumn) {
     machine->forceNextWindow(rows);
     sounds->clear();
     startClock();
-    ASSERT_EQ(machine->presentation().classic() ? machine->spinClassic(1, false) : machine->spinExtended(1, 0), 0);
+    ASSERT_EQ(machine->presentation().classic() ? machine->spinClassic(1, false)
+                                                : machine->spinExtended(1, SpinType::Ordinary),
+              SpinCode::Started);
     runUntil(3.7);
     std::vector<std::string> expected(5, c.stop);
     expected[static_cast<std::size_t>(c.scatterColumn)] = c.scatterSound;
@@ -110,7 +114,9 @@ TEST_F(Variants, ReelsStartAndStopWithTheirMachinesMotions) {
     machine->forceNextWindow(kLosing);
     SlotReel* reel = machine->reels[0];
     startClock();
-    ASSERT_EQ(machine->presentation().classic() ? machine->spinClassic(1, false) : machine->spinExtended(1, 0), 0);
+    ASSERT_EQ(machine->presentation().classic() ? machine->spinClassic(1, false)
+                                                : machine->spinExtended(1, SpinType::Ordinary),
+              SpinCode::Started);
     float lowest = reel->getPositionY(), highest = reel->getPositionY();
     while (now() < 1.45) {
       step();
@@ -179,7 +185,9 @@ TEST_F(Variants, BonusAndPuzzleStepsTakeTheMachinesForm) {
       for (auto& o : r.outcomes) o.won = false;
     });
     startClock();
-    ASSERT_EQ(machine->presentation().classic() ? machine->spinClassic(1, false) : machine->spinExtended(1, 0), 0);
+    ASSERT_EQ(machine->presentation().classic() ? machine->spinClassic(1, false)
+                                                : machine->spinExtended(1, SpinType::Ordinary),
+              SpinCode::Started);
     runUntil(9.0);
     EXPECT_EQ(recorder.names(), c.events);
     if (const Event* bonus = recorder.first("onBonus")) {
@@ -194,6 +202,88 @@ TEST_F(Variants, BonusAndPuzzleStepsTakeTheMachinesForm) {
       EXPECT_EQ(c.puzzle, 0);
     }
     EXPECT_FLOAT_EQ(recorder.first("onWin")->delay, c.delay);
+    stage::Director::shared().reset();
+  }
+}
+
+// The operations of each observer form, as a machine may send them.
+template <class Form>
+std::set<std::string> operationsOf();
+template <>
+std::set<std::string> operationsOf<ClassicReelObserver>() {
+  return {"onSpinOver", "onGetDiamond",         "onGetXP",   "onGetPuzzle",     "onBonus(cells)", "onFreeSpin",
+          "onGetChest", "onWin(amount, delay)", "onEachWin", "onUpdatMultiple", "onFireSpin"};
+}
+template <>
+std::set<std::string> operationsOf<ClassicReelObserver2>() {
+  std::set<std::string> ops = operationsOf<ClassicReelObserver>();
+  ops.insert("onBonus()");
+  return ops;
+}
+template <>
+std::set<std::string> operationsOf<FallingSymbolObserver>() {
+  return {"onSpinOver", "onGetDiamond", "onGetXP",       "onGetPuzzle", "onBonus()",
+          "onFreeSpin", "onGetChest",   "onWin(amount)", "onEachWin",   "onUpdatMultiple"};
+}
+template <>
+std::set<std::string> operationsOf<velmora::SlotMachineObserver>() {
+  return {"onFive",    "onSpinOver",      "onFreeSpinOver", "onAutoSpinOver", "onFireSpinOver", "onGetDiamond",
+          "onGetXP",   "onGetPuzzle",     "onBonus(cells)", "onFreeSpin",     "onGetChest",     "onWin(amount, delay)",
+          "onEachWin", "onUpdatMultiple", "onFireSpin"};
+}
+
+// An event as the operation it arrived through.
+std::string operationOf(const Event& e) {
+  if (e.name == "onWin") return e.withDelay ? "onWin(amount, delay)" : "onWin(amount)";
+  if (e.name == "onBonus") return e.withCells ? "onBonus(cells)" : "onBonus()";
+  return e.name;
+}
+
+TEST_F(Variants, EveryMachineSendsOnlyTheOperationsOfItsNamespacesForm) {
+  const std::vector<std::pair<std::string, std::set<std::string>>> machines{
+      {"slotsaethra", operationsOf<slotsaethra::SlotMachineObserver>()},
+      {"slotsares", operationsOf<slotsares::SlotMachineObserver>()},
+      {"slots6", operationsOf<slots6::SlotMachineObserver>()},
+      {"slots7", operationsOf<slots7::SlotMachineObserver>()},
+      {"slotshera", operationsOf<slotshera::SlotMachineObserver>()},
+      {"slotszeus", operationsOf<slotszeus::SlotMachineObserver>()},
+      {"slots5", operationsOf<slots5::SlotMachineObserver>()},
+      {"slots1", operationsOf<slots1::SlotMachineObserver>()},
+      {"slots2", operationsOf<slots2::SlotMachineObserver>()},
+      {"slots3", operationsOf<slots3::SlotMachineObserver>()},
+      {"slots4", operationsOf<slots4::SlotMachineObserver>()},
+  };
+  // The first three columns alike (the classic fire check), the rest plain.
+  const Rows fire{{{1, 1, 1, 2, 3}, {1, 1, 1, 4, 3}, {1, 1, 1, 2, 5}, {1, 1, 1, 4, 3}}};
+  for (const auto& [name, operations] : machines) {
+    SCOPED_TRACE(name);
+    recorder.events.clear();
+    SlotMachineBase* machine = show(name);
+    machine->forceNextWindow(fire);
+    // Every counter of the result step, after one winning cascade step on the falling machines.
+    int evaluations = 0;
+    machine->setEvaluationHook([&evaluations](slotmath::SpinResult& r) {
+      const bool step = evaluations++ == 0;
+      for (auto& o : r.outcomes) o.won = false;
+      r.totalWin = step ? 40 : 0;
+      r.scatter = 1;
+      r.chest = 1;
+      r.bonus = 1;
+      r.puzzle = 1;
+      r.fst = 1;
+    });
+    startClock();
+    const bool classic = machine->presentation().classic();
+    ASSERT_TRUE(spinStarted(classic ? machine->spinClassic(1, false) : machine->spinExtended(1, SpinType::Auto)));
+    runUntil(12.0);
+    std::set<std::string> received;
+    for (const Event& e : recorder.events) received.insert(operationOf(e));
+    for (const std::string& op : received) EXPECT_EQ(operations.count(op), 1u) << op;
+    // The events every form has, in the form's own operation.
+    EXPECT_EQ(received.count(operations.count("onWin(amount)") ? "onWin(amount)" : "onWin(amount, delay)"), 1u);
+    EXPECT_EQ(received.count(classic ? "onSpinOver" : "onAutoSpinOver"), 1u);
+    EXPECT_EQ(received.count("onFreeSpin"), 1u);
+    EXPECT_EQ(received.count("onGetChest"), 1u);
     stage::Director::shared().reset();
   }
 }
@@ -231,7 +321,7 @@ TEST_F(Variants, DoubleNodeCellsAreHiddenAfterTheStop) {
   rows[2][2] = 11;
   machine->forceNextWindow(rows);
   startClock();
-  ASSERT_EQ(machine->spinExtended(1, 0), 0);
+  ASSERT_EQ(machine->spinExtended(1, SpinType::Ordinary), SpinCode::Started);
   runUntil(3.75);
   EXPECT_EQ(machine->result.at(1, 2), 11);
   EXPECT_EQ(machine->result.at(2, 2), 11);
@@ -247,7 +337,7 @@ TEST_F(Variants, AresLogsItsReelQueuesWhenItStarts) {
   slottest::LogLines log;
   SlotMachineBase* machine = show("slotsares");
   machine->forceNextWindow(kLosing);
-  ASSERT_EQ(machine->spinClassic(1, false), 0);
+  ASSERT_EQ(machine->spinClassic(1, false), SpinCode::Started);
   step(60);
   EXPECT_EQ(log.count("reel id:0,in queue size:5"), 1);
   EXPECT_EQ(log.count("reel id:4,out queue size:0"), 1);

@@ -38,14 +38,12 @@ struct Event {
   float delay = 0;       // onWin
   std::vector<slotmath::SlotCell> cells;
   stage::Vec2 from, to;
-  bool withCells = false;
+  bool withCells = false;  // onBonus(cells), not onBonus()
+  bool withDelay = false;  // onWin(amount, delay), not onWin(amount)
 };
 
 // Records the events of every observer form.
-class Recorder : public ClassicReelObserver,
-                 public ClassicReelObserver2,
-                 public FallingSymbolObserver,
-                 public velmora::SlotMachineObserver {
+class Recorder : public ObserverAdapter {
  public:
   virtual ~Recorder() = default;
 
@@ -111,6 +109,7 @@ class Recorder : public ClassicReelObserver,
     Event& e = add("onWin");
     e.amount = amount;
     e.delay = delay;
+    e.withDelay = true;
   }
   void onWin(int64_t amount) override { add("onWin").amount = amount; }
   void onEachWin(int64_t amount) override { add("onEachWin").amount = amount; }
@@ -118,13 +117,8 @@ class Recorder : public ClassicReelObserver,
   void onFireSpin() override { add("onFireSpin"); }
 };
 
-// Sets the observer of whichever form the machine has.
-inline void observe(SlotMachineBase* machine, Recorder* recorder) {
-  if (auto* m = dynamic_cast<ObservedMachine<ClassicReelObserver>*>(machine)) m->observer = recorder;
-  if (auto* m = dynamic_cast<ObservedMachine<ClassicReelObserver2>*>(machine)) m->observer = recorder;
-  if (auto* m = dynamic_cast<ObservedMachine<FallingSymbolObserver>*>(machine)) m->observer = recorder;
-  if (auto* m = dynamic_cast<ObservedMachine<velmora::SlotMachineObserver>*>(machine)) m->observer = recorder;
-}
+// Sets the machine's observer.
+inline void observe(SlotMachineBase* machine, Recorder* recorder) { machine->observer = recorder; }
 
 class MachineStage : public testsupport::SceneHarness {
  protected:

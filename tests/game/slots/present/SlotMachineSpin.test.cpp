@@ -16,10 +16,12 @@ TEST_F(SpinRequest, SecondPressWhileSpinningReturnsOneAndChangesNothing) {
     SCOPED_TRACE(name);
     SlotMachineBase* machine = show(name);
     const bool classic = machine->presentation().classic();
-    ASSERT_EQ(classic ? machine->spinClassic(2, false) : machine->spinExtended(2, 0), kSpinStarted);
+    ASSERT_EQ(classic ? machine->spinClassic(2, false) : machine->spinExtended(2, SpinType::Ordinary),
+              SpinCode::Started);
     const int64_t chips = account().getChips(), xp = account().getXp(), boosters = account().getBoosters();
     step(10);
-    EXPECT_EQ(classic ? machine->spinClassic(2, false) : machine->spinExtended(2, 0), kSpinRefusedSpinning);
+    EXPECT_EQ(classic ? machine->spinClassic(2, false) : machine->spinExtended(2, SpinType::Ordinary),
+              SpinCode::RefusedSpinning);
     EXPECT_EQ(account().getChips(), chips);
     EXPECT_EQ(account().getXp(), xp);
     EXPECT_EQ(account().getBoosters(), boosters);
@@ -35,12 +37,13 @@ TEST_F(SpinRequest, NotEnoughChipsReturnsTwoAndTouchesNothing) {
     account().boosterMultiple = 5;
     const int64_t xp = account().getXp(), boosters = account().getBoosters();
     const bool classic = machine->presentation().classic();
-    EXPECT_EQ(classic ? machine->spinClassic(1, false) : machine->spinExtended(1, 0), kSpinRefusedChips);
+    EXPECT_EQ(classic ? machine->spinClassic(1, false) : machine->spinExtended(1, SpinType::Ordinary),
+              SpinCode::RefusedChips);
     EXPECT_EQ(account().getChips(), 30);
     EXPECT_EQ(account().getXp(), xp);
     EXPECT_EQ(account().getBoosters(), boosters);
     EXPECT_EQ(account().boosterMultiple, 5);
-    EXPECT_EQ(machine->spinning, 0);
+    EXPECT_FALSE(machine->spinning);
     account().boosterMultiple = 1;
     stage::Director::shared().reset();
   }
@@ -50,7 +53,7 @@ TEST_F(SpinRequest, StakeIsFiftyLineBetsAndExperienceRisesByTheLineBet) {
   SlotMachineBase* machine = show("slotsaethra");
   machine->forceNextWindow(kLosing);
   const int64_t chips = account().getChips(), xp = account().getXp();
-  ASSERT_EQ(machine->spinClassic(7, false), kSpinStarted);
+  ASSERT_EQ(machine->spinClassic(7, false), SpinCode::Started);
   EXPECT_EQ(account().getChips(), chips - 350);
   EXPECT_EQ(account().getXp(), xp + 7);
 }
@@ -69,7 +72,8 @@ TEST_F(SpinRequest, BoosterFallbackReturnsThreeAndPaysOnce) {
     const bool classic = machine->presentation().classic();
     const int64_t chips = account().getChips();
     startClock();
-    EXPECT_EQ(classic ? machine->spinClassic(1, false) : machine->spinExtended(1, 0), kSpinStartedBoosterReset);
+    EXPECT_EQ(classic ? machine->spinClassic(1, false) : machine->spinExtended(1, SpinType::Ordinary),
+              SpinCode::StartedBoosterReset);
     EXPECT_EQ(account().boosterMultiple, 1);
     EXPECT_EQ(account().getBoosters(), 3);
     runUntil(4.0);
@@ -91,7 +95,7 @@ TEST_F(SpinRequest, BoostedSpinSpendsTheMultipleAndPaysItTimes) {
   machine->forceNextWindow(kLosing);
   const int64_t chips = account().getChips(), boosters = account().getBoosters();
   startClock();
-  EXPECT_EQ(machine->spinClassic(1, false), kSpinStarted);
+  EXPECT_EQ(machine->spinClassic(1, false), SpinCode::Started);
   EXPECT_EQ(account().getBoosters(), boosters - 3);
   runUntil(4.0);
   EXPECT_EQ(recorder.first("onWin")->amount, 120);
@@ -104,7 +108,7 @@ TEST_F(SpinRequest, FreeClassicSpinChargesNothingButStillEarnsExperienceAndSpend
   machine->forceNextWindow(kLosing);
   const int64_t chips = account().getChips(), xp = account().getXp(), boosters = account().getBoosters();
   startClock();
-  EXPECT_EQ(machine->spinClassic(4, true), kSpinStarted);
+  EXPECT_EQ(machine->spinClassic(4, true), SpinCode::Started);
   EXPECT_EQ(account().getChips(), chips);
   EXPECT_EQ(account().getXp(), xp + 4);
   EXPECT_EQ(account().getBoosters(), boosters - 2);
@@ -120,7 +124,7 @@ TEST_F(SpinRequest, FireSpinReturnsZeroEvenWithoutChips) {
   account().info.chips = 0;
   account().boosterMultiple = 4;
   const int64_t boosters = account().getBoosters();
-  EXPECT_EQ(machine->spinExtended(1, kSpinFire), kSpinStarted);
+  EXPECT_EQ(machine->spinExtended(1, SpinType::Fire), SpinCode::Started);
   EXPECT_EQ(account().getBoosters(), boosters);
   EXPECT_EQ(account().boosterMultiple, 4);
   account().boosterMultiple = 1;
@@ -138,7 +142,8 @@ TEST_F(SpinRequest, ScatterCountsGiveSevenOrFifteenClassicAndAlwaysTenExtended) 
     machine->setEvaluationHook([s = scatter](slotmath::SpinResult& r) { r.scatter = s; });
     startClock();
     const bool classic = machine->presentation().classic();
-    ASSERT_EQ(classic ? machine->spinClassic(1, false) : machine->spinExtended(1, 0), kSpinStarted);
+    ASSERT_EQ(classic ? machine->spinClassic(1, false) : machine->spinExtended(1, SpinType::Ordinary),
+              SpinCode::Started);
     runUntil(4.0);
     ASSERT_NE(recorder.first("onFreeSpin"), nullptr);
     EXPECT_EQ(recorder.first("onFreeSpin")->count, spins);
@@ -161,7 +166,7 @@ TEST_F(SpinRequest, ClassicFireCheckDelaysTheWinThreeAndAHalfSeconds) {
     SlotMachineBase* machine = show("slotsaethra");
     machine->forceNextWindow(rows);
     startClock();
-    ASSERT_EQ(machine->spinClassic(1, false), kSpinStarted);
+    ASSERT_EQ(machine->spinClassic(1, false), SpinCode::Started);
     runUntil(3.9);
     EXPECT_EQ(recorder.first("onFireSpin") != nullptr, isFire);
     ASSERT_NE(recorder.first("onWin"), nullptr);
@@ -183,7 +188,7 @@ TEST_F(SpinRequest, ClassicEventsComeInTheirOrderWithCellsOfTheBonusSymbol) {
   account().setExpBonus(account().getBet(0));
   const int64_t bonus = account().getExpBonus();
   startClock();
-  ASSERT_EQ(machine->spinClassic(1, false), kSpinStarted);
+  ASSERT_EQ(machine->spinClassic(1, false), SpinCode::Started);
   runUntil(5.0);
   EXPECT_EQ(recorder.names(), (std::vector<std::string>{"onFreeSpin", "onGetChest", "onGetXP", "onBonus", "onWin",
                                                         "onUpdatMultiple", "onSpinOver"}));
@@ -202,7 +207,7 @@ TEST_F(SpinRequest, NoObserverStillCreditsAndCounts) {
   machine->forceNextWindow(kLosing);
   const int64_t chips = account().getChips();
   startClock();
-  ASSERT_EQ(machine->spinClassic(1, false), kSpinStarted);
+  ASSERT_EQ(machine->spinClassic(1, false), SpinCode::Started);
   runUntil(5.0);
   EXPECT_EQ(account().getChips(), chips - 50 + 75);
   EXPECT_EQ(machine->result.accumulatedWin, 75);

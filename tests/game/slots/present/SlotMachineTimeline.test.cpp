@@ -56,7 +56,7 @@ ReelTimes follow(MachineStage& stage, SlotMachineBase& machine, double until,
     }
     const auto names = sounds.played();
     for (; heard < names.size(); ++heard) t.sounds.emplace_back(at, names[heard]);
-    if (t.resultStep < 0 && machine.spinning == 0) t.resultStep = at;
+    if (t.resultStep < 0 && !machine.spinning) t.resultStep = at;
     for (stage::Node* child : machine.animateLayer->getChildren()) {
       if (dynamic_cast<GameLine*>(child) && child != lastLine) {
         lastLine = child;
@@ -69,10 +69,11 @@ ReelTimes follow(MachineStage& stage, SlotMachineBase& machine, double until,
 
 class SpinTimeline : public MachineStage {
  protected:
-  ReelTimes spinAndFollow(SlotMachineBase& machine, double until, int type = kSpinOrdinary) {
+  ReelTimes spinAndFollow(SlotMachineBase& machine, double until, SpinType type = SpinType::Ordinary) {
     startClock();
-    const int code = machine.presentation().classic() ? machine.spinClassic(2, false) : machine.spinExtended(2, type);
-    EXPECT_EQ(code, kSpinStarted);
+    const SpinCode code =
+        machine.presentation().classic() ? machine.spinClassic(2, false) : machine.spinExtended(2, type);
+    EXPECT_EQ(code, SpinCode::Started);
     return follow(*this, machine, until, [this] { return now(); }, [this] { step(); }, *sounds);
   }
 };
@@ -169,7 +170,7 @@ TEST_F(SpinTimeline, ExtendedOverEventWaitsForTheDelaysThatApply) {
       for (auto& o : r.outcomes) o.won = false;
     });
     startClock();
-    ASSERT_EQ(machine->spinExtended(1, kSpinOrdinary), kSpinStarted);
+    ASSERT_EQ(machine->spinExtended(1, SpinType::Ordinary), SpinCode::Started);
     runUntil(3.8 + c.delay + 1.0);
     EXPECT_EQ(recorder.names(), c.events);
     ASSERT_NE(recorder.first("onWin"), nullptr);
@@ -191,19 +192,19 @@ TEST_F(SpinTimeline, ExtendedOverEventWaitsForTheDelaysThatApply) {
 }
 
 TEST_F(SpinTimeline, ExtendedSpinTypesEndWithTheirOwnOverEvent) {
-  const std::vector<std::pair<int, std::string>> types{
-      {kSpinOrdinary, "onSpinOver"}, {kSpinAuto, "onAutoSpinOver"}, {kSpinFree, "onFreeSpinOver"}};
+  const std::vector<std::pair<SpinType, std::string>> types{
+      {SpinType::Ordinary, "onSpinOver"}, {SpinType::Auto, "onAutoSpinOver"}, {SpinType::Free, "onFreeSpinOver"}};
   for (const auto& [type, over] : types) {
     SCOPED_TRACE(over);
     recorder.events.clear();
     SlotMachineBase* machine = show("slots2");
     machine->forceNextWindow(kClassicLosing);
     startClock();
-    ASSERT_EQ(machine->spinExtended(1, type), kSpinStarted);
+    ASSERT_EQ(machine->spinExtended(1, type), SpinCode::Started);
     runUntil(4.5);
     ASSERT_FALSE(recorder.events.empty());
     EXPECT_EQ(recorder.events.back().name, over);
-    EXPECT_EQ(recorder.first("onUpdatMultiple") != nullptr, type != kSpinFree);
+    EXPECT_EQ(recorder.first("onUpdatMultiple") != nullptr, type != SpinType::Free);
     stage::Director::shared().reset();
   }
 }
@@ -212,7 +213,7 @@ TEST_F(SpinTimeline, FallingSymbolsDropInAndTheFirstEvaluationShowsAt1Point7) {
   SlotMachineBase* machine = show("slotshera");
   machine->forceNextWindow(kClassicLosing);
   startClock();
-  ASSERT_EQ(machine->spinClassic(1, false), kSpinStarted);
+  ASSERT_EQ(machine->spinClassic(1, false), SpinCode::Started);
   std::array<double, 5> firstFall{-1, -1, -1, -1, -1};
   std::array<float, 5> startY{};
   for (std::size_t i = 0; i < 5; ++i) startY[i] = machine->reels[i]->getItem(0)->getPositionY();
@@ -232,7 +233,7 @@ TEST_F(SpinTimeline, FallingSymbolsDropInAndTheFirstEvaluationShowsAt1Point7) {
     }
     const auto names = played();
     for (; n < names.size(); ++n) heard.emplace_back(now(), names[n]);
-    if (recorder.first("onWin") == nullptr && machine->spinning == 0) {
+    if (recorder.first("onWin") == nullptr && !machine->spinning) {
       EXPECT_AT(now(), 1.7);
     }
   }
@@ -283,7 +284,7 @@ TEST_F(SpinTimeline, CascadeChainPaysEachStepTimesItsPlaceAndEndsAfterTheFirstLo
     machine->setEvaluationHook([&evaluation](slotmath::SpinResult& r) { makeStepWin(r, evaluation++ < 3 ? 100 : 0); });
     const int64_t before = account().getChips();
     startClock();
-    ASSERT_EQ(machine->spinClassic(1, false), kSpinStarted);
+    ASSERT_EQ(machine->spinClassic(1, false), SpinCode::Started);
     // After every refill, once the items have settled, they show the evaluated window.
     for (int s = 1; s <= 3; ++s) {
       runUntil(1.7 + 1.9 * s - 0.05);
@@ -321,7 +322,7 @@ TEST_F(SpinTimeline, SixthAndLaterCascadeStepsAreMultipliedByFive) {
   int evaluation = 0;
   machine->setEvaluationHook([&evaluation](slotmath::SpinResult& r) { makeStepWin(r, evaluation++ < 7 ? 10 : 0); });
   startClock();
-  ASSERT_EQ(machine->spinClassic(1, false), kSpinStarted);
+  ASSERT_EQ(machine->spinClassic(1, false), SpinCode::Started);
   runUntil(1.7 + 1.9 * 7 + 1.5);
   std::vector<int64_t> each;
   for (const Event& e : recorder.all("onEachWin")) each.push_back(e.amount);
@@ -336,7 +337,7 @@ TEST_F(SpinTimeline, FireSpinCoversTheReelsAndPaysWithoutCharging) {
   account().info.chips = 0;
   const int64_t xp = account().getXp();
   startClock();
-  ASSERT_EQ(machine->spinExtended(3, kSpinFire), kSpinStarted);
+  ASSERT_EQ(machine->spinExtended(3, SpinType::Fire), SpinCode::Started);
   std::array<double, 5> fireIn{-1, -1, -1, -1, -1}, fireOut{-1, -1, -1, -1, -1};
   while (now() < 8.0) {
     step();
@@ -394,9 +395,9 @@ TEST_F(SpinTimeline, CascadeRefillsAreTheRulesRefillsDrawForDraw) {
   int steps = 0;
   for (int spin = 0; spin < 60 && steps < 8; ++spin) {
     evaluations.clear();
-    ASSERT_EQ(machine->spinClassic(1, false), kSpinStarted);
+    ASSERT_EQ(machine->spinClassic(1, false), SpinCode::Started);
     for (int frame = 0; frame < 60 * 120 && machine->spinning != 0; ++frame) step();
-    ASSERT_EQ(machine->spinning, 0);
+    ASSERT_FALSE(machine->spinning);
     step(70);
     for (std::size_t k = 0; k + 1 < evaluations.size(); ++k) {
       ASSERT_TRUE(evaluations[k].won);

@@ -79,7 +79,7 @@ TEST_F(WinDisplay, ClassicShowsWinningLinesOneByOneAndLosingCallsShowNothing) {
   machine->forceNextWindow(kLosing);
   machine->setEvaluationHook([](slotmath::SpinResult& r) { winOutcomes(r, {0, 1}, 10); });
   startClock();
-  ASSERT_EQ(machine->spinClassic(1, false), 0);
+  ASSERT_EQ(machine->spinClassic(1, false), SpinCode::Started);
   runUntil(3.8 + 0.1 - 0.05);
   EXPECT_EQ(shownLine(*machine), nullptr);
   runUntil(3.8 + 0.1 + 0.02);
@@ -97,7 +97,7 @@ TEST_F(WinDisplay, ClassicShowsWinningLinesOneByOneAndLosingCallsShowNothing) {
   EXPECT_EQ(machine->animLineIndex, 50);
 
   // A new spin removes the display at once.
-  ASSERT_EQ(machine->spinClassic(1, false), 0);
+  ASSERT_EQ(machine->spinClassic(1, false), SpinCode::Started);
   EXPECT_EQ(machine->animateLayer->getChildrenCount(), 0u);
   EXPECT_EQ(machine->getNumberOfRunningActions(), 0u);
 }
@@ -107,12 +107,12 @@ TEST_F(WinDisplay, NewSpinDuringTheLineDisplayCutsItOff) {
   machine->forceNextWindow(kLosing);
   machine->setEvaluationHook([](slotmath::SpinResult& r) { winOutcomes(r, {0, 1, 2}, 10); });
   startClock();
-  ASSERT_EQ(machine->spinClassic(1, false), 0);
+  ASSERT_EQ(machine->spinClassic(1, false), SpinCode::Started);
   runUntil(5.0);
   ASSERT_NE(shownLine(*machine), nullptr);
   machine->setEvaluationHook({});
   machine->forceNextWindow(kLosing);
-  ASSERT_EQ(machine->spinClassic(1, false), 0);
+  ASSERT_EQ(machine->spinClassic(1, false), SpinCode::Started);
   EXPECT_EQ(machine->animateLayer->getChildrenCount(), 0u);
   startClock();
   runUntil(3.7);
@@ -124,7 +124,7 @@ TEST_F(WinDisplay, ExtendedShowsOnlyTheLastWinningLineWithFlattenedRings) {
   machine->forceNextWindow(kLosing);
   machine->setEvaluationHook([](slotmath::SpinResult& r) { winOutcomes(r, {0, 1, 2}, 10); });
   startClock();
-  ASSERT_EQ(machine->spinExtended(1, 0), 0);
+  ASSERT_EQ(machine->spinExtended(1, SpinType::Ordinary), SpinCode::Started);
   runUntil(3.8 + 0.15);
   ASSERT_EQ(machine->animateLayer->getChildrenCount(), 2u);
   GameLine* line = shownLine(*machine);
@@ -161,7 +161,7 @@ TEST_F(WinDisplay, CascadeStepExplodesEachWinningCellOnceAndOnlyTheFirstBurstSou
     for (int c = 0; c < 3; ++c) cells.insert({machine->logic->lines[k].rows[static_cast<std::size_t>(c)], c});
   }
   startClock();
-  ASSERT_EQ(machine->spinClassic(1, false), 0);
+  ASSERT_EQ(machine->spinClassic(1, false), SpinCode::Started);
   runUntil(1.7 + 0.01);
   // The winning cells are out of their reels; one burst per cell waits hidden on the machine.
   std::size_t bursts = 0, sounding = 0;
@@ -247,7 +247,7 @@ TEST_F(WinDisplay, BurstPiecesStayWithinTheirReachAndTheBurstRemovesItself) {
 TEST_F(WinDisplay, ReelClipStaysAtTheRestHeightWhileTheReelDips) {
   SlotMachineBase* machine = show("slotsaethra");
   machine->forceNextWindow(kLosing);
-  ASSERT_EQ(machine->spinClassic(1, false), 0);
+  ASSERT_EQ(machine->spinClassic(1, false), SpinCode::Started);
   step(12);  // reel 0 is at the bottom of its dip
   ASSERT_NEAR(machine->reels[0]->getPositionY(), -12, 0.01);
   // Every batch drawn under a scissor lies in one of the five columns' clips at y 68..580.

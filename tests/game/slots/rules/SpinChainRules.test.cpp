@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -128,39 +129,44 @@ TEST(SpinChainRules, EveryMachineHasItsFeatures) {
 
 // The extended flow, driven as the scene drives it: an award at a result step, then the over event.
 TEST(SpinChainRules, TheExtendedFlowPlaysTenFreeSpinsAFireSpinAndWhatTheSceneDropsAsItDrops) {
+  using enum SpinType;
   struct Spin {
-    int32_t type;
+    SpinType type;
     bool freeSpins;
     bool fire;
   };
   // Plays from a paid spin; returns the types of the spins the scene started by itself.
   auto run = [](std::vector<Spin> awards) {
-    int32_t status = 0, left = 0, type = 0;
-    std::vector<int32_t> started;
+    SpinType status = Ordinary, type = Ordinary;
+    int32_t left = 0;
+    std::vector<SpinType> started;
     for (std::size_t i = 0; i < 40; ++i) {
       const Spin a = i < awards.size() ? awards[i] : Spin{type, false, false};
       if (a.freeSpins) extendedFreeSpinsAwarded(status, left);
       if (a.fire) extendedFireSpinAwarded(status);
-      type = extendedNextSpin(type, status, left);
-      if (type < 0) break;
+      const std::optional<SpinType> next = extendedNextSpin(type, status, left);
+      if (!next) break;
+      type = *next;
       started.push_back(type);
     }
     return started;
   };
-  EXPECT_EQ(run({{0, false, false}}), std::vector<int32_t>{});
-  EXPECT_EQ(run({{0, true, false}}), std::vector<int32_t>(10, 2));
-  EXPECT_EQ(run({{0, false, true}}), std::vector<int32_t>{3});
+  EXPECT_EQ(run({{Ordinary, false, false}}), std::vector<SpinType>{});
+  EXPECT_EQ(run({{Ordinary, true, false}}), std::vector<SpinType>(10, Free));
+  EXPECT_EQ(run({{Ordinary, false, true}}), std::vector<SpinType>{Fire});
   // Free spins won in the fourth free spin: nine more after it.
-  std::vector<Spin> again{{0, true, false}, {2, false, false}, {2, false, false}, {2, false, false}, {2, true, false}};
-  EXPECT_EQ(run(again), std::vector<int32_t>(4 + 9, 2));
+  std::vector<Spin> again{{Ordinary, true, false}, {Free, false, false}, {Free, false, false}, {Free, false, false},
+                          {Free, true, false}};
+  EXPECT_EQ(run(again), std::vector<SpinType>(4 + 9, Free));
   // Free spins and a fire spin together: the fire spin only.
-  EXPECT_EQ(run({{0, true, true}}), std::vector<int32_t>{3});
+  EXPECT_EQ(run({{Ordinary, true, true}}), std::vector<SpinType>{Fire});
   // A fire spin won in a free spin is not played.
-  EXPECT_EQ(run({{0, true, false}, {2, false, true}}), std::vector<int32_t>(10, 2));
+  EXPECT_EQ(run({{Ordinary, true, false}, {Free, false, true}}), std::vector<SpinType>(10, Free));
   // Automatic spinning goes on by itself.
-  int32_t status = 1, left = 0;
-  EXPECT_EQ(extendedNextSpin(1, status, left), 1);
-  EXPECT_EQ(extendedNextSpin(0, status, left), -1);
+  SpinType status = Auto;
+  int32_t left = 0;
+  EXPECT_EQ(extendedNextSpin(Auto, status, left), Auto);
+  EXPECT_EQ(extendedNextSpin(Ordinary, status, left), std::nullopt);
 }
 
 }  // namespace
