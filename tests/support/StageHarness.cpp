@@ -6,6 +6,7 @@
 #include "engine/audio/Audio.hpp"
 #include "engine/base/FileUtils.hpp"
 #include "engine/base/Log.hpp"
+#include "engine/core/Ref.hpp"
 #include "engine/core/Texture.hpp"
 #include "engine/render/Sprite.hpp"
 #include "engine/render/SpriteFrameCache.hpp"
@@ -50,15 +51,18 @@ void StageHarness::TearDown() {
   if (logListener_ != 0) removeLogListener(logListener_);
   logListener_ = 0;
   store_.reset();
+  if (packFolder_) FileUtils::shared().setSearchPaths({});
   if (cachesReplaced_) {
-    FileUtils::resetShared();
-    TextureCache::resetShared();
+    ReleasePool::shared().drain();
     SpriteFrameCache::resetShared();
+    TextureCache::resetShared();
+    ReleasePool::shared().drain();
+    FileUtils::resetShared();
   }
   cachesReplaced_ = false;
   dataFolder_.reset();
-  if (packFolder_) FileUtils::shared().setSearchPaths({});
   packFolder_.reset();
+  resourceFolder_.reset();
 }
 
 void StageHarness::freshDirector(Size frame, Size design) {
@@ -124,6 +128,16 @@ void StageHarness::writeDataTo(const fs::path& folder) {
   SpriteFrameCache::resetShared();
   cachesReplaced_ = true;
   FileUtils::shared().setWritablePath(folder.string());
+}
+
+const fs::path& StageHarness::useResourceFolder(const std::string& prefix) {
+  resourceFolder_ = std::make_unique<TempFolder>(prefix);
+  FileUtils::resetShared();
+  FileUtils::shared().setResourceRoot(resourceFolder_->path().string());
+  TextureCache::resetShared();
+  SpriteFrameCache::resetShared();
+  cachesReplaced_ = true;
+  return resourceFolder_->path();
 }
 
 bool StageHarness::usePacks(const std::vector<std::string>& packs) {

@@ -108,6 +108,9 @@ class StageHarness : public ::testing::Test {
   const std::filesystem::path& useDataFolder(const std::string& prefix = "velmora-test");
   // The same with a data folder the test chose.
   void writeDataTo(const std::filesystem::path& folder);
+  // A fresh empty folder of the test's own as the resource root, the file search and the texture
+  // caches starting afresh (and reset again at the end). Returns the folder.
+  const std::filesystem::path& useResourceFolder(const std::string& prefix = "velmora-resources");
   // The downloadable packs (as "ass-wm-3") that the build lays out for its pack server, extracted
   // as the downloader lays them out into a folder of the test's own and put on the search path;
   // false (with the failure reported) when one cannot be extracted. TearDown clears the search
@@ -179,6 +182,7 @@ class StageHarness : public ::testing::Test {
   bool cachesReplaced_ = false;
   std::unique_ptr<TempFolder> dataFolder_;
   std::unique_ptr<TempFolder> packFolder_;
+  std::unique_ptr<TempFolder> resourceFolder_;
 };
 
 }  // namespace velmora::testsupport

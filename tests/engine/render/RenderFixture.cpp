@@ -14,25 +14,7 @@ namespace stage::test {
 
 namespace fs = std::filesystem;
 
-void RenderTest::SetUp() {
-  const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-  root_ = (fs::temp_directory_path() / "velmora_render_tests" / (std::string(info->test_suite_name()) + "." + info->name()))
-              .string();
-  fs::remove_all(root_);
-  fs::create_directories(root_);
-  FileUtils::resetShared();
-  FileUtils::shared().setResourceRoot(root_);
-  TextureCache::resetShared();
-  SpriteFrameCache::resetShared();
-}
-
-void RenderTest::TearDown() {
-  ReleasePool::shared().drain();
-  SpriteFrameCache::resetShared();
-  TextureCache::resetShared();
-  ReleasePool::shared().drain();
-  fs::remove_all(root_);
-}
+void RenderTest::SetUp() { root_ = useResourceFolder("velmora-render").string(); }
 
 std::string RenderTest::writeFile(const std::string& name, const std::string& bytes) {
   const fs::path path = fs::path(root_) / name;

@@ -10,15 +10,15 @@
 #include "engine/core/Node.hpp"
 #include "engine/formats/Image.hpp"
 #include "engine/render/OffscreenBackend.hpp"
+#include "tests/support/StageHarness.hpp"
 
 namespace stage::test {
 
 // Gives each test a fresh resource folder (the FileUtils root), fresh caches and an empty release
-// pool at the end.
-class RenderTest : public ::testing::Test {
+// pool at the end: the stage harness's resource folder.
+class RenderTest : public velmora::testsupport::StageHarness {
  protected:
   void SetUp() override;
-  void TearDown() override;
 
   // Writes a file (folders created) under the resource folder; returns its resource name.
   std::string writeFile(const std::string& name, const std::string& bytes);
