@@ -1,11 +1,11 @@
 // The game's start: the application object (design resolution, sound settings, rating counter,
 // lifecycle, bridge messages) and the configuration loading scene with the lost-coins restore.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <thread>
 
 #include "engine/audio/Audio.hpp"
@@ -33,8 +33,8 @@ class StartTest : public ShellTest {
   void SetUp() override {
     ShellTest::SetUp();
     stage::Director::shared().reset();
-    docs = fs::temp_directory_path() / ("velmora-start-" + std::to_string(::getpid()));
-    fs::create_directories(docs);
+    folder_ = std::make_unique<testsupport::TempFolder>("velmora-start");
+    docs = folder_->path();
     LoadingCFG::setConfigBase("file://" + docs.string() + "/");
   }
   void TearDown() override {
@@ -46,7 +46,7 @@ class StartTest : public ShellTest {
     stage::MainQueue::shared().drain();
     stage::ReleasePool::shared().drain();
     LoadingCFG::setConfigBase("");
-    fs::remove_all(docs);
+    folder_.reset();
     ShellTest::TearDown();
   }
   void writeConfig(const std::string& text) { std::ofstream(docs / LostQuery::kFileName) << text; }
@@ -69,6 +69,7 @@ class StartTest : public ShellTest {
     return true;
   }
 
+  std::unique_ptr<testsupport::TempFolder> folder_;
   fs::path docs;
 };
 
