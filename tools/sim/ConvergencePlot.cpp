@@ -99,7 +99,13 @@ std::string spinsText(double v) {
 }  // namespace
 
 bool writeConvergencePlot(const std::string& path, const std::string& title, const std::vector<PlotSeries>& series,
-                          std::string& error) {
+                          std::string& error, const PlotStyle& style) {
+  auto valueText = [&](double v) {
+    if (style.percent) return percentText(v);
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.0f", v);
+    return std::string(buf);
+  };
   constexpr int kWidth = 1100;
   constexpr int kHeight = 680;
   constexpr double kLeft = 90, kRight = 30, kTop = 60, kBottom = 110;
@@ -127,8 +133,9 @@ bool writeConvergencePlot(const std::string& path, const std::string& title, con
   if (xMax <= xMin) xMax = xMin * 10;
   const double lx0 = std::floor(std::log10(xMin));
   const double lx1 = std::max(lx0 + 1, std::ceil(std::log10(xMax)));
-  const double pad = std::max(1e-4, (yMax - yMin) * 0.08);
-  yMin -= pad;
+  const double pad = std::max(style.percent ? 1e-4 : 1.0, (yMax - yMin) * 0.08);
+  // Counts that are never negative start at 0.
+  yMin = !style.percent && yMin >= 0 ? std::max(0.0, yMin - pad) : yMin - pad;
   yMax += pad;
   const double plotW = kWidth - kLeft - kRight;
   const double plotH = kHeight - kTop - kBottom;
@@ -167,7 +174,7 @@ bool writeConvergencePlot(const std::string& path, const std::string& title, con
     cairo_line_to(cr, kLeft + plotW, y);
     cairo_stroke(cr);
     cairo_set_source_rgb(cr, 0.2, 0.2, 0.2);
-    const std::string t = percentText(v);
+    const std::string t = valueText(v);
     cairo_text_extents_t ext;
     cairo_text_extents(cr, t.c_str(), &ext);
     cairo_move_to(cr, kLeft - 8 - ext.width, y + 4);
@@ -177,7 +184,7 @@ bool writeConvergencePlot(const std::string& path, const std::string& title, con
   cairo_rectangle(cr, kLeft, kTop, plotW, plotH);
   cairo_stroke(cr);
   cairo_move_to(cr, kLeft + plotW / 2 - 60, kTop + plotH + 42);
-  cairo_show_text(cr, "spins played (log scale)");
+  cairo_show_text(cr, style.xLabel.c_str());
   cairo_set_font_size(cr, 18);
   cairo_move_to(cr, kLeft, 36);
   cairo_show_text(cr, title.c_str());
@@ -216,14 +223,16 @@ bool writeConvergencePlot(const std::string& path, const std::string& title, con
   }
   // The final value.
   const PlotPoint& last = series.front().points.back();
-  cairo_set_source_rgb(cr, 0.3, 0.3, 0.3);
-  const double dash[] = {6, 4};
-  cairo_set_dash(cr, dash, 2, 0);
-  cairo_set_line_width(cr, 1);
-  cairo_move_to(cr, kLeft, Y(last.rtp));
-  cairo_line_to(cr, kLeft + plotW, Y(last.rtp));
-  cairo_stroke(cr);
-  cairo_set_dash(cr, nullptr, 0, 0);
+  if (style.footer.empty()) {
+    cairo_set_source_rgb(cr, 0.3, 0.3, 0.3);
+    const double dash[] = {6, 4};
+    cairo_set_dash(cr, dash, 2, 0);
+    cairo_set_line_width(cr, 1);
+    cairo_move_to(cr, kLeft, Y(last.rtp));
+    cairo_line_to(cr, kLeft + plotW, Y(last.rtp));
+    cairo_stroke(cr);
+    cairo_set_dash(cr, nullptr, 0, 0);
+  }
 
   // Legend under the plot.
   cairo_set_font_size(cr, 13);
@@ -241,7 +250,9 @@ bool writeConvergencePlot(const std::string& path, const std::string& title, con
     cairo_text_extents(cr, series[k].name.c_str(), &ext);
     lx += 28 + ext.x_advance + 30;
   }
-  const std::string final = "final RTP " + percentText(last.rtp) + " after " + std::to_string(static_cast<long long>(last.spins)) + " spins";
+  const std::string final = !style.footer.empty() ? style.footer
+                                                  : "final RTP " + percentText(last.rtp) + " after " +
+                                                        std::to_string(static_cast<long long>(last.spins)) + " spins";
   cairo_move_to(cr, kLeft, kHeight - 8);
   cairo_show_text(cr, final.c_str());
 

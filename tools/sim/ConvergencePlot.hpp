@@ -28,9 +28,17 @@ struct PlotSeries {
 // and, with several arrangements, the band from the arrangements' batch means.
 std::vector<PlotSeries> convergenceSeries(const ParAccumulator& acc, const ArrangementPlan& plan);
 
+// How the axes and the foot line read; the default is the convergence plot's (fractions shown as
+// percentages, the final value of the first series as a dashed line and in the foot line).
+struct PlotStyle {
+  bool percent = true;                           // false: the values are counts, shown whole
+  std::string xLabel = "spins played (log scale)";
+  std::string footer;                            // set: this foot line, and no dashed final line
+};
+
 // Writes the plot; false (and why) when the file cannot be written.
 bool writeConvergencePlot(const std::string& path, const std::string& title, const std::vector<PlotSeries>& series,
-                          std::string& error);
+                          std::string& error, const PlotStyle& style = {});
 
 // FILE.png for one machine; FILE-NS.png for each machine of several.
 std::string plotPathFor(const std::string& path, const std::string& machine, bool several);

@@ -51,16 +51,16 @@ struct Flag {
 
 const std::map<std::string, Flag>& flags() {
   static const std::map<std::string, Flag> table = {
-      {"--machine", {true, {Command::Replay, Command::Rtp, Command::Bench}}},
-      {"--seed", {true, {Command::Replay, Command::Rtp, Command::Bench}}},
+      {"--machine", {true, {Command::Replay, Command::Rtp, Command::Bench, Command::Journey}}},
+      {"--seed", {true, {Command::Replay, Command::Rtp, Command::Bench, Command::Journey}}},
       {"--spins", {true, {Command::Replay, Command::Rtp, Command::Bench}}},
       {"--full-spins", {true, {Command::Bench}}},
       {"--level", {true, {Command::Replay, Command::Rtp, Command::Bench}}},
       {"--bet", {true, {Command::Replay, Command::Rtp}}},
       {"--free", {false, {Command::Replay, Command::Rtp}}},
       {"--fresh-install", {false, {Command::Replay}}},
-      {"--threads", {true, {Command::Rtp}}},
-      {"--format", {true, {Command::Rtp}}},
+      {"--threads", {true, {Command::Rtp, Command::Journey}}},
+      {"--format", {true, {Command::Rtp, Command::Journey}}},
       {"--path", {true, {Command::Rtp}}},
       {"--scope", {true, {Command::Rtp}}},
       {"--risk", {true, {Command::Rtp}}},
@@ -70,11 +70,14 @@ const std::map<std::string, Flag>& flags() {
       {"--no-progress", {false, {Command::Rtp}}},
       {"--arrangements", {true, {Command::Rtp}}},
       {"--rng-checks", {false, {Command::Rtp}}},
-      {"--plot", {true, {Command::Rtp}}},
+      {"--plot", {true, {Command::Rtp, Command::Journey}}},
+      {"--players", {true, {Command::Journey}}},
+      {"--spins-max", {true, {Command::Journey}}},
+      {"--hourly-every", {true, {Command::Journey}}},
       {"--checkpoint", {true, {Command::Rtp}}},
       {"--checkpoint-every", {true, {Command::Rtp}}},
       {"--stop-after-saves", {true, {Command::Rtp}}},
-      {"--verbose", {false, {Command::Replay, Command::Rtp, Command::Bench}}},
+      {"--verbose", {false, {Command::Replay, Command::Rtp, Command::Bench, Command::Journey}}},
   };
   return table;
 }
@@ -84,6 +87,7 @@ const char* commandName(Command c) {
     case Command::Replay: return "replay";
     case Command::Rtp: return "rtp";
     case Command::Bench: return "bench";
+    case Command::Journey: return "journey";
     case Command::Help: break;
   }
   return "help";
@@ -128,6 +132,8 @@ std::string usageText(const std::vector<MachineEntry>& machines) {
          "                   [--spin-seconds S]]\n"
          "                  [--checkpoint FILE [--checkpoint-every SECONDS]]\n"
          "  velmora-sim bench [--machine NS|all] [--spins N] [--full-spins N] [--seed S] [--level L]\n"
+         "  velmora-sim journey --machine NS|all --players P [--seed S] [--threads T] [--spins-max N]\n"
+         "                      [--hourly-every N] [--plot FILE.png] [--format text|json]\n"
          "  velmora-sim help\n"
          "--verbose (any command): also print the game's log lines (account, slot logic) on stderr\n"
          "machines (--machine takes the namespace or the on-screen name" +
@@ -143,7 +149,7 @@ ParsedOptions parseOptions(const std::vector<std::string>& args, const std::vect
 ParsedOptions parseOptions(const std::vector<std::string>& args, const std::vector<MachineEntry>& machines,
                            const MachineResolver& resolve) {
   SimOptions o;
-  if (args.empty()) return refuse("no command given; use replay, rtp, bench or help");
+  if (args.empty()) return refuse("no command given; use replay, rtp, bench, journey or help");
   const std::string& cmd = args[0];
   if (cmd == "help" || cmd == "--help" || cmd == "-h") {
     o.command = Command::Help;
@@ -155,8 +161,10 @@ ParsedOptions parseOptions(const std::vector<std::string>& args, const std::vect
     o.command = Command::Rtp;
   } else if (cmd == "bench") {
     o.command = Command::Bench;
+  } else if (cmd == "journey") {
+    o.command = Command::Journey;
   } else {
-    return refuse("unknown command '" + cmd + "'; use replay, rtp, bench or help");
+    return refuse("unknown command '" + cmd + "'; use replay, rtp, bench, journey or help");
   }
   const std::string where = std::string(commandName(o.command));
 
@@ -234,6 +242,8 @@ ParsedOptions parseOptions(const std::vector<std::string>& args, const std::vect
     o.spins = static_cast<uint64_t>(*v);
   } else if (o.command == Command::Bench) {
     o.spins = 5000000;
+  } else if (o.command == Command::Journey) {
+    o.spins = 0;  // a journey counts its spins per player (--spins-max)
   } else {
     return refuse(where + ": --spins is required");
   }
@@ -261,12 +271,14 @@ ParsedOptions parseOptions(const std::vector<std::string>& args, const std::vect
   }
   if (given.count("--format")) {
     const std::string& f = given["--format"];
-    if (f == "md") {
+    if (f == "md" && o.command != Command::Journey) {
+      o.format = Format::Markdown;
+    } else if (f == "text" && o.command == Command::Journey) {
       o.format = Format::Markdown;
     } else if (f == "json") {
       o.format = Format::Json;
     } else {
-      return rangeError("--format", "md or json");
+      return rangeError("--format", o.command == Command::Journey ? "text or json" : "md or json");
     }
   }
   if (given.count("--path")) {
@@ -361,6 +373,22 @@ ParsedOptions parseOptions(const std::vector<std::string>& args, const std::vect
     o.stopAfterSaves = static_cast<unsigned>(*v);
   }
   o.verbose = given.count("--verbose") != 0;
+  if (o.command == Command::Journey) {
+    if (!given.count("--players")) return refuse(where + ": --players is required");
+    auto p = number("--players", 1, 4000000);
+    if (!p) return rangeError("--players", "a count of players from 1 to 4000000");
+    o.players = static_cast<uint64_t>(*p);
+    if (given.count("--spins-max")) {
+      auto v = number("--spins-max", 1, 300000);
+      if (!v) return rangeError("--spins-max", "a count of spins from 1 to 300000");
+      o.spinsMax = static_cast<uint64_t>(*v);
+    }
+    if (given.count("--hourly-every")) {
+      auto v = number("--hourly-every", 0, INT64_MAX);
+      if (!v) return rangeError("--hourly-every", "a count of spins of 0 (never) or more");
+      o.hourlyEvery = static_cast<uint64_t>(*v);
+    }
+  }
   return ParsedOptions{o, {}};
 }
 

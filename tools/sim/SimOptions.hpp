@@ -1,4 +1,4 @@
-// The command line of velmora-sim: `replay`, `rtp`, `bench` and `help`, each with its options,
+// The command line of velmora-sim: `replay`, `rtp`, `bench`, `journey` and `help`, each with its options,
 // parsed into plain values or refused with a message that names the option and what it needs.
 #pragma once
 
@@ -10,7 +10,7 @@
 
 namespace velmora::sim {
 
-enum class Command { Help, Replay, Rtp, Bench };
+enum class Command { Help, Replay, Rtp, Bench, Journey };
 enum class Format { Markdown, Json };
 enum class EvalPath { Fast, Full };
 enum class Scope { Base, Game };
@@ -41,6 +41,9 @@ struct SimOptions {
   double checkpointEvery = 60;  // rtp: seconds between two saves
   unsigned stopAfterSaves = 0;  // rtp, testing: end as if killed after this many saves (0: never)
   bool verbose = false;         // the game's log lines (account, slot logic) on stderr too
+  uint64_t players = 0;         // journey: players from a fresh install (--players, required)
+  uint64_t spinsMax = 100000;   // journey: spins at most per player
+  uint64_t hourlyEvery = 600;   // journey: spins between two hourly bonuses (0: never): 3600 s / 6 s a spin
 };
 
 struct ParsedOptions {

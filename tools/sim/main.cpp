@@ -1,5 +1,5 @@
 // velmora-sim: deterministic replay of spins, PAR-sheet simulation over many spins on all cores,
-// and the spin-rate benchmark of both evaluations. Results go to stdout, logs and progress to stderr.
+// the spin-rate benchmark of both evaluations, and the player's journey from a fresh install. Results go to stdout, logs and progress to stderr.
 #include <unistd.h>
 
 #include <chrono>
@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/base/Log.hpp"
+#include "game/util/MachineNames.hpp"
 #include "tools/sim/BuildId.hpp"
 #include "tools/sim/ChunkPlan.hpp"
 #include "tools/sim/ConvergencePlot.hpp"
@@ -23,6 +24,8 @@
 #include "tools/sim/FastMachine.hpp"
 #include "game/slots/economy/EconomyRules.hpp"
 #include "tools/sim/GamePlayer.hpp"
+#include "tools/sim/Journey.hpp"
+#include "tools/sim/JourneyBaseGame.hpp"
 #include "tools/sim/Machines.hpp"
 #include "tools/sim/ParSheet.hpp"
 #include "tools/sim/SimOptions.hpp"
@@ -400,6 +403,56 @@ int bench(const SimOptions& o) {
   return 0;
 }
 
+int journey(const SimOptions& o, Cluster& cluster) {
+  JourneySettings settings;
+  settings.seed = o.seed;
+  settings.players = o.players;
+  settings.threads = o.threads ? o.threads : defaultThreads();
+  settings.spinsMax = o.spinsMax;
+  settings.hourlyEvery = o.hourlyEvery;
+  settings.cluster = &cluster;
+  if (o.machine != "all") {
+    const auto& infos = slotmath::machineInfos();
+    for (std::size_t i = 0; i < infos.size(); ++i) {
+      if (infos[i].space == o.machine) settings.machine = static_cast<int>(i);
+    }
+  }
+  JourneyModels models(o.seed);
+  SpinnerFactory factory = [&] { return std::make_unique<BaseGameSpinner>(models); };
+  const std::string spinner = factory()->describe();
+  const JourneyResult run = runJourney(settings, factory);
+  if (!run.ok) {
+    if (run.root) std::fprintf(stderr, "velmora-sim: journey: %s; no report printed\n", run.error.c_str());
+    return 1;
+  }
+  if (!run.root) return 0;
+  std::fprintf(stderr, "journey> %llu players, %llu spins in %.2f s (%sspins/s, %s x %u threads)\n",
+               static_cast<unsigned long long>(settings.players), static_cast<unsigned long long>(run.spins), run.seconds,
+               rateText(static_cast<double>(run.spins) / std::max(run.seconds, 1e-9)).c_str(), cluster.describe().c_str(),
+               settings.threads);
+  if (!o.plot.empty()) {
+    PlotStyle style;
+    style.percent = false;
+    style.footer = std::to_string(settings.players) + " players from a fresh install; chips after each number of spins";
+    const std::string title = "Player journey (" + o.machine + "): chips against spins, seed " + std::to_string(o.seed);
+    std::string why;
+    if (!writeConvergencePlot(o.plot, title, journeySeries(settings, run.players), why, style)) {
+      std::fprintf(stderr, "velmora-sim: journey: --plot: %s\n", why.c_str());
+      return 1;
+    }
+    std::fprintf(stderr, "journey> plot in %s\n", o.plot.c_str());
+  }
+  std::ostringstream out;
+  if (o.format == Format::Json) {
+    writeJourneyJson(out, settings, spinner, run.players);
+  } else {
+    writeJourneyText(out, settings, spinner, run.players);
+  }
+  std::fputs(out.str().c_str(), stdout);
+  std::fflush(stdout);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -415,7 +468,7 @@ int main(int argc, char** argv) {
   // results: stderr carries them only when asked; errors always.
   stage::setConsoleLevel(o.verbose ? stage::LogLevel::Info : stage::LogLevel::Error);
 
-  // Under mpirun every rank runs this program; only rtp shares its work among them.
+  // Under mpirun every rank runs this program; rtp and journey share their work among them.
   std::unique_ptr<Cluster> cluster;
   if (launchedUnderMpi()) {
     std::string why;
@@ -427,8 +480,10 @@ int main(int argc, char** argv) {
     }
   }
   if (!cluster) cluster = std::make_unique<LocalCluster>();
-  if (cluster->size() > 1 && o.command != Command::Rtp) {
-    if (cluster->rank() == 0) std::fprintf(stderr, "velmora-sim: only rtp runs on several MPI processes; run %s alone\n", args[0].c_str());
+  if (cluster->size() > 1 && o.command != Command::Rtp && o.command != Command::Journey) {
+    if (cluster->rank() == 0) {
+      std::fprintf(stderr, "velmora-sim: only rtp and journey run on several MPI processes; run %s alone\n", args[0].c_str());
+    }
     return 2;
   }
   switch (o.command) {
@@ -436,6 +491,7 @@ int main(int argc, char** argv) {
     case Command::Replay: return replay(o);
     case Command::Rtp: return rtp(o, *cluster);
     case Command::Bench: return bench(o);
+    case Command::Journey: return journey(o, *cluster);
   }
   return 0;
 }

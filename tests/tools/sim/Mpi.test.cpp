@@ -14,16 +14,10 @@ namespace velmora::sim {
 namespace {
 
 using testing_support::Ended;
+using testing_support::mpirun;
 using testing_support::readAll;
 using testing_support::runCommand;
 using testing_support::simBinary;
-
-// mpirun as CI runs it (as root), with the leak checker told about the MPI library's own allocations.
-std::string mpirun(const std::string& ranks) {
-  return std::string("OMPI_ALLOW_RUN_AS_ROOT=1 OMPI_ALLOW_RUN_AS_ROOT_CONFIRM=1 OMPI_MCA_rmaps_base_oversubscribe=1 ") +
-         "LSAN_OPTIONS=fast_unwind_on_malloc=0:print_suppressions=0:suppressions=" + VELMORA_LSAN_SUPPRESSIONS + " " +
-         VELMORA_MPIEXEC + " --oversubscribe " + ranks + " ";
-}
 
 // With the RNG checks, whose serial-correlation and runs figures join the chunks in chunk order.
 const char* const kRun = " rtp --machine slots3 --spins 1500000 --seed 4 --no-progress --rng-checks";

@@ -41,4 +41,13 @@ inline Ended runCommand(const std::string& command) {
   return e;
 }
 
+#ifdef VELMORA_MPIEXEC
+// mpirun as CI runs it (as root), with the leak checker told about the MPI library's own allocations.
+inline std::string mpirun(const std::string& ranks) {
+  return std::string("OMPI_ALLOW_RUN_AS_ROOT=1 OMPI_ALLOW_RUN_AS_ROOT_CONFIRM=1 OMPI_MCA_rmaps_base_oversubscribe=1 ") +
+         "LSAN_OPTIONS=fast_unwind_on_malloc=0:print_suppressions=0:suppressions=" + VELMORA_LSAN_SUPPRESSIONS + " " +
+         VELMORA_MPIEXEC + " --oversubscribe " + ranks + " ";
+}
+#endif
+
 }  // namespace velmora::sim::testing_support
