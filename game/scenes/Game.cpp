@@ -17,6 +17,7 @@
 #include "engine/render/Sprite.hpp"
 #include "engine/render/SpriteBatchNode.hpp"
 #include "game/account/DataCenter.hpp"
+#include "game/slots/economy/EconomyRules.hpp"
 #include "game/bonus/DoubleScene.hpp"
 #include "game/scenes/GameLinks.hpp"
 #include "game/ui/LayerDialog.hpp"
@@ -283,10 +284,10 @@ void Game::checkBigWinAndLevel(int64_t amount) {
     play("sfx/bigwin");
     showBigWinDialog();
   }
-  const int level = dataCenter->getLevel();
-  if (level > shownLevel) {
+  rules::LevelWatch watch{shownLevel};
+  if (watch.rise(dataCenter->getLevel())) {
     play("sfx/levelup");
-    shownLevel = level;
+    shownLevel = watch.shownLevel;
     showLevelupDialog();
     titleBar->updateUserInfo();
   }
