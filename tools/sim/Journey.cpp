@@ -56,7 +56,7 @@ struct LevelRow {
   int level = 0;
   uint64_t reached = 0;
   int64_t p10 = 0, p50 = 0, p90 = 0;
-  uint64_t outBefore = 0;      // ran out of chips before reaching it
+  uint64_t outBefore = 0;      // ran out of chips (for the first time) before reaching it
   uint64_t playingWithout = 0; // played all their spins without reaching it
 };
 
@@ -69,13 +69,9 @@ std::vector<LevelRow> levelRows(const std::vector<PlayerJourney>& players) {
     std::vector<int64_t> spins;
     for (const PlayerJourney& p : players) {
       const int64_t at = p.spinsToLevel[k];
-      if (at >= 0) {
-        spins.push_back(at);
-      } else if (p.outAtSpin >= 0) {
-        ++row.outBefore;
-      } else {
-        ++row.playingWithout;
-      }
+      if (at >= 0) spins.push_back(at);
+      if (p.outAtSpin >= 0 && (at < 0 || p.outAtSpin < at)) ++row.outBefore;
+      if (at < 0 && !p.stopped) ++row.playingWithout;
     }
     row.reached = spins.size();
     row.p10 = percentileOf(spins, 0.10);
@@ -88,7 +84,7 @@ std::vector<LevelRow> levelRows(const std::vector<PlayerJourney>& players) {
 
 struct ChipsRow {
   uint64_t spins = 0;
-  uint64_t playing = 0;  // had not run out of chips by then
+  uint64_t playing = 0;  // had not stopped by then
   int64_t p10 = 0, p50 = 0, p90 = 0;
   int64_t levelMedian = 0;
 };
@@ -104,7 +100,7 @@ std::vector<ChipsRow> chipsRows(const JourneySettings& settings, const std::vect
     for (const PlayerJourney& p : players) {
       chips.push_back(p.chipsAt[k]);
       levels.push_back(p.levelAt[k]);
-      if (p.outAtSpin < 0 || static_cast<uint64_t>(p.outAtSpin) > row.spins) ++row.playing;
+      if (!p.stopped || p.spins > row.spins) ++row.playing;
     }
     row.p10 = percentileOf(chips, 0.10);
     row.p50 = percentileOf(chips, 0.50);
@@ -120,6 +116,8 @@ std::vector<ChipsRow> chipsRows(const JourneySettings& settings, const std::vect
 void writePlayer(WireWriter& w, const PlayerJourney& p) {
   w.word(p.spins);
   w.word(static_cast<uint64_t>(p.outAtSpin + 1));
+  w.word(p.stopped ? 1 : 0);
+  w.word(p.waits);
   w.word(static_cast<uint64_t>(p.finalLevel));
   w.word(static_cast<uint64_t>(p.finalChips));
   w.word(p.draws);
@@ -132,6 +130,8 @@ PlayerJourney readPlayer(WireReader& r, std::size_t levels, std::size_t checkpoi
   PlayerJourney p;
   p.spins = r.word();
   p.outAtSpin = static_cast<int64_t>(r.word()) - 1;
+  p.stopped = r.word() != 0;
+  p.waits = r.word();
   p.finalLevel = static_cast<int>(r.word());
   p.finalChips = static_cast<int64_t>(r.word());
   p.draws = r.word();
@@ -145,7 +145,7 @@ PlayerJourney readPlayer(WireReader& r, std::size_t levels, std::size_t checkpoi
 std::string runIdentity(const JourneySettings& s, const std::string& spinner) {
   return "journey seed " + std::to_string(s.seed) + " players " + std::to_string(s.players) + " machine " +
          std::to_string(s.machine) + " spins-max " + std::to_string(s.spinsMax) + " hourly-every " +
-         std::to_string(s.hourlyEvery) + " spinner " + spinner;
+         std::to_string(s.hourlyEvery) + (s.waitWhenOut ? " wait" : " stop") + " spinner " + spinner;
 }
 
 }  // namespace
@@ -204,19 +204,35 @@ bool playJourney(uint64_t index, const JourneySettings& settings, JourneySpinner
       ++nextCheckpoint;
     }
   };
+  // Spins since the last hourly bonus: a fresh install has never collected one, so it is due at once.
+  uint64_t sinceBonus = settings.hourlyEvery;
+  auto collectBonus = [&] {
+    Random rng(g);
+    chips += rules::hourlyBonus(rng, level);
+    g = rng.generator();
+    sinceBonus = 0;
+  };
   uint64_t s = 0;
   for (; s < settings.spinsMax; ++s) {
     note(s);
-    if (settings.hourlyEvery != 0 && s % settings.hourlyEvery == 0) {
-      Random rng(g);
-      chips += rules::hourlyBonus(rng, level);
-      g = rng.generator();
-    }
-    const int bet = affordableBet(level, chips);
+    if (settings.hourlyEvery != 0 && sinceBonus >= settings.hourlyEvery) collectBonus();
+    int bet = affordableBet(level, chips);
     if (bet < 0) {
-      out.outAtSpin = static_cast<int64_t>(s);
-      break;
+      if (out.outAtSpin < 0) out.outAtSpin = static_cast<int64_t>(s);
+      if (!settings.waitWhenOut || settings.hourlyEvery == 0) {
+        out.stopped = true;
+        break;
+      }
+      // Out of chips: the player waits for the next hourly bonus (at least 200 chips, a stake of 50).
+      collectBonus();
+      ++out.waits;
+      bet = affordableBet(level, chips);
+      if (bet < 0) {
+        out.stopped = true;
+        break;
+      }
     }
+    ++sinceBonus;
     const int machine = settings.machine >= 0 ? settings.machine : rules::newestMachineAt(level);
     const PaidSpin spin = spinner.spin(machine, level, rules::betLadder()[static_cast<std::size_t>(bet)], g);
     chips = chips - spin.staked + spin.won;
@@ -367,16 +383,25 @@ void writeJourneyText(std::ostream& out, const JourneySettings& settings, const 
                       const std::vector<PlayerJourney>& players) {
   const uint64_t n = players.size();
   uint64_t out_ = 0;
-  for (const PlayerJourney& p : players) out_ += p.outAtSpin >= 0 ? 1 : 0;
+  uint64_t stopped = 0;
+  std::vector<int64_t> waits;
+  for (const PlayerJourney& p : players) {
+    out_ += p.outAtSpin >= 0 ? 1 : 0;
+    stopped += p.stopped ? 1 : 0;
+    waits.push_back(static_cast<int64_t>(p.waits));
+  }
   out << "# Player journey\n\n";
   out << n << " players from a fresh install (" << rules::kStartChips << " chips, level 1), seed " << settings.seed
       << "; machine: " << machineText(settings) << "; at most " << settings.spinsMax << " spins each; hourly bonus "
       << (settings.hourlyEvery == 0 ? std::string("never") : "before spin 0 and every " + std::to_string(settings.hourlyEvery) + " spins")
-      << "; the highest bet the level allows and the chips cover, no booster; a spin: " << spinner << ".\n\n";
-  out << "Out of chips (could not pay a stake of " << rules::spinStake(1) << "): " << out_ << " of " << n << " ("
-      << percentText(out_, n) << ").\n\n";
+      << "; the highest bet the level allows and the chips cover, no booster; out of chips: "
+      << (settings.waitWhenOut && settings.hourlyEvery != 0 ? "wait for the hourly bonus" : "stop") << "; a spin: " << spinner
+      << ".\n\n";
+  out << "Ran out of chips (could not pay a stake of " << rules::spinStake(1) << ") at least once: " << out_ << " of " << n
+      << " (" << percentText(out_, n) << "); stopped: " << stopped << "; hourly bonuses waited for, per player: median "
+      << percentileOf(waits, 0.5) << ", p90 " << percentileOf(waits, 0.9) << ".\n\n";
   out << "## Spins to reach each level that opens a machine\n\n";
-  out << "| level | opens | reached | spins p10 | median | p90 | out of chips before it | all spins played without it |\n";
+  out << "| level | opens | reached | spins p10 | median | p90 | ran out of chips before it | all spins played without it |\n";
   out << "|---|---|---|---|---|---|---|---|\n";
   for (const LevelRow& r : levelRows(players)) {
     out << "| " << r.level << " | " << machineTitleAt(r.level) << " | " << percentText(r.reached, n) << " | ";
@@ -398,15 +423,20 @@ void writeJourneyText(std::ostream& out, const JourneySettings& settings, const 
 void writeJourneyJson(std::ostream& out, const JourneySettings& settings, const std::string& spinner,
                       const std::vector<PlayerJourney>& players) {
   uint64_t outOfChips = 0;
+  uint64_t stopped = 0;
+  uint64_t waits = 0;
   uint64_t spins = 0;
   for (const PlayerJourney& p : players) {
     outOfChips += p.outAtSpin >= 0 ? 1 : 0;
+    stopped += p.stopped ? 1 : 0;
+    waits += p.waits;
     spins += p.spins;
   }
   out << "{\"players\":" << players.size() << ",\"seed\":" << settings.seed << ",\"machine\":\""
       << (settings.machine < 0 ? std::string("all") : std::string(slotmath::machineInfos()[static_cast<std::size_t>(settings.machine)].space))
       << "\",\"spinsMax\":" << settings.spinsMax << ",\"hourlyEvery\":" << settings.hourlyEvery << ",\"startChips\":"
-      << rules::kStartChips << ",\"spinner\":\"" << spinner << "\",\"spins\":" << spins << ",\"outOfChips\":" << outOfChips
+      << rules::kStartChips << ",\"spinner\":\"" << spinner << "\",\"waitWhenOut\":" << (settings.waitWhenOut ? "true" : "false") << ",\"spins\":" << spins
+      << ",\"outOfChips\":" << outOfChips << ",\"stopped\":" << stopped << ",\"waits\":" << waits
       << ",\"levels\":[";
   bool first = true;
   for (const LevelRow& r : levelRows(players)) {

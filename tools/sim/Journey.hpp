@@ -6,7 +6,9 @@
 //   * the hourly bonus is collected before spin 0 (a fresh install has never collected it) and then
 //     before every `hourlyEvery`-th spin (0: never);
 //   * the bet is the highest line bet the level allows whose stake the chips cover; a player whose
-//     chips cannot cover the smallest stake (50 chips) has run out of chips and stops;
+//     chips cannot cover the smallest stake (50 chips) has run out of chips: it waits for the next
+//     hourly bonus and plays on (`waitWhenOut`, the default), or stops there; with no hourly bonus
+//     it stops;
 //   * the machine is the newest one the level opens (or the one machine asked for, at any level);
 //   * no booster, no double-up;
 //   * a level-up credits the level's reward once, for the level reached, at the end of the spin.
@@ -71,6 +73,7 @@ struct JourneySettings {
   int machine = -1;               // index into machineInfos(); -1: the newest machine the level opens
   uint64_t spinsMax = 100000;     // spins at most per player
   uint64_t hourlyEvery = kJourneyHourlyEvery;  // spins between two hourly bonuses; 0: never
+  bool waitWhenOut = true;        // out of chips: wait for the hourly bonus (else stop)
   Cluster* cluster = nullptr;     // null: this process alone
 };
 
@@ -83,7 +86,9 @@ std::vector<int> journeyLevels();
 // What one player did.
 struct PlayerJourney {
   std::vector<int64_t> spinsToLevel;  // per journeyLevels(): spins played when it was reached; -1 never
-  int64_t outAtSpin = -1;             // spins played when the chips ran out; -1 never
+  int64_t outAtSpin = -1;             // spins played when the chips first ran out; -1 never
+  bool stopped = false;               // stopped before its last spin (out of chips, nothing to wait for)
+  uint64_t waits = 0;                 // hourly bonuses it waited for, out of chips
   uint64_t spins = 0;                 // spins played
   int finalLevel = 1;
   int64_t finalChips = 0;

@@ -78,4 +78,25 @@ PaidSpin BaseGameSpinner::spin(int machine, int level, int64_t lineBet, Lrand48&
   return out;
 }
 
+void GameJourneySpinner::startPlayer() {
+  opening_.startPlayer();
+  // Many machines, levels and bets met: the players held so far are dropped rather than kept.
+  if (players_.size() > 64) players_.clear();
+  for (auto& entry : players_) entry.second->reset();
+}
+
+PaidSpin GameJourneySpinner::spin(int machine, int level, int64_t lineBet, Lrand48& g) {
+  if (opening_.opening(machine)) return opening_.spin(machine, level, lineBet, g);
+  std::unique_ptr<GamePlayer>& player = players_[{machine, level, lineBet}];
+  if (!player) {
+    GamePolicy policy;
+    policy.secondsPerSpin = static_cast<double>(kJourneySecondsPerSpin);
+    const std::string space(slotmath::machineInfos().at(static_cast<std::size_t>(machine)).space);
+    player = std::make_unique<GamePlayer>(models_.model(machine, level), space, level, lineBet,
+                                          rules::experiencePerSymbol(lineBet), policy);
+  }
+  const GameSpin& s = player->playPaidSpin(g);
+  return {s.staked, s.won, s.experience};
+}
+
 }  // namespace velmora::sim

@@ -17,10 +17,12 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
 #include "tools/sim/FastMachine.hpp"
+#include "tools/sim/GamePlayer.hpp"
 #include "tools/sim/Journey.hpp"
 #include "tools/sim/MachineModel.hpp"
 
@@ -55,6 +57,8 @@ class BaseGameSpinner final : public JourneySpinner {
   explicit BaseGameSpinner(JourneyModels& models) : models_(models) {}
   // A fresh install: the scripted opening windows are still to come.
   void startPlayer() override { openingLeft_ = models_.openingWindows().size(); }
+  // True when the next spin of `machine` shows a scripted opening window.
+  [[nodiscard]] bool opening(int machine) { return openingLeft_ > 0 && models_.scripted(machine); }
   PaidSpin spin(int machine, int level, int64_t lineBet, Lrand48& g) override;
   [[nodiscard]] uint64_t drawBound() const override { return kBaseSpinDrawBound; }
   [[nodiscard]] std::string describe() const override {
@@ -73,6 +77,32 @@ class BaseGameSpinner final : public JourneySpinner {
   std::map<std::pair<int, int>, Machine> machines_;
   SpinDetail detail_;
   std::size_t openingLeft_ = 0;
+};
+
+// The journey's spinner over the full game: every paid spin with all the features it starts, by the
+// rules of velmora::rules (GamePlayer: cascades, free spins, fire spins, bonus rounds, eggs, puzzle
+// pieces, ZEUS's board and jackpot pools), the risk bonus taken at once, no double-up, no booster,
+// 6 s a spin for the jackpot timers. The scripted opening windows of a fresh install are played
+// by the base-game spinner (their line wins and experience; what their feature symbols would start
+// is not played). One GamePlayer per machine, level and bet, each carrying its egg column, puzzle
+// pieces and pools while the player stays at that machine, level and bet; all start afresh with
+// every player.
+class GameJourneySpinner final : public JourneySpinner {
+ public:
+  explicit GameJourneySpinner(JourneyModels& models) : models_(models), opening_(models) {}
+  void startPlayer() override;
+  PaidSpin spin(int machine, int level, int64_t lineBet, Lrand48& g) override;
+  // Chains (cascades, free spins in free spins) have no bound: the run counts every player's draws.
+  [[nodiscard]] uint64_t drawBound() const override { return 0; }
+  [[nodiscard]] std::string describe() const override {
+    return "whole paid spins with every feature (risk bonus taken at once, no double-up, no booster; the scripted "
+           "opening windows for their line wins and experience)";
+  }
+
+ private:
+  JourneyModels& models_;
+  BaseGameSpinner opening_;
+  std::map<std::tuple<int, int, int64_t>, std::unique_ptr<GamePlayer>> players_;
 };
 
 }  // namespace velmora::sim

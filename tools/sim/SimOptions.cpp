@@ -62,7 +62,7 @@ const std::map<std::string, Flag>& flags() {
       {"--threads", {true, {Command::Rtp, Command::Journey}}},
       {"--format", {true, {Command::Rtp, Command::Journey}}},
       {"--path", {true, {Command::Rtp}}},
-      {"--scope", {true, {Command::Rtp}}},
+      {"--scope", {true, {Command::Rtp, Command::Journey}}},
       {"--risk", {true, {Command::Rtp}}},
       {"--double-up", {true, {Command::Rtp}}},
       {"--booster", {true, {Command::Rtp}}},
@@ -74,6 +74,7 @@ const std::map<std::string, Flag>& flags() {
       {"--players", {true, {Command::Journey}}},
       {"--spins-max", {true, {Command::Journey}}},
       {"--hourly-every", {true, {Command::Journey}}},
+      {"--out", {true, {Command::Journey}}},
       {"--checkpoint", {true, {Command::Rtp}}},
       {"--checkpoint-every", {true, {Command::Rtp}}},
       {"--stop-after-saves", {true, {Command::Rtp}}},
@@ -133,7 +134,8 @@ std::string usageText(const std::vector<MachineEntry>& machines) {
          "                  [--checkpoint FILE [--checkpoint-every SECONDS]]\n"
          "  velmora-sim bench [--machine NS|all] [--spins N] [--full-spins N] [--seed S] [--level L]\n"
          "  velmora-sim journey --machine NS|all --players P [--seed S] [--threads T] [--spins-max N]\n"
-         "                      [--hourly-every N] [--plot FILE.png] [--format text|json]\n"
+         "                      [--hourly-every N] [--out wait|stop] [--scope game|base] [--plot FILE.png]\n"
+         "                      [--format text|json]\n"
          "  velmora-sim help\n"
          "--verbose (any command): also print the game's log lines (account, slot logic) on stderr\n"
          "machines (--machine takes the namespace or the on-screen name" +
@@ -374,6 +376,7 @@ ParsedOptions parseOptions(const std::vector<std::string>& args, const std::vect
   }
   o.verbose = given.count("--verbose") != 0;
   if (o.command == Command::Journey) {
+    if (!given.count("--scope")) o.scope = Scope::Game;  // a journey plays the whole game unless asked
     if (!given.count("--players")) return refuse(where + ": --players is required");
     auto p = number("--players", 1, 4000000);
     if (!p) return rangeError("--players", "a count of players from 1 to 4000000");
@@ -387,6 +390,16 @@ ParsedOptions parseOptions(const std::vector<std::string>& args, const std::vect
       auto v = number("--hourly-every", 0, INT64_MAX);
       if (!v) return rangeError("--hourly-every", "a count of spins of 0 (never) or more");
       o.hourlyEvery = static_cast<uint64_t>(*v);
+    }
+    if (given.count("--out")) {
+      const std::string& v = given["--out"];
+      if (v == "wait") {
+        o.waitWhenOut = true;
+      } else if (v == "stop") {
+        o.waitWhenOut = false;
+      } else {
+        return rangeError("--out", "wait or stop");
+      }
     }
   }
   return ParsedOptions{o, {}};

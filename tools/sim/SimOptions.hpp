@@ -29,6 +29,7 @@ struct SimOptions {
   Format format = Format::Markdown;
   EvalPath path = EvalPath::Fast;
   Scope scope = Scope::Base;    // rtp: the base game's line wins, or whole paid spins with every feature
+                                // (journey: game unless --scope base)
   bool riskToEnd = false;       // rtp --scope game: the risk bonus risked to the end (default: take at once)
   bool doubleUpOnce = false;    // rtp --scope game: the double-up played once after a win (default: never)
   int boosterMultiple = 1;      // rtp --scope game: the booster multiple of every spin (1: none)
@@ -44,6 +45,7 @@ struct SimOptions {
   uint64_t players = 0;         // journey: players from a fresh install (--players, required)
   uint64_t spinsMax = 100000;   // journey: spins at most per player
   uint64_t hourlyEvery = 600;   // journey: spins between two hourly bonuses (0: never): 3600 s / 6 s a spin
+  bool waitWhenOut = true;      // journey: out of chips, wait for the hourly bonus (--out wait) or stop (--out stop)
 };
 
 struct ParsedOptions {

@@ -410,6 +410,7 @@ int journey(const SimOptions& o, Cluster& cluster) {
   settings.threads = o.threads ? o.threads : defaultThreads();
   settings.spinsMax = o.spinsMax;
   settings.hourlyEvery = o.hourlyEvery;
+  settings.waitWhenOut = o.waitWhenOut;
   settings.cluster = &cluster;
   if (o.machine != "all") {
     const auto& infos = slotmath::machineInfos();
@@ -418,7 +419,10 @@ int journey(const SimOptions& o, Cluster& cluster) {
     }
   }
   JourneyModels models(o.seed);
-  SpinnerFactory factory = [&] { return std::make_unique<BaseGameSpinner>(models); };
+  SpinnerFactory factory = [&]() -> std::unique_ptr<JourneySpinner> {
+    if (o.scope == Scope::Base) return std::make_unique<BaseGameSpinner>(models);
+    return std::make_unique<GameJourneySpinner>(models);
+  };
   const std::string spinner = factory()->describe();
   const JourneyResult run = runJourney(settings, factory);
   if (!run.ok) {

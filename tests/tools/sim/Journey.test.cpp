@@ -130,6 +130,33 @@ TEST(Journey, TheHourlyBonusKeepsAPlayerWhoNeverWinsAtTheTable) {
   EXPECT_EQ(p.outAtSpin, 12);
 }
 
+TEST(Journey, APlayerOutOfChipsWaitsForTheHourlyBonusOrStops) {
+  // Never wins; 3000 chips and a first bonus b of 200..299. Twelve stakes of 250 leave b: with b of
+  // 250 or more a thirteenth stake of 250 leaves less than 50 (out at 13); else four stakes of 50
+  // (out at 16).
+  JourneySettings s;
+  s.spinsMax = 100;
+  s.hourlyEvery = 1000;
+  for (bool wait : {true, false}) {
+    s.waitWhenOut = wait;
+    FixedSpinner spinner(0, 0, 49);
+    PlayerJourney p;
+    std::string why;
+    ASSERT_TRUE(playJourney(5, s, spinner, p, why)) << why;
+    EXPECT_TRUE(p.outAtSpin == 13 || p.outAtSpin == 16) << p.outAtSpin;
+    EXPECT_EQ(p.stopped, !wait);
+    EXPECT_EQ(p.spins, wait ? 100u : static_cast<uint64_t>(p.outAtSpin));
+    // Waiting: one bonus (one draw) per wait besides the first; a bonus of at least 200 pays four
+    // stakes of 50 at most one of 250.
+    EXPECT_EQ(p.draws, 1 + p.waits);
+    if (wait) {
+      EXPECT_GE(p.waits, 20u);
+    } else {
+      EXPECT_EQ(p.waits, 0u);
+    }
+  }
+}
+
 TEST(Journey, ARunRefusesJourneysThatCouldLeaveTheirStretch) {
   JourneySettings s;
   s.players = 3;
@@ -153,40 +180,50 @@ TEST(Journey, ARunRefusesJourneysThatCouldLeaveTheirStretch) {
   EXPECT_EQ(r.players[2].draws, (uint64_t{8} << 20) + 8);  // and the eight bonuses' draws
 }
 
-std::string reportOf(const JourneySettings& s, unsigned threads, JourneyModels& models) {
+SpinnerFactory spinnerOf(bool game, JourneyModels& models) {
+  return [game, &models]() -> std::unique_ptr<JourneySpinner> {
+    if (game) return std::make_unique<GameJourneySpinner>(models);
+    return std::make_unique<BaseGameSpinner>(models);
+  };
+}
+
+std::string reportOf(const JourneySettings& s, unsigned threads, const SpinnerFactory& spinner) {
   JourneySettings t = s;
   t.threads = threads;
-  const JourneyResult r = runJourney(t, [&] { return std::make_unique<BaseGameSpinner>(models); });
+  const JourneyResult r = runJourney(t, spinner);
   EXPECT_TRUE(r.ok) << r.error;
   std::ostringstream out;
-  writeJourneyText(out, t, "base", r.players);
-  writeJourneyJson(out, t, "base", r.players);
-  for (const PlayerJourney& p : r.players) out << p.spins << " " << p.draws << " " << p.finalChips << "\n";
+  writeJourneyText(out, t, "any", r.players);
+  writeJourneyJson(out, t, "any", r.players);
+  for (const PlayerJourney& p : r.players) out << p.spins << " " << p.draws << " " << p.finalChips << " " << p.waits << "\n";
   return out.str();
 }
 
+// Both spinners: the base game, and the whole game (which carries state from spin to spin).
 TEST(Journey, TheSamePlayersAtAnyThreadCount) {
-  JourneySettings s;
-  s.seed = 11;
-  s.players = 24;
-  s.spinsMax = 1500;
-  s.hourlyEvery = 50;
-  JourneyModels models(s.seed);
-  const std::string one = reportOf(s, 1, models);
-  EXPECT_EQ(reportOf(s, 4, models), one);
-  JourneyModels fresh(s.seed);  // models built in another order give the same players
-  EXPECT_EQ(reportOf(s, 3, fresh), one);
-  // A player alone is the player of the run.
-  BaseGameSpinner spinner(models);
-  PlayerJourney alone;
-  std::string why;
-  ASSERT_TRUE(playJourney(17, s, spinner, alone, why)) << why;
-  s.threads = 2;
-  const JourneyResult r = runJourney(s, [&] { return std::make_unique<BaseGameSpinner>(models); });
-  ASSERT_TRUE(r.ok) << r.error;
-  EXPECT_EQ(r.players[17].spins, alone.spins);
-  EXPECT_EQ(r.players[17].chipsAt, alone.chipsAt);
-  EXPECT_EQ(r.players[17].draws, alone.draws);
+  for (bool game : {false, true}) {
+    JourneySettings s;
+    s.seed = 11;
+    s.players = 24;
+    s.spinsMax = 1500;
+    s.hourlyEvery = 50;
+    JourneyModels models(s.seed);
+    const std::string one = reportOf(s, 1, spinnerOf(game, models));
+    EXPECT_EQ(reportOf(s, 4, spinnerOf(game, models)), one) << game;
+    JourneyModels fresh(s.seed);  // models built in another order give the same players
+    EXPECT_EQ(reportOf(s, 3, spinnerOf(game, fresh)), one) << game;
+    // A player alone is the player of the run.
+    std::unique_ptr<JourneySpinner> spinner = spinnerOf(game, models)();
+    PlayerJourney alone;
+    std::string why;
+    ASSERT_TRUE(playJourney(17, s, *spinner, alone, why)) << why;
+    s.threads = 2;
+    const JourneyResult r = runJourney(s, spinnerOf(game, models));
+    ASSERT_TRUE(r.ok) << r.error;
+    EXPECT_EQ(r.players[17].spins, alone.spins) << game;
+    EXPECT_EQ(r.players[17].chipsAt, alone.chipsAt) << game;
+    EXPECT_EQ(r.players[17].draws, alone.draws) << game;
+  }
 }
 
 TEST(Journey, EveryFreshInstallOpensWithTheSameScriptedWindows) {

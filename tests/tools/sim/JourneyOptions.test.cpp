@@ -21,9 +21,11 @@ TEST(JourneyOptions, ReadsTheJourneyWithItsDefaults) {
   EXPECT_EQ(p.options->hourlyEvery, 600u);
   EXPECT_EQ(p.options->format, Format::Markdown);
   EXPECT_EQ(p.options->threads, 0u);
+  EXPECT_TRUE(p.options->waitWhenOut);
+  EXPECT_EQ(p.options->scope, Scope::Game);
 
   p = parse({"journey", "--machine=slots1", "--players", "7", "--seed", "9", "--threads", "3", "--spins-max", "5000",
-             "--hourly-every", "0", "--plot", "j.png", "--format", "json"});
+             "--hourly-every", "0", "--plot", "j.png", "--format", "json", "--out", "stop", "--scope", "base"});
   ASSERT_TRUE(p.options) << p.error;
   EXPECT_EQ(p.options->machine, "slots1");
   EXPECT_EQ(p.options->seed, 9);
@@ -32,6 +34,8 @@ TEST(JourneyOptions, ReadsTheJourneyWithItsDefaults) {
   EXPECT_EQ(p.options->hourlyEvery, 0u);
   EXPECT_EQ(p.options->plot, "j.png");
   EXPECT_EQ(p.options->format, Format::Json);
+  EXPECT_FALSE(p.options->waitWhenOut);
+  EXPECT_EQ(p.options->scope, Scope::Base);
   EXPECT_TRUE(parse({"journey", "--machine", "all", "--players", "2", "--format", "text"}).options);
 }
 
@@ -49,6 +53,8 @@ TEST(JourneyOptions, RefusesBadLinesNamingTheOption) {
       {{"journey", "--machine", "all", "--players", "5", "--spins-max", "300001"}, "--spins-max needs"},
       {{"journey", "--machine", "all", "--players", "5", "--hourly-every", "-1"}, "--hourly-every needs"},
       {{"journey", "--machine", "all", "--players", "5", "--format", "md"}, "--format needs text or json"},
+      {{"journey", "--machine", "all", "--players", "5", "--out", "later"}, "--out needs wait or stop"},
+      {{"journey", "--machine", "all", "--players", "5", "--risk", "take"}, "option --risk does not apply to journey"},
       {{"journey", "--machine", "nowhere", "--players", "5"}, "unknown machine 'nowhere'"},
       {{"journey", "--machine", "all", "--players", "5", "--spins", "9"}, "option --spins does not apply to journey"},
       {{"rtp", "--machine", "all", "--spins", "9", "--players", "5"}, "option --players does not apply to rtp"},
