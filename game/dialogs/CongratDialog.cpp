@@ -11,6 +11,20 @@
 #include "game/util/Util.hpp"
 
 namespace velmora {
+namespace {
+
+// Where the dialog's parts sit in both looks (960 x 640 coordinates); it drops in with the extended
+// panels' motion (dialogs::kDrop).
+struct CongratLayout {
+  stage::Vec2 picture;
+  stage::Vec2 amount;
+};
+constexpr CongratLayout kLayout{
+    .picture = {476.5f, 371.5f},
+    .amount = {478.5f, 363},
+};
+
+}  // namespace
 
 CongratDialog* CongratDialog::create(int64_t amount) { return stage::initAndAutorelease(new CongratDialog, amount); }
 
@@ -36,10 +50,10 @@ bool CongratDialog::build(int64_t won, const Look& look) {
     panel->addChild(DollerLayer::create(0));
   }
   Sprite* bg = Sprite::create(look.picture);
-  bg->setPosition(476.5f, 371.5f);
+  bg->setPosition(kLayout.picture);
   panel->addChild(bg);
   amountLabel = BMFontEx::create(amount, look.font);
-  amountLabel->setPosition(478.5f, 363);
+  amountLabel->setPosition(kLayout.amount);
   if (look.extended) {
     amountLabel->setColor({250, 250, 192});
     amountLabel->setScale(1.5f);
@@ -52,9 +66,9 @@ bool CongratDialog::build(int64_t won, const Look& look) {
   barrier->addAllow(menu_);
   panel->addChild(barrier);
 
-  panel->setPosition(0, 640);
+  panel->setPosition(0, dialogs::kDrop.startY);
   panel->runAction(dialogs::dropIn());
-  overlay->runAction(FadeTo::create(0.3f, 150));
+  overlay->runAction(dialogs::shadeIn());
   return true;
 }
 

@@ -13,6 +13,19 @@
 namespace velmora {
 namespace {
 
+// Where the dialog's parts sit in both looks (960 x 640 coordinates); it drops in and leaves with
+// the extended panels' motion (dialogs::kDrop).
+struct ConnErrorLayout {
+  stage::Vec2 message;
+  stage::Vec2 close;
+  stage::Vec2 ok;
+};
+constexpr ConnErrorLayout kLayout{
+    .message = {476.5f, 371.5f},
+    .close = {833, 578},
+    .ok = {474.5f, 292.5f},
+};
+
 ConnErrorDialog::SceneMaker& classicLobby() {
   static ConnErrorDialog::SceneMaker maker;
   return maker;
@@ -48,7 +61,7 @@ bool ConnErrorDialog::build(int dialogKind, const Look& look) {
   content_ = Layer::create();
   addChild(content_);
   Sprite* message = Sprite::create(look.message);
-  message->setPosition(476.5f, 371.5f);
+  message->setPosition(kLayout.message);
   content_->addChild(message);
   Menu* menu = Menu::create();
   menu->setPosition(0, 0);
@@ -57,15 +70,15 @@ bool ConnErrorDialog::build(int dialogKind, const Look& look) {
   barrier->addAllow(menu);
   content_->addChild(barrier);
   MenuItemSprite* close = Util::cretaeMenuItem(this, look.close, &ConnErrorDialog::menuClose);
-  close->setPosition(833, 578);
+  close->setPosition(kLayout.close);
   menu->addChild(close);
   MenuItemSprite* ok = Util::cretaeMenuItem(this, look.ok, &ConnErrorDialog::menuOk);
-  ok->setPosition(474.5f, 292.5f);
+  ok->setPosition(kLayout.ok);
   menu->addChild(ok);
 
-  content_->setPosition(0, 640);
+  content_->setPosition(0, dialogs::kDrop.startY);
   content_->runAction(dialogs::dropIn());
-  overlay_->runAction(FadeTo::create(0.3f, 150));
+  overlay_->runAction(dialogs::shadeIn());
   return true;
 }
 
@@ -84,9 +97,9 @@ void ConnErrorDialog::_leave() {
   }
   content_->stopAllActions();
   overlay_->stopAllActions();
-  overlay_->runAction(FadeTo::create(0.1f, 0));
+  overlay_->runAction(dialogs::shadeOut());
   content_->runAction(
-      Sequence::create(MoveTo::create(0.1f, Vec2{0, 640}), CallFunc::create([this] { removeFromParent(); })));
+      Sequence::create(dialogs::riseOut(), CallFunc::create([this] { removeFromParent(); })));
 }
 
 ConnErrorDialogEx* ConnErrorDialogEx::create(int kind) {

@@ -13,11 +13,31 @@ namespace {
 constexpr const char* kIncPicture = "gfx/tips_inc_exp.png";
 constexpr const char* kDecPicture = "gfx/tips_dec_exp.png";
 
+// Where the tip's parts sit (960 x 640 coordinates) and the arrows' pulse (to the size and back,
+// each half in the seconds).
+struct ExpTipsLayout {
+  stage::Vec2 background;
+  stage::Vec2 leftArrow;
+  stage::Vec2 rightArrow;
+  stage::Vec2 value;
+  float pulseScale;
+  float pulseSeconds;
+};
+constexpr ExpTipsLayout kLayout{
+    .background = {473.5f, 352.5f},
+    .leftArrow = {366.5f, 323.5f},
+    .rightArrow = {608, 323.5f},
+    .value = {490, 344},
+    .pulseScale = 1.1f,
+    .pulseSeconds = 0.3f,
+};
+
 stage::Sprite* pulsingArrow(stage::Vec2 at) {
   using namespace stage;
   Sprite* arrow = Sprite::create(kIncPicture);
   arrow->setPosition(at);
-  arrow->runAction(RepeatForever::create(Sequence::create(ScaleTo::create(0.3f, 1.1f), ScaleTo::create(0.3f, 1.0f))));
+  arrow->runAction(RepeatForever::create(Sequence::create(ScaleTo::create(kLayout.pulseSeconds, kLayout.pulseScale),
+                                                         ScaleTo::create(kLayout.pulseSeconds, 1.0f))));
   return arrow;
 }
 
@@ -29,15 +49,15 @@ bool ExpTipsLayer::init() {
   using namespace stage;
   if (!Layer::init()) return false;
   Sprite* bg = Sprite::create("gfx/tips_exp_bg.png");
-  bg->setPosition(473.5f, 352.5f);
+  bg->setPosition(kLayout.background);
   addChild(bg);
-  leftArrow = pulsingArrow({366.5f, 323.5f});
+  leftArrow = pulsingArrow(kLayout.leftArrow);
   addChild(leftArrow);
-  rightArrow = pulsingArrow({608, 323.5f});
+  rightArrow = pulsingArrow(kLayout.rightArrow);
   addChild(rightArrow);
   arrowPicture_ = kIncPicture;
   valueLabel = BitmapFontLabel::create("0", "gfx/titan.fnt");
-  valueLabel->setPosition(490, 344);
+  valueLabel->setPosition(kLayout.value);
   addChild(valueLabel);
   updateExp();
   remaining = kLifetime;

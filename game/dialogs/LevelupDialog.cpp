@@ -25,6 +25,23 @@ constexpr float kTwoTo31 = 2147483648.0f;
 float uniform() { return static_cast<float>(static_cast<double>(Random::process().draw()) / kTwoTo31); }
 long below(long n) { return Random::process().below(n); }
 
+// What both looks share: the picture grows in from three times its size while it appears, holds
+// (the look's time), then its labels and the picture fade out; the reward line sits under the level.
+struct LevelupLayout {
+  float pictureStartScale;
+  float arriveSeconds;
+  float fadeSeconds;
+  stage::Vec2 rewardAt;  // on the picture
+  float rewardScale;
+};
+constexpr LevelupLayout kLayout{
+    .pictureStartScale = 3,
+    .arriveSeconds = 0.5f,
+    .fadeSeconds = 0.3f,
+    .rewardAt = {148.86f, 51},
+    .rewardScale = 0.6f,
+};
+
 }  // namespace
 
 LevelupDialog* LevelupDialog::create() { return stage::initAndAutorelease(new LevelupDialog); }
@@ -42,7 +59,7 @@ bool LevelupDialog::build(const Look& look) {
 
   picture_ = Sprite::create(look.picture);
   picture_->setPosition(look.pictureAt);
-  picture_->setScale(3);
+  picture_->setScale(kLayout.pictureStartScale);
   picture_->setOpacity(0);
   addChild(picture_);
 
@@ -61,18 +78,19 @@ bool LevelupDialog::build(const Look& look) {
     reward += Util::int2Str(reward_);
     rewardLabel_ = BitmapFontLabel::create(reward, look.font);
     rewardLabel_->setColor(look.labelColour);
-    rewardLabel_->setPosition(148.86f, 51);
-    rewardLabel_->setScale(0.6f);
+    rewardLabel_->setPosition(kLayout.rewardAt);
+    rewardLabel_->setScale(kLayout.rewardScale);
     picture_->addChild(rewardLabel_);
   }
 
   picture_->runAction(Sequence::create(
-      Spawn::create(EaseExponentialIn::create(ScaleTo::create(0.5f, 1.0f)), FadeTo::create(0.5f, 255)),
+      Spawn::create(EaseExponentialIn::create(ScaleTo::create(kLayout.arriveSeconds, 1.0f)),
+                    FadeTo::create(kLayout.arriveSeconds, 255)),
       CallFunc::create([this] { _dropCoins(); }), DelayTime::create(look.hold), CallFunc::create([this] {
-        levelLabel_->runAction(FadeTo::create(0.3f, 0));
-        if (rewardLabel_ != nullptr) rewardLabel_->runAction(FadeTo::create(0.3f, 0));
+        levelLabel_->runAction(FadeTo::create(kLayout.fadeSeconds, 0));
+        if (rewardLabel_ != nullptr) rewardLabel_->runAction(FadeTo::create(kLayout.fadeSeconds, 0));
       }),
-      FadeTo::create(0.3f, 0), CallFunc::create([this] {
+      FadeTo::create(kLayout.fadeSeconds, 0), CallFunc::create([this] {
         _beforeLeaving();
         removeFromParent();
       })));

@@ -51,8 +51,8 @@ bool OptionDialogEx::init() {
   addChild(panel);
   if (!build(extendedLook(), panel)) return false;
 
-  overlay->runAction(FadeTo::create(0.3f, 150));
-  panel->setPosition(0, 640);
+  overlay->runAction(dialogs::shadeIn());
+  panel->setPosition(0, dialogs::kDrop.startY);
   panel->runAction(dialogs::dropIn());
   return true;
 }
@@ -63,8 +63,8 @@ void OptionDialogEx::dismiss() {
   closing_ = true;
   panel->stopAllActions();
   overlay->stopAllActions();
-  overlay->runAction(FadeTo::create(0.1f, 0));
-  panel->runAction(Sequence::create(MoveTo::create(0.1f, Vec2{0, 640}), CallFunc::create([this] { removeFromParent(); })));
+  overlay->runAction(dialogs::shadeOut());
+  panel->runAction(Sequence::create(dialogs::riseOut(), CallFunc::create([this] { removeFromParent(); })));
 }
 
 void OptionDialogEx::_rate() {

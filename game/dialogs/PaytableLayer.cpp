@@ -185,9 +185,9 @@ bool PaytableLayerEx::init(int machine) {
              static_cast<void (PaytableLayer::*)(stage::Ref*)>(&PaytableLayerEx::menuClose))) {
     return false;
   }
-  panel->setPosition(0, 640);
+  panel->setPosition(0, dialogs::kDrop.startY);
   panel->runAction(dialogs::dropIn());
-  overlay->runAction(FadeTo::create(0.3f, 150));
+  overlay->runAction(dialogs::shadeIn());
   return true;
 }
 
@@ -198,8 +198,8 @@ void PaytableLayerEx::menuClose(stage::Ref*) {
   closing_ = true;
   panel->stopAllActions();
   overlay->stopAllActions();
-  overlay->runAction(FadeTo::create(0.1f, 0));
-  panel->runAction(Sequence::create(MoveTo::create(0.1f, Vec2{0, 640}), CallFunc::create([this] { removeFromParent(); })));
+  overlay->runAction(dialogs::shadeOut());
+  panel->runAction(Sequence::create(dialogs::riseOut(), CallFunc::create([this] { removeFromParent(); })));
 }
 
 void PaytableLayerEx::menuCancel(stage::Ref* sender) {

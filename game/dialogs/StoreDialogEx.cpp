@@ -49,8 +49,8 @@ bool StoreDialogEx::init(int storeKind) {
   addChild(panel);
   if (!build(storeKind, extendedLook(), panel)) return false;
 
-  overlay->runAction(FadeTo::create(0.3f, 150));
-  panel->setPosition(0, 640);
+  overlay->runAction(dialogs::shadeIn());
+  panel->setPosition(0, dialogs::kDrop.startY);
   panel->runAction(dialogs::dropIn());
   return true;
 }
@@ -61,8 +61,8 @@ void StoreDialogEx::dismiss() {
   closing_ = true;
   panel->stopAllActions();
   overlay->stopAllActions();
-  overlay->runAction(FadeTo::create(0.1f, 0));
-  panel->runAction(Sequence::create(MoveTo::create(0.1f, Vec2{0, 640}), CallFunc::create([this] { removeFromParent(); })));
+  overlay->runAction(dialogs::shadeOut());
+  panel->runAction(Sequence::create(dialogs::riseOut(), CallFunc::create([this] { removeFromParent(); })));
 }
 
 }  // namespace velmora

@@ -22,6 +22,42 @@
 #include "game/util/Util.hpp"
 
 namespace velmora {
+namespace {
+
+// Where the common frame's parts sit (960 x 640 coordinates; the offsets move the bottom corners to
+// the screen's) and how long its motions take (seconds).
+struct LobbyLayout {
+  stage::Vec2 invite;        // minus the vertical offset
+  float inviteTurnSeconds;   // one full turn about the vertical axis,
+  float inviteRestSeconds;   // then still, forever
+  stage::Vec2 bonus;         // plus the horizontal offset, minus the vertical one
+  float countdownScale;
+  float countdownTick;       // seconds between two countdown steps
+  stage::Vec2 coinsTo;       // the chip counter of the title bar, plus the vertical offset
+  float coinScale;
+  float coinSeconds;         // one coin's flight
+  float coinGap;             // between two coins' starts, plus a random part up to
+  float coinGapSpread;
+  stage::Vec2 coinSwing;     // the flight's control points: start and end moved by (-x, y) and (x, y)
+  float lobbyFadeSeconds;    // the fade through black to the next lobby's loading scene
+};
+constexpr LobbyLayout kLayout{
+    .invite = {94.5f, 88},
+    .inviteTurnSeconds = 2,
+    .inviteRestSeconds = 5,
+    .bonus = {849.5f, 30.5f},
+    .countdownScale = 0.5f,
+    .countdownTick = 1.0f,
+    .coinsTo = {188, 601.5f},
+    .coinScale = 0.5f,
+    .coinSeconds = 0.8f,
+    .coinGap = 0.2f,
+    .coinGapSpread = 0.1f,
+    .coinSwing = {100, 200},
+    .lobbyFadeSeconds = 0.1f,
+};
+
+}  // namespace
 
 bool Lobby::init() {
   using namespace stage;
@@ -44,15 +80,15 @@ bool Lobby::init() {
   addChild(menu, 100);
 
   inviteButton = Util::cretaeMenuItem(this, "gfx/btn_invite.png", &Lobby::menuInvite);
-  inviteButton->setPosition(94.5f, 88 - oy);
-  inviteButton->runAction(RepeatForever::create(
-      Sequence::create(OrbitCamera::create(2, 1, 0, 0, 360, 0, 0), DelayTime::create(5))));
+  inviteButton->setPosition(kLayout.invite.x, kLayout.invite.y - oy);
+  inviteButton->runAction(RepeatForever::create(Sequence::create(
+      OrbitCamera::create(kLayout.inviteTurnSeconds, 1, 0, 0, 360, 0, 0), DelayTime::create(kLayout.inviteRestSeconds))));
   inviteButton->setVisible(false);
   menu->addChild(inviteButton);
 
   bonusButton = MenuItemSprite::create(Sprite::create("gfx/btn_bonus.png"), Sprite::create("gfx/btn_bonus.png"),
                                        Sprite::create("gfx/btn_bonus_dis.png"), menuCallback(this, &Lobby::menuBonus));
-  bonusButton->setPosition(ox + 849.5f, 30.5f - oy);
+  bonusButton->setPosition(ox + kLayout.bonus.x, kLayout.bonus.y - oy);
   menu->addChild(bonusButton);
   const Size buttonSize = bonusButton->getContentSize();
   bonusPicture = Sprite::create("gfx/img_bonus.png");
@@ -60,12 +96,12 @@ bool Lobby::init() {
   bonusPicture->setVisible(false);
   bonusButton->addChild(bonusPicture, 1);
   countdown = BitmapFontLabel::create("00:00:00", "gfx/zeusfont.fnt");
-  countdown->setScale(0.5f);
+  countdown->setScale(kLayout.countdownScale);
   countdown->setPosition(buttonSize.width / 2, buttonSize.height / 2);
   bonusButton->addChild(countdown, 1);
   bonusButton->setEnabled(false);
 
-  schedule(&Lobby::_updateBonus, 1.0f);
+  schedule(&Lobby::_updateBonus, kLayout.countdownTick);
 
   KeyValueStore& store = KeyValueStore::shared();
   if (store.getInt("rate_counter", 0) > 5 && !store.getBool("rate_bool", false)) addChild(RateDialog::create(), 101);
@@ -111,23 +147,26 @@ void Lobby::menuBonus(stage::Ref*) {
   DataCenter* center = DataCenter::sharedCenter();
   center->addChips(center->getDailyBonus());
   center->setDaliyBonusTime(Util::getREALTIME());
-  schedule(&Lobby::_updateBonus, 1.0f);
+  schedule(&Lobby::_updateBonus, kLayout.countdownTick);
   titleBar->updateUserInfo();
 
   coinBatch->removeAllChildren();
   const Vec2 start = bonusButton->getPosition();
-  const Vec2 end{188, 601.5f + Util::offsetY()};
+  const Vec2 end{kLayout.coinsTo.x, kLayout.coinsTo.y + Util::offsetY()};
   Random& rng = Random::process();
   float wait = 0;
   for (int i = 0; i < kFlyingCoins; ++i) {
-    if (i > 0) wait += 0.2f + 0.1f * static_cast<float>(static_cast<double>(rng.draw()) / 2147483648.0);
+    if (i > 0) {
+      wait += kLayout.coinGap + kLayout.coinGapSpread * static_cast<float>(static_cast<double>(rng.draw()) / 2147483648.0);
+    }
     Sprite* coin = Sprite::createWithTexture(coinBatch->getTexture());
     coin->setPosition(start);
-    coin->setScale(0.5f);
+    coin->setScale(kLayout.coinScale);
     coin->setVisible(false);
     coinBatch->addChild(coin);
-    BezierConfig path{{start.x - 100, start.y + 200}, {end.x + 100, end.y + 200}, end};
-    coin->runAction(Sequence::create(DelayTime::create(wait), Show::create(), BezierTo::create(0.8f, path),
+    const Vec2 swing = kLayout.coinSwing;
+    BezierConfig path{{start.x - swing.x, start.y + swing.y}, {end.x + swing.x, end.y + swing.y}, end};
+    coin->runAction(Sequence::create(DelayTime::create(wait), Show::create(), BezierTo::create(kLayout.coinSeconds, path),
                                      RemoveSelf::create()));
   }
   Util::playEffect("sfx/fly_coin");
@@ -162,7 +201,7 @@ void Lobby::nextLoading(stage::Ref*) {
 void Lobby::_goLobby(int k) {
   stage::Scene* loading = LoadingFactory::create(k);
   if (loading == nullptr) return;
-  stage::Director::shared().replaceScene(stage::TransitionFade::create(0.1f, loading, stage::Color3B{0, 0, 0}));
+  stage::Director::shared().replaceScene(stage::TransitionFade::create(kLayout.lobbyFadeSeconds, loading, stage::Color3B{0, 0, 0}));
 }
 
 // PLACEHOLDER: the classic machines' game scenes are not built yet; each machine type opens the

@@ -14,6 +14,24 @@
 #include "game/util/Util.hpp"
 
 namespace velmora {
+namespace {
+
+// Where the loading picture sits (960 x 640 coordinates), when the loading starts and how long the
+// fade into the next scene takes (seconds).
+struct LoadingLayout {
+  stage::Vec2 background;
+  float startDelay;
+  float completeDelay;  // from the last loaded picture to the next scene
+  float fadeSeconds;
+};
+constexpr LoadingLayout kLayout{
+    .background = {474.5f, 380.5f},
+    .startDelay = 0.3f,
+    .completeDelay = 0.3f,
+    .fadeSeconds = 0.5f,
+};
+
+}  // namespace
 
 // ---- LobbyLoading ----
 
@@ -21,9 +39,9 @@ bool LobbyLoading::init() {
   if (!Layer::init()) return false;
   setKeypadEnabled(true);
   stage::Sprite* bg = stage::Sprite::create("gfx/img_loading_bg.png");
-  bg->setPosition(474.5f, 380.5f);
+  bg->setPosition(kLayout.background);
   addChild(bg);
-  scheduleOnce(&LobbyLoading::async, 0.3f);
+  scheduleOnce(&LobbyLoading::async, kLayout.startDelay);
   return true;
 }
 
@@ -34,7 +52,7 @@ void LobbyLoading::async(float) {
   pictures_ = gfx();
   count_ = 0;
   if (pictures_.empty()) {
-    scheduleOnce(&LobbyLoading::onComplete, 0.3f);
+    scheduleOnce(&LobbyLoading::onComplete, kLayout.completeDelay);
     return;
   }
   stage::TextureCache& cache = stage::TextureCache::shared();
@@ -47,7 +65,7 @@ void LobbyLoading::async(float) {
 
 void LobbyLoading::onAsyncImg(stage::Texture*) {
   ++count_;
-  if (count_ == pictures_.size()) scheduleOnce(&LobbyLoading::onComplete, 0.3f);
+  if (count_ == pictures_.size()) scheduleOnce(&LobbyLoading::onComplete, kLayout.completeDelay);
 }
 
 void LobbyLoading::onComplete(float) {}
@@ -71,7 +89,7 @@ std::vector<std::string> LoadingTitan::gfx() const {
 
 void LoadingTitan::onComplete(float) {
   stage::Director::shared().replaceScene(
-      stage::TransitionFade::create(0.5f, LobbyTitan::scene(), stage::Color3B{255, 255, 255}));
+      stage::TransitionFade::create(kLayout.fadeSeconds, LobbyTitan::scene(), stage::Color3B{255, 255, 255}));
 }
 
 // ---- LoadingDeath ----
@@ -86,7 +104,7 @@ std::vector<std::string> LoadingDeath::gfx() const {
 
 void LoadingDeath::onComplete(float) {
   stage::Director::shared().replaceScene(
-      stage::TransitionFade::create(0.5f, LobbyDeath::scene(), stage::Color3B{0, 0, 0}));
+      stage::TransitionFade::create(kLayout.fadeSeconds, LobbyDeath::scene(), stage::Color3B{0, 0, 0}));
 }
 
 // ---- LoadingDeathEx ----
@@ -147,7 +165,7 @@ void LoadingGame::onComplete(float) {
     stage::log("no avaliable game");
     return;
   }
-  stage::Director::shared().replaceScene(stage::TransitionFade::create(0.5f, next, stage::Color3B{0, 0, 0}));
+  stage::Director::shared().replaceScene(stage::TransitionFade::create(kLayout.fadeSeconds, next, stage::Color3B{0, 0, 0}));
 }
 
 // ---- LoadingGameEx ----

@@ -15,6 +15,9 @@ namespace velmora {
 
 namespace {
 
+// The fade through white from the lobby into a machine's game scene.
+constexpr float kGameFadeSeconds = 0.5f;
+
 // The classic landscape: two background pictures side by side, the arrows (the left one hidden: this
 // is the first lobby), seven cards, each with its button behind it near the lower edge.
 const LandscapeLobby::Layout& classicLayout() {
@@ -81,7 +84,7 @@ void LobbyTitan::menuSlots(stage::Ref* sender) {
   stage::Scene* game = LoadingFactory::game(n);
   if (game == nullptr) return;
   Util::stopBackMusic();
-  stage::Director::shared().replaceScene(stage::TransitionFade::create(0.5f, game, stage::Color3B{255, 255, 255}));
+  stage::Director::shared().replaceScene(stage::TransitionFade::create(kGameFadeSeconds, game, stage::Color3B{255, 255, 255}));
 }
 
 }  // namespace velmora

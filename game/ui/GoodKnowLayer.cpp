@@ -6,6 +6,24 @@
 #include "game/util/Util.hpp"
 
 namespace velmora {
+namespace {
+
+// Where the notice's parts sit (960 x 640 coordinates); it pops in and out as every classic dialog
+// (kDialogPop).
+struct GoodKnowLayout {
+  stage::Vec2 background;
+  float backgroundScale;
+  stage::Vec2 title;
+  stage::Vec2 close;
+};
+constexpr GoodKnowLayout kLayout{
+    .background = {474, 332.5f},
+    .backgroundScale = 0.7f,
+    .title = {482.5f, 364},
+    .close = {679.5f, 479},
+};
+
+}  // namespace
 
 GoodKnowLayer* GoodKnowLayer::create(int type) { return stage::initAndAutorelease(new GoodKnowLayer, type); }
 
@@ -28,19 +46,19 @@ bool GoodKnowLayer::init(int type) {
   setContentSize({960, 640});  // pops about the middle of the 960 x 640 area
 
   Sprite* bg = Sprite::create("gfx/img_dialog_bg.png");
-  bg->setPosition(474, 332.5f);
-  bg->setScale(0.7f);
+  bg->setPosition(kLayout.background);
+  bg->setScale(kLayout.backgroundScale);
   addChild(bg);
   const std::string title = titleFor(type);
   if (!title.empty()) {
     Sprite* picture = Sprite::create(title);
-    picture->setPosition(482.5f, 364);
+    picture->setPosition(kLayout.title);
     addChild(picture);
   }
   Menu* menu = Menu::create();
   menu->setPosition(0, 0);
   MenuItemSprite* close = Util::cretaeMenuItem(this, "gfx/btn_close_dialog.png", &GoodKnowLayer::menuClose);
-  close->setPosition(679.5f, 479);
+  close->setPosition(kLayout.close);
   menu->addChild(close);
   addChild(menu);
 
@@ -50,7 +68,8 @@ bool GoodKnowLayer::init(int type) {
   addChild(barrier);
 
   setScale(0);
-  runAction(Sequence::create(ScaleTo::create(0.15f, 1.1f), ScaleTo::create(0.1f, 1.0f)));
+  const auto& in = kDialogPop.in;
+  runAction(Sequence::create(ScaleTo::create(in[0].seconds, in[0].scale), ScaleTo::create(in[1].seconds, in[1].scale)));
   return true;
 }
 
@@ -64,7 +83,9 @@ void GoodKnowLayer::onNoTouches() {
   if (closing_) return;
   closing_ = true;
   stopAllActions();
-  runAction(Sequence::create(ScaleTo::create(0.1f, 1.1f), ScaleTo::create(0.15f, 0.0f), RemoveSelf::create()));
+  const auto& out = kDialogPop.out;
+  runAction(Sequence::create(ScaleTo::create(out[0].seconds, out[0].scale), ScaleTo::create(out[1].seconds, out[1].scale),
+                             RemoveSelf::create()));
 }
 
 }  // namespace velmora

@@ -29,7 +29,9 @@ void LayerDialog::show(stage::Node* node) {
   content = node;
   content->setScale(0);
   addChild(content);
-  content->runAction(Sequence::create(ScaleTo::create(0.15f, 1.1f), ScaleTo::create(0.1f, 1.0f)));
+  const auto& in = kDialogPop.in;
+  content->runAction(
+      Sequence::create(ScaleTo::create(in[0].seconds, in[0].scale), ScaleTo::create(in[1].seconds, in[1].scale)));
 }
 
 void LayerDialog::dimiss() {
@@ -39,7 +41,8 @@ void LayerDialog::dimiss() {
     removeFromParent();
     return;
   }
-  content->runAction(Sequence::create(ScaleTo::create(0.1f, 1.1f), ScaleTo::create(0.15f, 0.0f),
+  const auto& out = kDialogPop.out;
+  content->runAction(Sequence::create(ScaleTo::create(out[0].seconds, out[0].scale), ScaleTo::create(out[1].seconds, out[1].scale),
                                       CallFunc::create([this] { removeFromParent(); })));
 }
 

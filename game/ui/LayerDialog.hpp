@@ -15,6 +15,20 @@
 
 namespace velmora {
 
+// The pop of a classic dialog, in and out: each step scales to its size in its seconds.
+struct PopStep {
+  float scale;
+  float seconds;
+};
+struct PopMotion {
+  PopStep in[2];   // from scale 0
+  PopStep out[2];  // back to scale 0
+};
+inline constexpr PopMotion kDialogPop{
+    .in = {{1.1f, 0.15f}, {1.0f, 0.1f}},
+    .out = {{1.1f, 0.1f}, {0.0f, 0.15f}},
+};
+
 // Hears what happens on a LayerDialog.
 class LayerDialogDelegate {
  public:

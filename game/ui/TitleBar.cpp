@@ -26,6 +26,37 @@ constexpr float kXpRight = 472;
 // How much narrower than high a long count may be drawn before it shrinks as a whole.
 constexpr float kMostNarrowing = 2;
 
+// Where the bar's parts sit (960 x 640 coordinates) and how long its motions take (seconds).
+struct TitleBarLayout {
+  stage::Vec2 background;
+  stage::Vec2 levelBar;  // its left end
+  stage::Vec2 levelBadge;
+  stage::Vec2 levelNumber;
+  stage::Vec2 buyChips;
+  stage::Vec2 buyBoosters;
+  stage::Vec2 home;
+  stage::Vec2 paytable;
+  stage::Vec2 settings;
+  stage::Vec2 counters[3];  // the centres of the chips, boosters and experience counts
+  float counterPulseSeconds;  // a changed count grows, then shrinks back, in this time each
+  float levelBarSeconds;      // the level bar's move to a new progress
+};
+
+constexpr TitleBarLayout kLayout{
+    .background = {476.5f, 600},
+    .levelBar = {302, 595},
+    .levelBadge = {288, 599},
+    .levelNumber = {290.5f, 595},
+    .buyChips = {246, 604.5f},
+    .buyBoosters = {682, 604.5f},
+    .home = {809, 604},
+    .paytable = {736.5f, 604},
+    .settings = {809, 604},
+    .counters = {{178, 601.5f}, {629.5f, 601.5f}, {350, 610.5f}},
+    .counterPulseSeconds = 0.1f,
+    .levelBarSeconds = 0.3f,
+};
+
 // The left edge of a button, in the bar's space.
 float leftEdge(const stage::Node* button) {
   return button->getPositionX() - button->getContentSize().width * button->getScaleX() * button->getAnchorPoint().x;
@@ -54,7 +85,7 @@ bool TitleBar::init(int barKind) {
   center = DataCenter::sharedCenter();
 
   Sprite* bg = Sprite::create("gfx/img_bar_bg.png");
-  bg->setPosition(476.5f, 600);
+  bg->setPosition(kLayout.background);
   addChild(bg);
 
   bar_ = ProgressTimer::create(Sprite::create("gfx/img_bar.png"));
@@ -62,37 +93,36 @@ bool TitleBar::init(int barKind) {
   bar_->setAnchorPoint({0, 0.5f});
   bar_->setMidpoint({0, 0.5f});
   bar_->setBarChangeRate({1, 0});
-  bar_->setPosition(302, 595);
+  bar_->setPosition(kLayout.levelBar);
   bar_->setPercentage(center->getLevelProgress() * 100);
   addChild(bar_);
 
   Sprite* badge = Sprite::create("gfx/img_level_bg.png");
-  badge->setPosition(288, 599);
+  badge->setPosition(kLayout.levelBadge);
   addChild(badge);
 
   menu_ = Menu::create();
   menu_->setPosition(0, 0);
   addChild(menu_);
   MenuItemSprite* buyChips = Util::cretaeMenuItem(this, "gfx/btn_buy.png", &TitleBar::menuBuyChips);
-  buyChips->setPosition(246, 604.5f);
+  buyChips->setPosition(kLayout.buyChips);
   menu_->addChild(buyChips);
   MenuItemSprite* buyBoosters = Util::cretaeMenuItem(this, "gfx/btn_buy.png", &TitleBar::menuBuyBoosters);
-  buyBoosters->setPosition(682, 604.5f);
+  buyBoosters->setPosition(kLayout.buyBoosters);
   menu_->addChild(buyBoosters);
   home_ = Util::cretaeMenuItem(this, "gfx/btn_home.png", &TitleBar::menuHome);
-  home_->setPosition(809, 604);
+  home_->setPosition(kLayout.home);
   home_->setVisible(kind == kGame);
   menu_->addChild(home_);
   paytable_ = Util::cretaeMenuItem(this, "gfx/btn_paytable.png", &TitleBar::menuPaytable);
-  paytable_->setPosition(736.5f, 604);
+  paytable_->setPosition(kLayout.paytable);
   paytable_->setVisible(kind == kGame);
   menu_->addChild(paytable_);
   settings_ = Util::cretaeMenuItem(this, "gfx/btn_settings.png", &TitleBar::menuSettings);
-  settings_->setPosition(809, 604);
+  settings_->setPosition(kLayout.settings);
   settings_->setVisible(kind == kLobby);
   menu_->addChild(settings_);
 
-  const Vec2 places[3] = {{178, 601.5f}, {629.5f, 601.5f}, {350, 610.5f}};
   // A long count stays clear of its neighbours (the buy button right of chips and boosters, the
   // level badge left of experience): it moves away from them, and shrinks once it fills its room.
   const float badgeRight = badge->getPositionX() + badge->getContentSize().width * (1 - badge->getAnchorPoint().x);
@@ -103,7 +133,7 @@ bool TitleBar::init(int barKind) {
     c.normalScale = which == kXp ? 0.3f : 0.4f;
     c.bigScale = which == kXp ? 0.35f : 0.45f;
     c.shown = accountValue(which);
-    c.centre = places[which];
+    c.centre = kLayout.counters[which];
     c.left = lefts[which];
     c.right = rights[which];
     c.slot = Node::create();
@@ -117,7 +147,7 @@ bool TitleBar::init(int barKind) {
     _showCounter(which);
   }
   levelLabel_ = BitmapFontLabel::create(Util::int2Str(center->getLevel()), kFont);
-  levelLabel_->setPosition(290.5f, 595);
+  levelLabel_->setPosition(kLayout.levelNumber);
   levelLabel_->setScale(0.5f);
   levelLabel_->setColor({0, 0, 0});
   addChild(levelLabel_);
@@ -182,7 +212,7 @@ void TitleBar::_rollTo(int which) {
   if (which == kChips) log("var:%lld, step:%lld", static_cast<long long>(diff), static_cast<long long>(c.step));
   schedule([this, which](float) { _rollStep(which); }, rollKey(which), 0);
   scheduleOnce([this, which](float) { _rollStop(which); }, stopKey(which), seconds);
-  c.label->runAction(ScaleTo::create(0.1f, c.bigScale));
+  c.label->runAction(ScaleTo::create(kLayout.counterPulseSeconds, c.bigScale));
 }
 
 void TitleBar::_rollStep(int which) {
@@ -202,7 +232,7 @@ void TitleBar::_rollStop(int which) {
   unschedule(stopKey(which));
   c.shown = accountValue(which);
   _showCounter(which);
-  c.label->runAction(stage::ScaleTo::create(0.1f, c.normalScale));
+  c.label->runAction(stage::ScaleTo::create(kLayout.counterPulseSeconds, c.normalScale));
 }
 
 void TitleBar::_showCounter(int which) {
@@ -234,7 +264,7 @@ void TitleBar::_updateLevel() {
   const float width = levelLabel_->getContentSize().width * kScale;
   levelLabel_->setScale(width > kBadgeRoom ? kScale * kBadgeRoom / width : kScale);
   const float percentage = center->getLevelProgress() * 100;
-  if (bar_->getPercentage() != percentage) bar_->runAction(stage::ProgressTo::create(0.3f, percentage));
+  if (bar_->getPercentage() != percentage) bar_->runAction(stage::ProgressTo::create(kLayout.levelBarSeconds, percentage));
 }
 
 void TitleBar::menuBuyChips(stage::Ref*) {
