@@ -15,6 +15,37 @@
 #include "game/slots/rules/BonusRules.hpp"
 
 namespace velmora {
+namespace {
+
+// Where the risk round's parts sit (960 x 640 coordinates) and its prize's pulse (seconds).
+struct RiskLayout {
+  stage::Vec2 background;
+  stage::Vec2 decoration;
+  stage::Vec2 prize;
+  stage::Vec2 least;  // the least and the most prize
+  stage::Vec2 most;
+  float rangeScale;
+  stage::Vec2 tries;
+  stage::Vec2 risk;
+  stage::Vec2 take;
+  float pulseGrowth;   // the drawn prize grows by this much and back,
+  float pulseSeconds;  // each half in this time
+};
+constexpr RiskLayout kLayout{
+    .background = {480, 320},
+    .decoration = {468.5f, 223},
+    .prize = {482.5f, 401},
+    .least = {423.5f, 243},
+    .most = {568.5f, 243},
+    .rangeScale = 0.6f,
+    .tries = {488.89f, 207.67f},
+    .risk = {730, 107},
+    .take = {230, 107},
+    .pulseGrowth = 0.1f,
+    .pulseSeconds = 0.1f,
+};
+
+}  // namespace
 
 using namespace stage;
 
@@ -37,33 +68,33 @@ bool Bonus0::init(int index) {
   maxPrize = 500 * lineBet;
 
   Sprite* bg = Util::create("gfx/img_bonus5_bg.png");
-  bg->setPosition(480, 320);
+  bg->setPosition(kLayout.background);
   bg->setScale(Util::scale());
   addChild(bg);
   Sprite* dec = Util::create("gfx/img_bonus0_dec.png");
-  dec->setPosition(468.5f, 223);
+  dec->setPosition(kLayout.decoration);
   addChild(dec);
 
   prizeLabel = BMFontEx::create(prize, "gfx/font5.fnt");
-  prizeLabel->setPosition(482.5f, 401);
+  prizeLabel->setPosition(kLayout.prize);
   addChild(prizeLabel);
   minLabel = BMFontEx::create(minPrize, "gfx/font4.fnt");
-  minLabel->setScale(0.6f);
-  minLabel->setPosition(423.5f, 243);
+  minLabel->setScale(kLayout.rangeScale);
+  minLabel->setPosition(kLayout.least);
   addChild(minLabel);
   maxLabel = BMFontEx::create(maxPrize, "gfx/font4.fnt");
-  maxLabel->setScale(0.6f);
-  maxLabel->setPosition(568.5f, 243);
+  maxLabel->setScale(kLayout.rangeScale);
+  maxLabel->setPosition(kLayout.most);
   addChild(maxLabel);
   triesLabel = BMFontEx::create(tries, "gfx/font4.fnt");
   triesLabel->setColor({250, 0, 0});
-  triesLabel->setPosition(488.89f, 207.67f);
+  triesLabel->setPosition(kLayout.tries);
   addChild(triesLabel);
 
   riskButton = Util::cretaeMenuItem(this, "gfx/btn_risk.png", &Bonus0::menuRisk);
-  riskButton->setPosition(730, 107);
+  riskButton->setPosition(kLayout.risk);
   takeButton = Util::cretaeMenuItem(this, "gfx/btn_take5.png", &Bonus0::menuTake);
-  takeButton->setPosition(230, 107);
+  takeButton->setPosition(kLayout.take);
   Menu* menu = Menu::create(riskButton, takeButton);
   menu->setPosition(0, 0);
   addChild(menu);
@@ -91,7 +122,8 @@ void Bonus0::_stopRisk(float) {
   prize = lineBet * drawMultiple();
   prizeLabel->setString(Util::formatMoney2(prize));
   const float scale = prizeLabel->getScale();
-  prizeLabel->runAction(act::seq(ScaleTo::create(0.1f, scale + 0.1f), ScaleTo::create(0.1f, scale)));
+  prizeLabel->runAction(act::seq(ScaleTo::create(kLayout.pulseSeconds, scale + kLayout.pulseGrowth),
+                                 ScaleTo::create(kLayout.pulseSeconds, scale)));
   if (tries == 0) {
     menuTake(nullptr);
   } else {

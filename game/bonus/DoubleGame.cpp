@@ -17,6 +17,55 @@
 #include "game/slots/rules/BonusRules.hpp"
 
 namespace velmora {
+namespace {
+
+// Where the extended double-up's parts sit (960 x 640 coordinates) and how its cards move (seconds).
+struct DoubleGameLayout {
+  stage::Vec2 background;
+  stage::Vec2 title;
+  stage::Vec2 times;
+  stage::Vec2 tips;
+  stage::Vec2 winPlate;
+  stage::Vec2 next;   // the next prize
+  stage::Vec2 prize;
+  stage::Vec2 take;
+  stage::Vec2 red;
+  stage::Vec2 black;
+  stage::Vec2 deck;  // the top card of the deck; each card below sits lower by
+  float deckStep;
+  float deckScale;
+  float asideRight;   // a played card goes aside to the left of this, the further the more were played
+  float asideStep;
+  float asideY;
+  stage::Vec2 shown;  // the card being turned, larger
+  float shownScale;
+  float moveSeconds;
+  float afterTurn;    // from the turn to the end of the tap
+};
+constexpr DoubleGameLayout kLayout{
+    .background = {480, 320},
+    .title = {484.5f, 594},
+    .times = {494.5f, 538.5f},
+    .tips = {447, 182},
+    .winPlate = {496, 82.5f},
+    .next = {554, 182},
+    .prize = {495.5f, 62},
+    .take = {131, 368},
+    .red = {197, 202},
+    .black = {775, 202},
+    .deck = {250, 289.5f},
+    .deckStep = 5.0f,
+    .deckScale = 0.8f,
+    .asideRight = 820.0f,
+    .asideStep = 20.0f,
+    .asideY = 261.5f,
+    .shown = {437.5f, 265},
+    .shownScale = 1.1f,
+    .moveSeconds = 1,
+    .afterTurn = 0.6f,
+};
+
+}  // namespace
 
 using namespace stage;
 
@@ -34,43 +83,43 @@ DoubleGame* DoubleGame::create() { return initAndAutorelease(new DoubleGame); }
 bool DoubleGame::init() {
   if (!Layer::init()) return false;
   Sprite* bg = Util::create("wm/gfx/img_doublegame_bg.png");
-  bg->setPosition(480, 320);
+  bg->setPosition(kLayout.background);
   bg->setScale(Util::scale());
   addChild(bg);
   struct Deco {
     const char* name;
-    float x, y;
-  } decos[] = {{"wm/gfx/img_doubletitle.png", 484.5f, 594},
-               {"wm/gfx/img_doubletimes.png", 494.5f, 538.5f},
-               {"wm/gfx/img_doubletips.png", 447, 182},
-               {"wm/gfx/img_doublewin_bg.png", 496, 82.5f}};
+    Vec2 at;
+  } decos[] = {{"wm/gfx/img_doubletitle.png", kLayout.title},
+               {"wm/gfx/img_doubletimes.png", kLayout.times},
+               {"wm/gfx/img_doubletips.png", kLayout.tips},
+               {"wm/gfx/img_doublewin_bg.png", kLayout.winPlate}};
   for (const Deco& d : decos) {
     Sprite* s = Util::create(d.name);
-    s->setPosition(d.x, d.y);
+    s->setPosition(d.at);
     addChild(s);
   }
   nextLabel = BMFontEx::create(0, "wm/fnt/fnt11.fnt");
-  nextLabel->setPosition(554, 182);
+  nextLabel->setPosition(kLayout.next);
   addChild(nextLabel);
   prizeLabel = BMFontEx::create(0, "wm/fnt/fnt12.fnt");
-  prizeLabel->setPosition(495.5f, 62);
+  prizeLabel->setPosition(kLayout.prize);
   addChild(prizeLabel);
 
   MenuItemSprite* take = Util::cretaeMenuItem(this, "wm/gfx/btn_takewin.png", &DoubleGame::menuTake);
-  take->setPosition(131, 368);
+  take->setPosition(kLayout.take);
   take->runAction(Util::waveForEver(0.2f, 0.05f, 0.05f, 1));
   MenuItemSprite* red = Util::cretaeMenuItem(this, "wm/gfx/btn_tapred.png", &DoubleGame::menuTapRed);
-  red->setPosition(197, 202);
+  red->setPosition(kLayout.red);
   MenuItemSprite* black = Util::cretaeMenuItem(this, "wm/gfx/btn_tapblack.png", &DoubleGame::menuTapBlack);
-  black->setPosition(775, 202);
+  black->setPosition(kLayout.black);
   Menu* menu = Menu::create(take, red, black);
   menu->setPosition(0, 0);
   addChild(menu);
 
   for (int i = 0; i < kCards; ++i) {
     CardSpriteEx* card = CardSpriteEx::create(rules::doubleUpDeckCard(Random::process()), false);
-    card->setScale(0.8f);
-    card->setPosition(250, 289.5f - 5.0f * static_cast<float>(i));
+    card->setScale(kLayout.deckScale);
+    card->setPosition(kLayout.deck.x, kLayout.deck.y - kLayout.deckStep * static_cast<float>(i));
     addChild(card, kCards - i);
     cards.push_back(card);
   }
@@ -114,14 +163,16 @@ void DoubleGame::_onTap(int choice) {
 
   std::vector<FiniteTimeAction*> steps{act::call([this] { addChild(LayerDialog::create(), 200, kBlockTag); })};
   if (previous != nullptr) {
-    const Vec2 aside{820.0f - 20.0f * static_cast<float>(guesses), 261.5f};
+    const Vec2 aside{kLayout.asideRight - kLayout.asideStep * static_cast<float>(guesses), kLayout.asideY};
     steps.push_back(act::call(
-        [previous, aside] { previous->runAction(act::spawn(MoveTo::create(1, aside), ScaleTo::create(1, 1))); }));
-    steps.push_back(act::wait(1));
+        [previous, aside] {
+          previous->runAction(act::spawn(MoveTo::create(kLayout.moveSeconds, aside), ScaleTo::create(kLayout.moveSeconds, 1)));
+        }));
+    steps.push_back(act::wait(kLayout.moveSeconds));
   }
-  steps.push_back(act::spawn(MoveTo::create(1, {437.5f, 265}), ScaleTo::create(1, 1.1f)));
+  steps.push_back(act::spawn(MoveTo::create(kLayout.moveSeconds, kLayout.shown), ScaleTo::create(kLayout.moveSeconds, kLayout.shownScale)));
   if (FiniteTimeAction* turn = card->flip()) steps.push_back(turn);
-  steps.push_back(act::wait(0.6f));
+  steps.push_back(act::wait(kLayout.afterTurn));
   steps.push_back(act::call([this] { _endTap(); }));
 
   const bool right = choice == card->getColour();

@@ -18,6 +18,43 @@
 #include "game/slots/rules/BonusRules.hpp"
 
 namespace velmora {
+namespace {
+
+// Where the classic double-up's parts sit (960 x 640 coordinates; the cards' places are the
+// class's constants) and how long its card takes (seconds).
+struct DoubleLayout {
+  stage::Vec2 background;  // both pictures
+  stage::Vec2 red;
+  stage::Vec2 black;
+  stage::Vec2 take;
+  stage::Vec2 prize;
+  float cardMoveSeconds;  // the old card aside, the new one to the middle
+  float flipSeconds;
+  float lossPause;        // from the losing card to the loss dialog
+  // The loss dialog.
+  stage::Vec2 lossBackground;
+  stage::Vec2 lossText;
+  stage::Vec2 lossClose;
+  stage::Vec2 lossCancel;
+  stage::Vec2 lossOk;
+};
+constexpr DoubleLayout kLayout{
+    .background = {480, 320},
+    .red = {832.5f, 280},
+    .black = {831.5f, 374},
+    .take = {206.5f, 222},
+    .prize = {520, 126.5f},
+    .cardMoveSeconds = 0.5f,
+    .flipSeconds = 0.3f,
+    .lossPause = 1,
+    .lossBackground = {471.5f, 334},
+    .lossText = {478.5f, 420.5f},
+    .lossClose = {774.5f, 532.5f},
+    .lossCancel = {308.5f, 203},
+    .lossOk = {651.5f, 203},
+};
+
+}  // namespace
 
 using namespace stage;
 
@@ -39,21 +76,21 @@ bool DoubleScene::init() {
   if (!Layer::init()) return false;
   for (const char* name : {"gfx/img_double_bg1.png", "gfx/img_double_bg2.png"}) {
     Sprite* bg = Util::create(name);
-    bg->setPosition(480, 320);
+    bg->setPosition(kLayout.background);
     addChild(bg);
   }
   MenuItemSprite* red = Util::cretaeMenuItem(this, "gfx/btn_red.png", &DoubleScene::menuRed);
-  red->setPosition(832.5f, 280);
+  red->setPosition(kLayout.red);
   MenuItemSprite* black = Util::cretaeMenuItem(this, "gfx/btn_black.png", &DoubleScene::menuBlack);
-  black->setPosition(831.5f, 374);
+  black->setPosition(kLayout.black);
   MenuItemSprite* take = Util::cretaeMenuItem(this, "gfx/btn_take.png", &DoubleScene::menuTake);
-  take->setPosition(206.5f, 222);
+  take->setPosition(kLayout.take);
   menu = Menu::create(red, black, take);
   menu->setPosition(0, 0);
   addChild(menu);
   prizeLabel = BitmapFontLabel::create("0", "gfx/zeusfont.fnt");
   prizeLabel->setColor({255, 192, 0});
-  prizeLabel->setPosition(520, 126.5f);
+  prizeLabel->setPosition(kLayout.prize);
   addChild(prizeLabel);
   return true;
 }
@@ -82,8 +119,9 @@ void DoubleScene::_start(bool red) {
   float wait = 0;
   if (currentCard != nullptr) {
     currentCard->runAction(
-        act::spawn(ScaleTo::create(0.5f, kNewCardScale), MoveTo::create(0.5f, {kOldCardX, kOldCardY})));
-    wait = 0.5f;
+        act::spawn(ScaleTo::create(kLayout.cardMoveSeconds, kNewCardScale),
+                   MoveTo::create(kLayout.cardMoveSeconds, {kOldCardX, kOldCardY})));
+    wait = kLayout.cardMoveSeconds;
   }
 
   const rules::DoubleUpGuess guess = rules::doubleUpGuess(Random::process(), initialWin, totalBet, prize);
@@ -102,16 +140,17 @@ void DoubleScene::_start(bool red) {
 
   std::vector<FiniteTimeAction*> steps{
       DelayTime::create(wait),
-      act::spawn(ScaleTo::create(0.5f, 1), MoveTo::create(0.5f, {kShownCardX, kShownCardY})),
+      act::spawn(ScaleTo::create(kLayout.cardMoveSeconds, 1),
+                 MoveTo::create(kLayout.cardMoveSeconds, {kShownCardX, kShownCardY})),
       act::call([this] {
         Util::playEffect("sfx/card_flip");
         Util::playEffect(prize != 0 ? "sfx/lucky" : "sfx/lose");
       }),
-      FlipAction::create(0.3f),
+      FlipAction::create(kLayout.flipSeconds),
       act::call([this] { prizeLabel->setString(Util::int2Str(prize)); }),
   };
   if (!right) {
-    steps.push_back(DelayTime::create(1));
+    steps.push_back(DelayTime::create(kLayout.lossPause));
     steps.push_back(act::call([this] { _showFailDialog(); }));
   }
   steps.push_back(act::call([this] { menu->setEnabled(true); }));
@@ -122,17 +161,17 @@ void DoubleScene::_showFailDialog() {
   Layer* content = Layer::create();
   content->setContentSize({960, 640});  // pops about the middle of the 960 x 640 area
   Sprite* bg = Util::create("gfx/img_dialog_bg.png");
-  bg->setPosition(471.5f, 334);
+  bg->setPosition(kLayout.lossBackground);
   content->addChild(bg);
   Sprite* text = Util::create("gfx/img_double_context.png");
-  text->setPosition(478.5f, 420.5f);
+  text->setPosition(kLayout.lossText);
   content->addChild(text);
   MenuItemSprite* close = Util::cretaeMenuItem(this, "gfx/btn_close_dialog.png", &DoubleScene::menuClose);
-  close->setPosition(774.5f, 532.5f);
+  close->setPosition(kLayout.lossClose);
   MenuItemSprite* cancel = Util::cretaeMenuItem(this, "gfx/btn_cancel.png", &DoubleScene::menuCancelDouble);
-  cancel->setPosition(308.5f, 203);
+  cancel->setPosition(kLayout.lossCancel);
   MenuItemSprite* ok = Util::cretaeMenuItem(this, "gfx/btn_ok.png", &DoubleScene::menuContinueDouble);
-  ok->setPosition(651.5f, 203);
+  ok->setPosition(kLayout.lossOk);
   Menu* dialogMenu = Menu::create(close, cancel, ok);
   dialogMenu->setPosition(0, 0);
   content->addChild(dialogMenu);
