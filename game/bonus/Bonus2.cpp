@@ -17,6 +17,37 @@
 #include "game/slots/rules/BonusRules.hpp"
 
 namespace velmora {
+namespace {
+
+// Where the bags round's parts sit (960 x 640 coordinates) and how an opened bag goes (seconds).
+struct BagsLayout {
+  stage::Vec2 background;
+  stage::Vec2 description;
+  stage::Vec2 total;  // its plate and its label
+  stage::Vec2 firstBag;  // the bottom left bag; the others in columns and rows apart by
+  stage::Vec2 bagStep;
+  float bagBurstSeconds;  // an opened bag grows and fades away
+  float bagBurstScale;
+  float coinWait;         // then its coin shows and pops
+  float coinPopScale;
+  float coinPopSeconds;   // each half of the pop
+  float prizeAbove;       // the prize over the coin's top edge
+};
+constexpr BagsLayout kLayout{
+    .background = {480, 320},
+    .description = {498, 592.5f},
+    .total = {484, 21.5f},
+    .firstBag = {155.0f, 146.0f},
+    .bagStep = {162.0f, 160.0f},
+    .bagBurstSeconds = 0.2f,
+    .bagBurstScale = 3,
+    .coinWait = 0.2f,
+    .coinPopScale = 1.1f,
+    .coinPopSeconds = 0.1f,
+    .prizeAbove = 20,
+};
+
+}  // namespace
 
 using namespace stage;
 
@@ -37,17 +68,17 @@ bool Bonus2::init(int index) {
   lineBet = DataCenter::sharedCenter()->getBet(index);
 
   Sprite* bg = Util::create("wm/gfx/img_bonus2_bg.png");
-  bg->setPosition(480, 320);
+  bg->setPosition(kLayout.background);
   bg->setScale(Util::scale());
   addChild(bg);
   Sprite* desc = Util::create("wm/gfx/img_bonus2_desc.png");
-  desc->setPosition(498, 592.5f);
+  desc->setPosition(kLayout.description);
   addChild(desc);
   Sprite* winBg = Util::create("wm/gfx/img_bonus2_winbg.png");
-  winBg->setPosition(484, 21.5f);
+  winBg->setPosition(kLayout.total);
   addChild(winBg);
   totalLabel = BMFontEx::create(total, "wm/fnt/fnt12.fnt", true);
-  totalLabel->setPosition(484, 21.5f);
+  totalLabel->setPosition(kLayout.total);
   addChild(totalLabel);
 
   bagBatch = SpriteBatchNode::create("wm/gfx/img_bonus2_bag.png");
@@ -57,7 +88,8 @@ bool Bonus2::init(int index) {
   addChild(menu);
   for (int i = 0; i < kColumns; ++i) {
     for (int j = 0; j < kRows; ++j) {
-      const Vec2 at{155.0f + 162.0f * static_cast<float>(i), 146.0f + 160.0f * static_cast<float>(j)};
+      const Vec2 at{kLayout.firstBag.x + kLayout.bagStep.x * static_cast<float>(i),
+                    kLayout.firstBag.y + kLayout.bagStep.y * static_cast<float>(j)};
       Sprite* bag = Sprite::createWithTexture(bagBatch->getTexture());
       bag->setPosition(at);
       bagBatch->addChild(bag);
@@ -89,7 +121,9 @@ void Bonus2::menuTap(Ref* sender) {
   const Vec2 at = item->getPosition();
   if (bag != nullptr) {
     bag->setBlendFunc(BlendFunc::additive());
-    bag->runAction(act::seq(act::spawn(FadeTo::create(0.2f, 0), ScaleTo::create(0.2f, 3)), RemoveSelf::create()));
+    bag->runAction(act::seq(act::spawn(FadeTo::create(kLayout.bagBurstSeconds, 0),
+                                       ScaleTo::create(kLayout.bagBurstSeconds, kLayout.bagBurstScale)),
+                            RemoveSelf::create()));
   }
   tapsLeft -= 1;
   const int64_t prize = drawLineBets() * lineBet;
@@ -100,11 +134,12 @@ void Bonus2::menuTap(Ref* sender) {
   coin->setVisible(false);
   const Size size = coin->getContentSize();
   BMFontEx* label = BMFontEx::create(prize, "wm/fnt/fnt12.fnt", true);
-  label->setPosition(size.width / 2, size.height + 20);
+  label->setPosition(size.width / 2, size.height + kLayout.prizeAbove);
   coin->addChild(label);
   addChild(coin);
-  std::vector<FiniteTimeAction*> steps{act::wait(0.2f), Show::create(), ScaleTo::create(0.1f, 1.1f),
-                                       ScaleTo::create(0.1f, 1)};
+  std::vector<FiniteTimeAction*> steps{act::wait(kLayout.coinWait), Show::create(),
+                                       ScaleTo::create(kLayout.coinPopSeconds, kLayout.coinPopScale),
+                                       ScaleTo::create(kLayout.coinPopSeconds, 1)};
   if (tapsLeft == 0) {
     addChild(LayerDialog::create(), 50);
     steps.push_back(act::call([this] { _go2Game(); }));

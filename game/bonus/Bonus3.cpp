@@ -17,6 +17,43 @@
 
 namespace velmora {
 
+namespace {
+
+// Where the ladder round's parts sit (960 x 640 coordinates; a rung's own parts from its top left)
+// and how long the current rung's blink takes (seconds).
+struct LadderLayout {
+  stage::Vec2 background;
+  stage::Vec2 table;
+  stage::Vec2 diamond;
+  stage::Vec2 firstRung;  // each rung above the one before by
+  float rungStep;
+  stage::Vec2 number;
+  stage::Vec2 lower;
+  stage::Vec2 higher;
+  float creditX;        // a rung's credit picture and value, below its top edge by
+  float creditBelowTop;
+  float valueX;
+  float valueBelowTop;
+  float blinkSeconds;   // out, then in again
+};
+constexpr LadderLayout kLayout{
+    .background = {480, 320},
+    .table = {227.5f, 344.5f},
+    .diamond = {674, 584.5f},
+    .firstRung = {229, 85},
+    .rungStep = 42.5f,
+    .number = {677.5f, 423},
+    .lower = {567, 140},
+    .higher = {797, 140},
+    .creditX = 127,
+    .creditBelowTop = 22,
+    .valueX = 100,
+    .valueBelowTop = 23,
+    .blinkSeconds = 0.2f,
+};
+
+}  // namespace
+
 using namespace stage;
 
 // ---- Climber ----
@@ -33,10 +70,10 @@ bool Climber::init(int64_t rungValue) {
   bar->setPosition(size.width / 2, size.height / 2);
   addChild(bar);
   credit = Util::create("wm/gfx/img_bonus3_credit.png");
-  credit->setPosition(127, size.height - 22);
+  credit->setPosition(kLayout.creditX, size.height - kLayout.creditBelowTop);
   addChild(credit);
   valueLabel = BMFontEx::create(value, "wm/fnt/fnt12.fnt");
-  valueLabel->setPosition(100, size.height - 23);
+  valueLabel->setPosition(kLayout.valueX, size.height - kLayout.valueBelowTop);
   addChild(valueLabel);
   updateStatus(kAhead);
   return true;
@@ -57,7 +94,7 @@ void Climber::updateStatus(int newStatus) {
     valueLabel->setFntFile("wm/fnt/fnt12.fnt");
   } else if (status == kCurrent) {
     bar->setVisible(true);
-    bar->runAction(act::seq(FadeTo::create(0.2f, 0), FadeTo::create(0.2f, 255)));
+    bar->runAction(act::seq(FadeTo::create(kLayout.blinkSeconds, 0), FadeTo::create(kLayout.blinkSeconds, 255)));
     credit->setColor({255, 255, 255});
     valueLabel->setColor({251, 203, 9});
   }
@@ -84,14 +121,14 @@ bool Bonus3::init(int index) {
   lineBet = DataCenter::sharedCenter()->getBet(index);
 
   Sprite* bg = Util::create("wm/gfx/img_bonus3_bg.png");
-  bg->setPosition(480, 320);
+  bg->setPosition(kLayout.background);
   bg->setScale(Util::scale());
   addChild(bg);
   Sprite* table = Util::create("wm/gfx/img_bonus3_table.png");
-  table->setPosition(227.5f, 344.5f);
+  table->setPosition(kLayout.table);
   addChild(table);
   Sprite* diamond = Util::create("wm/gfx/img_bonus3_diamond.png");
-  diamond->setPosition(674, 584.5f);
+  diamond->setPosition(kLayout.diamond);
   addChild(diamond);
 
   // 1. The ladder, the first number.
@@ -99,14 +136,14 @@ bool Bonus3::init(int index) {
     const int64_t v = (k + 1) * lineBet;
     rungValues.push_back(v);
     Climber* climber = Climber::create(v);
-    climber->setPosition(229, 85 + 42.5f * static_cast<float>(k));
+    climber->setPosition(kLayout.firstRung.x, kLayout.firstRung.y + kLayout.rungStep * static_cast<float>(k));
     addChild(climber);
     rungs.push_back(climber);
   }
   rungs[0]->updateStatus(Climber::kCurrent);
   number = rules::ladderFirstNumber(Random::process());
   numberLabel = BMFontEx::create(number, "wm/fnt/fnt7.fnt");
-  numberLabel->setPosition(677.5f, 423);
+  numberLabel->setPosition(kLayout.number);
   addChild(numberLabel);
   direction = kHigher;
 
@@ -117,9 +154,9 @@ bool Bonus3::init(int index) {
   DataCenter::sharedCenter()->addChips(total);
 
   lowerButton = Util::cretaeMenuItem(this, "wm/gfx/btn_lower.png", &Bonus3::menuLower);
-  lowerButton->setPosition(567, 140);
+  lowerButton->setPosition(kLayout.lower);
   higherButton = Util::cretaeMenuItem(this, "wm/gfx/btn_higher.png", &Bonus3::menuHigher);
-  higherButton->setPosition(797, 140);
+  higherButton->setPosition(kLayout.higher);
   Menu* menu = Menu::create(lowerButton, higherButton);
   menu->setPosition(0, 0);
   addChild(menu);

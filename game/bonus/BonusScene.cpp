@@ -26,6 +26,58 @@ using namespace stage;
 
 namespace {
 
+// Where the jackpot board's parts sit (960 x 640 coordinates) and how its picks play (seconds).
+struct BoardLayout {
+  stage::Vec2 background;
+  stage::Vec2 poolsFrame;
+  float poolsX;
+  float poolsY[3];  // mega, midi, mini
+  stage::Vec2 firstTile;  // the top left tile; the others in columns right and rows down by
+  stage::Vec2 tileStep;
+  stage::Vec2 paper;
+  float hammerRight;        // the hammer is placed right of the tapped tile
+  float hammerSwingSeconds; // it swings back by the swing angle, forward by the hit angle,
+  float hammerSwing;
+  float hammerHitSeconds;
+  float hammerHit;
+  float hammerFadeSeconds;  // then fades
+  float tapBreak;           // from the tap to the break of the tile
+  float prizeFadeSeconds;   // the prize appears and pops while the tile bursts
+  float prizePopScale;
+  float prizePopSeconds;
+  float prizeSettleSeconds;
+  float burstSeconds;
+  float restAfter;          // the rest of the board opens this long after the ending break
+  float paperAfter;         // the paper shows this long after it, grows in
+  float paperGrowSeconds;
+  float paperStay;          // and stays before the round goes back
+};
+constexpr BoardLayout kLayout{
+    .background = {480, 320},
+    .poolsFrame = {57.5f, 358},
+    .poolsX = 56.5f,
+    .poolsY = {437, 367, 297},
+    .firstTile = {178.0f, 456.0f},
+    .tileStep = {152.0f, 142.0f},
+    .paper = {480, 320},
+    .hammerRight = 80,
+    .hammerSwingSeconds = 0.3f,
+    .hammerSwing = -20,
+    .hammerHitSeconds = 0.2f,
+    .hammerHit = 16,
+    .hammerFadeSeconds = 2,
+    .tapBreak = 0.5f,
+    .prizeFadeSeconds = 0.2f,
+    .prizePopScale = 1.1f,
+    .prizePopSeconds = 0.2f,
+    .prizeSettleSeconds = 0.05f,
+    .burstSeconds = 0.25f,
+    .restAfter = 2,
+    .paperAfter = 3,
+    .paperGrowSeconds = 0.3f,
+    .paperStay = 3,
+};
+
 std::string jackpotText(int64_t pool) {
   char text[48];
   std::snprintf(text, sizeof text, "%.1f", static_cast<double>(pool) / 10.0);
@@ -50,18 +102,17 @@ BonusScene* BonusScene::create() { return initAndAutorelease(new BonusScene); }
 bool BonusScene::init() {
   if (!Layer::init()) return false;
   Sprite* bg = Util::create("gfx/img_bonus_bg.png");
-  bg->setPosition(480, 320);
+  bg->setPosition(kLayout.background);
   bg->setScale(Util::scale());
   addChild(bg);
 
   SpriteFrameCache::shared().addSpriteFramesWithFile("gfx/zeus_mis.plist");
   Sprite* frame = Util::create("img_jackpot_bg.png", true);
   if (frame == nullptr) frame = Sprite::create();
-  frame->setPosition(57.5f, 358);
+  frame->setPosition(kLayout.poolsFrame);
   addChild(frame);
   DataCenter* center = DataCenter::sharedCenter();
   const int64_t pools[3] = {center->getJackpotMega(), center->getJackpotMidi(), center->getJackpotMini()};
-  const float ys[3] = {437, 367, 297};
   for (int k = 0; k < 3; ++k) {
     BitmapFontLabel* label = BitmapFontLabel::create(jackpotText(pools[k]), "gfx/zeusfont.fnt");
     // A pool too long for its plate (92 wide inside the frame) at scale 0.4 is drawn narrower,
@@ -69,7 +120,7 @@ bool BonusScene::init() {
     const float width = label->getContentSize().width;
     const float fit = width > 0 ? std::min(0.4f, 92 / width) : 0.4f;
     label->setScale(fit, std::min(0.4f, fit * 2));
-    label->setPosition(56.5f, ys[k]);
+    label->setPosition(kLayout.poolsX, kLayout.poolsY[k]);
     addChild(label);
   }
 
@@ -80,7 +131,8 @@ bool BonusScene::init() {
   addChild(tileBatch);
   for (int i = 0; i < kColumns; ++i) {
     for (int j = 0; j < kRows; ++j) {
-      const Vec2 at{178.0f + 152.0f * static_cast<float>(i), 456.0f - 142.0f * static_cast<float>(j)};
+      const Vec2 at{kLayout.firstTile.x + kLayout.tileStep.x * static_cast<float>(i),
+                    kLayout.firstTile.y - kLayout.tileStep.y * static_cast<float>(j)};
       Sprite* tile = Sprite::createWithTexture(tileBatch->getTexture());
       tile->setPosition(at);
       tileBatch->addChild(tile);
@@ -121,11 +173,13 @@ void BonusScene::menuPuzzle(Ref* sender) {
   Util::playEffect("sfx/button");
   const Vec2 at = item->getPosition();
   Sprite* hammer = Util::create("gfx/img_hammer.png");
-  hammer->setPosition(at.x + 80, at.y);
+  hammer->setPosition(at.x + kLayout.hammerRight, at.y);
   addChild(hammer, 10);
-  hammer->runAction(act::seq(EaseExponentialIn::create(RotateBy::create(0.3f, -20)), RotateBy::create(0.2f, 16),
-                             act::spawn(act::wait(2), FadeTo::create(2, 0)), RemoveSelf::create()));
-  puzzleAtMenuItem(item, 0.5f);
+  hammer->runAction(act::seq(EaseExponentialIn::create(RotateBy::create(kLayout.hammerSwingSeconds, kLayout.hammerSwing)),
+                             RotateBy::create(kLayout.hammerHitSeconds, kLayout.hammerHit),
+                             act::spawn(act::wait(kLayout.hammerFadeSeconds), FadeTo::create(kLayout.hammerFadeSeconds, 0)),
+                             RemoveSelf::create()));
+  puzzleAtMenuItem(item, kLayout.tapBreak);
 }
 
 void BonusScene::puzzleAtMenuItem(MenuItem* item, float delay) {
@@ -137,7 +191,7 @@ void BonusScene::puzzleAtMenuItem(MenuItem* item, float delay) {
   if (pick.ends) {
     ended = true;
     log("%s, open all puzzles", className(cls));
-    _openRestPuzzles(delay + 2);
+    _openRestPuzzles(delay + kLayout.restAfter);
     _pay(code);
     _showPaper(delay);
   }
@@ -166,10 +220,11 @@ void BonusScene::puzzleAtMenuItem(MenuItem* item, int64_t code, float delay) {
       }),
       act::spawn(act::call([buster, prize] {
                    buster->start();
-                   prize->runAction(FadeTo::create(0.2f, 255));
-                   prize->runAction(act::seq(ScaleTo::create(0.2f, 1.1f), ScaleTo::create(0.05f, 1)));
+                   prize->runAction(FadeTo::create(kLayout.prizeFadeSeconds, 255));
+                   prize->runAction(act::seq(ScaleTo::create(kLayout.prizePopSeconds, kLayout.prizePopScale),
+                                             ScaleTo::create(kLayout.prizeSettleSeconds, 1)));
                  }),
-                 act::wait(0.25f)),
+                 act::wait(kLayout.burstSeconds)),
       act::call([barrier] { barrier->removeFromParent(); }), RemoveSelf::create()));
 }
 
@@ -215,7 +270,7 @@ void BonusScene::_pay(int64_t code) {
 void BonusScene::_showPaper(float delay) {
   Util::playEffect("sfx/congrats");
   Sprite* sheet = Util::create("gfx/img_paper_large.png");
-  sheet->setPosition(480, 320);
+  sheet->setPosition(kLayout.paper);
   sheet->setScale(0);
   const Size size = sheet->getContentSize();
   BitmapFontLabel* label = BitmapFontLabel::create("$" + Util::int2Str(paid), "gfx/zeusfont.fnt");
@@ -224,7 +279,8 @@ void BonusScene::_showPaper(float delay) {
   sheet->addChild(label);
   addChild(sheet, 100);
   paper = sheet;
-  sheet->runAction(act::seq(act::wait(delay + 3), ScaleTo::create(0.3f, 1), act::wait(3),
+  sheet->runAction(act::seq(act::wait(delay + kLayout.paperAfter), ScaleTo::create(kLayout.paperGrowSeconds, 1),
+                            act::wait(kLayout.paperStay),
                             act::call([this] { menuBack(); })));
 }
 

@@ -11,6 +11,8 @@ using namespace stage;
 
 namespace {
 std::string frontPicture(int32_t colour) { return "wm/gfx/img_pk" + std::to_string(colour) + ".png"; }
+// Each half of a card's turn: the shown side turns edge-on, then the other side turns in.
+constexpr float kHalfTurnSeconds = 0.3f;
 }  // namespace
 
 CardSpriteEx* CardSpriteEx::create(int32_t cardColour, bool up) {
@@ -50,12 +52,12 @@ FiniteTimeAction* CardSpriteEx::flip() {
   Sprite* shown = faceUp ? front : back;
   Sprite* hidden = faceUp ? back : front;
   return act::seq(
-      act::call([shown] { shown->runAction(act::seq(OrbitCamera::create(0.3f, 1, 0, 0, 90, 0, 1), Hide::create())); }),
-      act::wait(0.3f), act::call([hidden] {
+      act::call([shown] { shown->runAction(act::seq(OrbitCamera::create(kHalfTurnSeconds, 1, 0, 0, 90, 0, 1), Hide::create())); }),
+      act::wait(kHalfTurnSeconds), act::call([hidden] {
         hidden->setOrbitScaleX(0);  // edge-on until its turn draws it (cos 270 degrees)
-        hidden->runAction(act::seq(Show::create(), OrbitCamera::create(0.3f, 1, 0, 270, 90, 0, 1)));
+        hidden->runAction(act::seq(Show::create(), OrbitCamera::create(kHalfTurnSeconds, 1, 0, 270, 90, 0, 1)));
       }),
-      act::wait(0.3f), act::call([this] { _flipOver(); }));
+      act::wait(kHalfTurnSeconds), act::call([this] { _flipOver(); }));
 }
 
 void CardSpriteEx::_flipOver() {

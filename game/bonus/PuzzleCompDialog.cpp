@@ -1,5 +1,7 @@
 #include "game/bonus/PuzzleCompDialog.hpp"
 
+#include <cstdint>
+
 #include "engine/core/Actions.hpp"
 #include "engine/core/Director.hpp"
 #include "engine/core/Ease.hpp"
@@ -11,6 +13,42 @@
 #include "game/util/Util.hpp"
 
 namespace velmora {
+namespace {
+
+// The reward show's places (960 x 640 coordinates) and motions (seconds), both looks: the blade flies
+// from the left edge to the middle, turns three times, stretches up and goes; the reward grows in.
+struct RewardShowLayout {
+  float shadeSeconds;
+  std::uint8_t shadeOpacity;
+  stage::Vec2 bladeStart;
+  stage::Vec2 middle;  // the blade's flight and the reward label
+  float flightSeconds;
+  float bladeScale;
+  float turnSeconds;
+  unsigned turns;
+  float stretchSeconds;
+  float stretch;  // the blade's height grows this many times
+  float rewardGrowSeconds;
+  float rewardFadeSeconds;
+  float rewardWait;  // twice, then the show ends
+};
+constexpr RewardShowLayout kLayout{
+    .shadeSeconds = 1,
+    .shadeOpacity = 100,
+    .bladeStart = {65.5f, 326},
+    .middle = {480, 320},
+    .flightSeconds = 0.5f,
+    .bladeScale = 1.1f,
+    .turnSeconds = 0.5f,
+    .turns = 3,
+    .stretchSeconds = 0.3f,
+    .stretch = 10,
+    .rewardGrowSeconds = 1,
+    .rewardFadeSeconds = 0.3f,
+    .rewardWait = 1,
+};
+
+}  // namespace
 
 using namespace stage;
 
@@ -23,17 +61,19 @@ bool PuzzleCompShow::initShow() {
   overlay->setPosition(-Util::offsetX(), -Util::offsetY());
   addChild(overlay);
   blade = Util::create(look_.blade);
-  blade->setPosition(65.5f, 326);
+  blade->setPosition(kLayout.bladeStart);
   addChild(blade);
   addChild(LayerDialog::create());
   return true;
 }
 
 void PuzzleCompShow::show() {
-  overlay->runAction(FadeTo::create(1, 100));
+  overlay->runAction(FadeTo::create(kLayout.shadeSeconds, kLayout.shadeOpacity));
   blade->runAction(act::seq(
-      act::spawn(EaseBackInOut::create(MoveTo::create(0.5f, {480, 320})), ScaleTo::create(0.5f, 1.1f)),
-      act::repeat(OrbitCamera::create(0.5f, 1, 0, 0, 360, 0, 0), 3), act::call([this] { step2(); })));
+      act::spawn(EaseBackInOut::create(MoveTo::create(kLayout.flightSeconds, kLayout.middle)),
+                 ScaleTo::create(kLayout.flightSeconds, kLayout.bladeScale)),
+      act::repeat(OrbitCamera::create(kLayout.turnSeconds, 1, 0, 0, 360, 0, 0), kLayout.turns),
+      act::call([this] { step2(); })));
   Util::playEffect(look_.swordSound);
 }
 
@@ -44,14 +84,15 @@ void PuzzleCompShow::step2() {
   if (look_.tinted) label->setColor({192, 255, 0});
   label->setScale(look_.startScale);
   label->setOpacity(0);
-  label->setPosition(480, 320);
+  label->setPosition(kLayout.middle);
   addChild(label);
   const float endScale = look_.endScale;
-  blade->runAction(act::seq(ScaleTo::create(0.3f, 1, 10), Hide::create(), act::call([label, endScale] {
-                              label->runAction(EaseBackInOut::create(ScaleTo::create(1, endScale)));
-                              label->runAction(FadeTo::create(0.3f, 255));
+  blade->runAction(act::seq(ScaleTo::create(kLayout.stretchSeconds, 1, kLayout.stretch), Hide::create(),
+                            act::call([label, endScale] {
+                              label->runAction(EaseBackInOut::create(ScaleTo::create(kLayout.rewardGrowSeconds, endScale)));
+                              label->runAction(FadeTo::create(kLayout.rewardFadeSeconds, 255));
                             }),
-                            act::wait(1), act::wait(1), act::call([this] { dimiss(); })));
+                            act::wait(kLayout.rewardWait), act::wait(kLayout.rewardWait), act::call([this] { dimiss(); })));
 }
 
 // ---- classic ----

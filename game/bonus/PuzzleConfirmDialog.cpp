@@ -7,6 +7,26 @@
 #include "game/util/Util.hpp"
 
 namespace velmora {
+namespace {
+
+// Where the confirmation's parts sit (960 x 640 coordinates); it pops in and out as every classic
+// dialog (kDialogPop).
+struct ConfirmLayout {
+  stage::Vec2 background;
+  stage::Vec2 text;
+  stage::Vec2 close;
+  stage::Vec2 cancel;
+  stage::Vec2 quit;
+};
+constexpr ConfirmLayout kLayout{
+    .background = {480.5f, 320},
+    .text = {490, 425},
+    .close = {779.5f, 532.5f},
+    .cancel = {384.5f, 211},
+    .quit = {595.5f, 210.5f},
+};
+
+}  // namespace
 
 using namespace stage;
 
@@ -17,17 +37,17 @@ bool PuzzleConfirmDialog::init() {
   setContentSize({960, 640});  // pops about the middle of the 960 x 640 area
   setScale(0);
   Sprite* bg = Util::create("gfx/img_dialog_bg.png");
-  bg->setPosition(480.5f, 320);
+  bg->setPosition(kLayout.background);
   addChild(bg);
   Sprite* text = Util::create("gfx/img_puzzle_context.png");
-  text->setPosition(490, 425);
+  text->setPosition(kLayout.text);
   addChild(text);
   MenuItemSprite* close = Util::cretaeMenuItem(this, "gfx/btn_close_dialog.png", &PuzzleConfirmDialog::menuCancel);
-  close->setPosition(779.5f, 532.5f);
+  close->setPosition(kLayout.close);
   MenuItemSprite* cancel = Util::cretaeMenuItem(this, "gfx/btn_puzzle_cancel.png", &PuzzleConfirmDialog::menuCancel);
-  cancel->setPosition(384.5f, 211);
+  cancel->setPosition(kLayout.cancel);
   MenuItemSprite* quit = Util::cretaeMenuItem(this, "gfx/btn_puzzle_quit.png", &PuzzleConfirmDialog::menuQuit);
-  quit->setPosition(595.5f, 210.5f);
+  quit->setPosition(kLayout.quit);
   menu = Menu::create(close, cancel, quit);
   menu->setPosition(0, 0);
   addChild(menu);
@@ -38,11 +58,14 @@ bool PuzzleConfirmDialog::init() {
 }
 
 void PuzzleConfirmDialog::show() {
-  runAction(act::seq(ScaleTo::create(0.15f, 1.1f), ScaleTo::create(0.1f, 1)));
+  const auto& in = kDialogPop.in;
+  runAction(act::seq(ScaleTo::create(in[0].seconds, in[0].scale), ScaleTo::create(in[1].seconds, in[1].scale)));
 }
 
 void PuzzleConfirmDialog::dimiss() {
-  runAction(act::seq(ScaleTo::create(0.1f, 1.1f), ScaleTo::create(0.15f, 0), RemoveSelf::create()));
+  const auto& out = kDialogPop.out;
+  runAction(act::seq(ScaleTo::create(out[0].seconds, out[0].scale), ScaleTo::create(out[1].seconds, out[1].scale),
+                     RemoveSelf::create()));
 }
 
 void PuzzleConfirmDialog::menuQuit(Ref*) {

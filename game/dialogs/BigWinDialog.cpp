@@ -19,6 +19,10 @@ namespace {
 
 constexpr float kTwoTo31 = 2147483648.0f;
 constexpr stage::Vec2 kMiddle{480, 320};
+// One full turn of the shine behind the picture.
+constexpr float kShineTurnSeconds = 2.0f;
+// The leaving pop: each step scales to its size in its seconds.
+constexpr PopStep kLeave[2] = {{1.1f, 0.2f}, {0.0f, 0.25f}};
 
 // A uniform draw in [0, 1).
 float uniform() { return static_cast<float>(static_cast<double>(Random::process().draw()) / kTwoTo31); }
@@ -49,7 +53,7 @@ bool BigWinDialog::init() {
   shine->setPosition(kMiddle);
   shine->setScale(3);
   shine->setBlendFunc(BlendFunc::additive());
-  shine->runAction(RepeatForever::create(RotateBy::create(2.0f, 360)));
+  shine->runAction(RepeatForever::create(RotateBy::create(kShineTurnSeconds, 360)));
   content->addChild(shine);
   SpriteFrameCache::shared().addSpriteFramesWithFile("gfx/fly_coins.plist");
   coinBatch = SpriteBatchNode::create("gfx/fly_coins.png");
@@ -105,7 +109,8 @@ void BigWinDialog::dimiss() {
     coinBatch = nullptr;
   }
   content->stopAllActions();
-  content->runAction(Sequence::create(ScaleTo::create(0.2f, 1.1f), ScaleTo::create(0.25f, 0.0f),
+  content->runAction(Sequence::create(ScaleTo::create(kLeave[0].seconds, kLeave[0].scale),
+                                      ScaleTo::create(kLeave[1].seconds, kLeave[1].scale),
                                       CallFunc::create([this] { removeFromParent(); })));
 }
 

@@ -12,6 +12,30 @@
 #include "game/util/Util.hpp"
 
 namespace velmora {
+namespace {
+
+// The rain's motion (960 x 640 coordinates, seconds): each coin falls from above the screen to below
+// it, starting a little after the one before, turning meanwhile; the screen shakes as it starts.
+struct RainLayout {
+  float startY;
+  float endY;
+  float gap;
+  float fallSeconds;
+  float spinSeconds;
+  float shakeSeconds;
+  float shakeStrength;
+};
+constexpr RainLayout kRain{
+    .startY = 700,
+    .endY = -100,
+    .gap = 0.02f,
+    .fallSeconds = 0.8f,
+    .spinSeconds = 0.5f,
+    .shakeSeconds = 3.0f,
+    .shakeStrength = 5.0f,
+};
+
+}  // namespace
 
 DollerLayer* DollerLayer::create(float delay) { return stage::initAndAutorelease(new DollerLayer, delay); }
 
@@ -28,7 +52,7 @@ bool DollerLayer::initRain(float delay, const std::string& picture, const std::s
   for (int i = 0; i < kCoins; ++i) {
     const auto x = static_cast<float>(rng.below(960));
     Sprite* coin = Sprite::createWithTexture(batch_->getTexture());
-    coin->setPosition(x, 700);
+    coin->setPosition(x, kRain.startY);
     coin->setVisible(false);
     auto tilt = static_cast<float>(rng.below(30));
     coin->setRotation(i % 2 == 1 ? -tilt : tilt);
@@ -37,8 +61,9 @@ bool DollerLayer::initRain(float delay, const std::string& picture, const std::s
     if (i == 0) spin = -spin;
     batch_->addChild(coin);
     coin->runAction(Sequence::create(
-        DelayTime::create(delay + 0.02f * static_cast<float>(i)), Show::create(),
-        Spawn::create(EaseSineOut::create(MoveTo::create(0.8f, Vec2{x, -100})), RotateBy::create(0.5f, spin)),
+        DelayTime::create(delay + kRain.gap * static_cast<float>(i)), Show::create(),
+        Spawn::create(EaseSineOut::create(MoveTo::create(kRain.fallSeconds, Vec2{x, kRain.endY})),
+                      RotateBy::create(kRain.spinSeconds, spin)),
         RemoveSelf::create()));
   }
   Util::playEffect(sound);
@@ -48,7 +73,7 @@ bool DollerLayer::initRain(float delay, const std::string& picture, const std::s
       log("pcs count:%d", static_cast<int>(running->getChildrenCount()));
       if (!running->getChildren().empty()) {
         running->getChildren().front()->runAction(
-            Sequence::create(DelayTime::create(delay), ShakeAction::create(3.0f, 5.0f)));
+            Sequence::create(DelayTime::create(delay), ShakeAction::create(kRain.shakeSeconds, kRain.shakeStrength)));
       }
     }
   }
