@@ -16,6 +16,35 @@ namespace velmora {
 
 using namespace stage;
 
+namespace {
+
+// The egg columns' plates (960 x 640 coordinates: the top one, each next one lower by the step) and
+// the eggs' motions (seconds): three ever lower jumps onto the slot; a broken egg grows and fades.
+struct EggLayout {
+  struct Jump {
+    float seconds;
+    float height;
+  };
+  Jump jumps[3];
+  float breakSeconds;
+  float breakScale;
+  stage::Vec2 classicPlate;
+  float classicPlateStep;
+  stage::Vec2 extendedPlate;
+  float extendedPlateStep;
+};
+constexpr EggLayout kLayout{
+    .jumps = {{0.3f, 40}, {0.15f, 20}, {0.075f, 10}},
+    .breakSeconds = 0.3f,
+    .breakScale = 3,
+    .classicPlate = {67.5f, 513.0f},
+    .classicPlateStep = 128.0f,
+    .extendedPlate = {70.5f, 504.0f},
+    .extendedPlateStep = 110.0f,
+};
+
+}  // namespace
+
 // ---- Egg ----
 
 static_assert(Egg::kMystery == rules::kEggMystery && Egg::kCoins == rules::kEggCoins && Egg::kFreeSpins == rules::kEggFreeSpins);
@@ -76,8 +105,9 @@ void EggColumn::updateBonus() {
     FiniteTimeAction* last = egg.slot <= 3
                                  ? static_cast<FiniteTimeAction*>(act::call([dropSound] { Util::playEffect(dropSound); }))
                                  : static_cast<FiniteTimeAction*>(RemoveSelf::create());
-    sprite->runAction(act::seq(JumpTo::create(0.3f, to, 40, 1), JumpTo::create(0.15f, to, 20, 1),
-                               JumpTo::create(0.075f, to, 10, 1), last));
+    const auto& j = kLayout.jumps;
+    sprite->runAction(act::seq(JumpTo::create(j[0].seconds, to, j[0].height, 1), JumpTo::create(j[1].seconds, to, j[1].height, 1),
+                               JumpTo::create(j[2].seconds, to, j[2].height, 1), last));
   }
 }
 
@@ -94,7 +124,8 @@ void EggColumn::onBonus(std::vector<slotmath::SlotCell> cells) {
       if (auto* sprite = dynamic_cast<Sprite*>(parent->getChildByTag(kEggTag + egg.slot))) {
         const char* dismissSound = sounds_.dismiss;
         sprite->setBlendFunc(BlendFunc::additive());
-        sprite->runAction(act::seq(act::spawn(ScaleTo::create(0.3f, 3), FadeTo::create(0.3f, 0)),
+        sprite->runAction(act::seq(act::spawn(ScaleTo::create(kLayout.breakSeconds, kLayout.breakScale),
+                                              FadeTo::create(kLayout.breakSeconds, 0)),
                                    act::call([dismissSound] { Util::playEffect(dismissSound); }),
                                    RemoveSelf::create()));
       }
@@ -146,7 +177,7 @@ bool BonusAthena::init() {
   for (int i = 0; i < 4; ++i) {
     Sprite* bg = Util::create("img_egg_bg.png", true);
     if (bg == nullptr) continue;
-    bg->setPosition(67.5f, 513.0f - 128.0f * static_cast<float>(i));
+    bg->setPosition(kLayout.classicPlate.x, kLayout.classicPlate.y - kLayout.classicPlateStep * static_cast<float>(i));
     eggBatch->addChild(bg);
   }
   return true;
@@ -197,7 +228,7 @@ bool MiGame1::init() {
   if (!Layer::init()) return false;
   for (int i = 0; i < 4; ++i) {
     Sprite* bg = Util::create("wm/gfx/fire_egg_bg.png");
-    bg->setPosition(70.5f, 504.0f - 110.0f * static_cast<float>(i));
+    bg->setPosition(kLayout.extendedPlate.x, kLayout.extendedPlate.y - kLayout.extendedPlateStep * static_cast<float>(i));
     addChild(bg);
   }
   return true;

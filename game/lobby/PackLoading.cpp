@@ -17,6 +17,10 @@
 namespace velmora {
 namespace {
 
+// The download's progress text on the loading picture (960 x 640 coordinates).
+constexpr stage::Vec2 kProgressAt{467.5f, 189.5f};
+constexpr float kProgressScale = 0.4f;
+
 std::string& defaultServerSetting() {
   static std::string base;
   return base;
@@ -58,8 +62,8 @@ PackLoading::~PackLoading() = default;
 
 void PackLoading::addProgressLabel(stage::Node* layer) {
   progress_ = stage::BitmapFontLabel::create("", "gfx/zeusfont.fnt");
-  progress_->setPosition(467.5f, 189.5f);
-  progress_->setScale(0.4f);
+  progress_->setPosition(kProgressAt);
+  progress_->setScale(kProgressScale);
   layer->addChild(progress_);
 }
 
