@@ -11,6 +11,7 @@
 #include "engine/base/Log.hpp"
 #include "game/scenes/Game.hpp"
 #include "game/slots/present/Observers.hpp"
+#include "game/slots/rules/SpinChainRules.hpp"
 #include "game/util/Util.hpp"
 
 namespace stage {
@@ -75,8 +76,7 @@ class ClassicGame : public Game {
   void continueFreeSpins() {
     stage::log("fs count:%d", freeSpins);
     bool started = false;
-    if (freeSpins > 0) {
-      --freeSpins;
+    if (rules::takeFreeSpin(freeSpins)) {
       started = present::spinStarted(machine->spin(lineBet(), true));
       if (!started) blockInput();
     }
@@ -87,7 +87,7 @@ class ClassicGame : public Game {
   // onFreeSpin: sound, count, banner.
   void startFreeSpins(int count) {
     Util::playEffect("sfx/free_spin");
-    freeSpins = count;
+    rules::awardFreeSpins(freeSpins, count);
     scenes::showFreeSpinBanner(this, count);
   }
 };

@@ -11,6 +11,7 @@
 #include "engine/render/SpriteFrameCache.hpp"
 #include "game/ui/LayerDialog.hpp"
 #include "game/scenes/SceneShows.hpp"
+#include "game/slots/rules/SpinChainRules.hpp"
 
 namespace velmora::slotsaethra {
 
@@ -121,7 +122,7 @@ void GameAthena::bonusAddCoins(int64_t) {
 
 void GameAthena::bonusFreeSpin(int32_t count) {
   Util::playEffect("sfx/egg_break");
-  freeSpins = count;
+  rules::awardFreeSpins(freeSpins, count);
   EggShow show = buildEggShow("gfx/img_egg_fs_l.png", "gfx/img_egg_fs_l1.png", "gfx/img_egg_fs_l2.png");
   stage::Sprite* title = Util::create("gfx/img_fs.png");
   if (show.egg == nullptr || title == nullptr) {
@@ -149,8 +150,7 @@ void GameAthena::bonusFreeSpin(int32_t count) {
 
 void GameAthena::_doFS() {
   bool started = false;
-  if (freeSpins > 0) {
-    --freeSpins;
+  if (rules::takeFreeSpin(freeSpins)) {
     started = present::spinStarted(machine->spin(lineBet(), true));
     if (!started) blockInput();
   }

@@ -191,11 +191,13 @@ bool writeConvergencePlot(const std::string& path, const std::string& title, con
 
   // Bands first (widest last drawn under), then the curves.
   const double colours[][3] = {{0.10, 0.35, 0.75}, {0.85, 0.40, 0.05}, {0.15, 0.60, 0.25}, {0.55, 0.20, 0.60},
-                               {0.70, 0.15, 0.15}, {0.30, 0.30, 0.30}};
+                               {0.70, 0.15, 0.15}, {0.30, 0.30, 0.30}, {0.00, 0.60, 0.65}, {0.80, 0.65, 0.00},
+                               {0.90, 0.35, 0.60}, {0.45, 0.30, 0.10}};
+  constexpr size_t kColours = sizeof colours / sizeof colours[0];
   for (size_t k = series.size(); k-- > 0;) {
     const PlotSeries& s = series[k];
     if (!s.band || s.points.size() < 2) continue;
-    const double* c = colours[k % 6];
+    const double* c = colours[k % kColours];
     cairo_set_source_rgba(cr, c[0], c[1], c[2], 0.18);
     cairo_move_to(cr, X(s.points[0].spins), Y(s.points[0].rtp + s.points[0].half));
     for (const PlotPoint& p : s.points) cairo_line_to(cr, X(p.spins), Y(p.rtp + p.half));
@@ -207,7 +209,7 @@ bool writeConvergencePlot(const std::string& path, const std::string& title, con
   for (size_t k = 0; k < series.size(); ++k) {
     const PlotSeries& s = series[k];
     if (!s.curve) continue;
-    const double* c = colours[k % 6];
+    const double* c = colours[k % kColours];
     cairo_set_source_rgb(cr, c[0], c[1], c[2]);
     for (size_t i = 0; i < s.points.size(); ++i) {
       const double x = X(s.points[i].spins);
@@ -234,21 +236,38 @@ bool writeConvergencePlot(const std::string& path, const std::string& title, con
     cairo_set_dash(cr, nullptr, 0, 0);
   }
 
-  // Legend under the plot.
+  // Legend under the plot, in as many rows as it needs (the last row just above the final line).
   cairo_set_font_size(cr, 13);
+  auto entryWidth = [&](const std::string& name) {
+    cairo_text_extents_t ext;
+    cairo_text_extents(cr, name.c_str(), &ext);
+    return 28 + ext.x_advance + 30;
+  };
+  int rows = 1;
+  for (double x = kLeft; const PlotSeries& s : series) {
+    const double w = entryWidth(s.name);
+    if (x > kLeft && x + w - 30 > kWidth - kRight) {
+      ++rows;
+      x = kLeft;
+    }
+    x += w;
+  }
   double lx = kLeft;
-  const double ly = kHeight - 28;
+  double ly = kHeight - 28 - 20.0 * (rows - 1);
   for (size_t k = 0; k < series.size(); ++k) {
-    const double* c = colours[k % 6];
+    const double w = entryWidth(series[k].name);
+    if (lx > kLeft && lx + w - 30 > kWidth - kRight) {
+      lx = kLeft;
+      ly += 20;
+    }
+    const double* c = colours[k % kColours];
     cairo_set_source_rgba(cr, c[0], c[1], c[2], series[k].band ? 0.35 : 1.0);
     cairo_rectangle(cr, lx, ly - 10, 22, 12);
     cairo_fill(cr);
     cairo_set_source_rgb(cr, 0.15, 0.15, 0.15);
     cairo_move_to(cr, lx + 28, ly);
     cairo_show_text(cr, series[k].name.c_str());
-    cairo_text_extents_t ext;
-    cairo_text_extents(cr, series[k].name.c_str(), &ext);
-    lx += 28 + ext.x_advance + 30;
+    lx += w;
   }
   const std::string final = !style.footer.empty() ? style.footer
                                                   : "final RTP " + percentText(last.rtp) + " after " +

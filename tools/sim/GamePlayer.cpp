@@ -358,6 +358,8 @@ void GameSpinPlayer::startChunk(uint64_t chunk, const Lrand48& g) {
 void GameSpinPlayer::play(uint64_t spins, ParAccumulator& acc) {
   const uint64_t before = acc.winSum;
   const Uint128 squaresBefore = acc.winSquares;
+  std::array<int64_t, kGameFeatures> featuresBefore{};
+  for (size_t f = 0; f < acc.features.size() && f < featuresBefore.size(); ++f) featuresBefore[f] = acc.features[f].win;
   for (uint64_t i = 0; i < spins; ++i) {
     const GameSpin& s = player_->playPaidSpin(g_);
     acc.addSpin(s.won, s.counters);
@@ -366,6 +368,9 @@ void GameSpinPlayer::play(uint64_t spins, ParAccumulator& acc) {
     acc.boostersSpent += static_cast<uint64_t>(s.boostersSpent);
   }
   acc.addChunk(chunk_, spins, acc.winSum - before, acc.winSquares - squaresBefore);
+  std::vector<int64_t>& wins = acc.chunkSums[chunk_].featureWins;
+  wins.resize(acc.features.size(), 0);
+  for (size_t f = 0; f < acc.features.size() && f < featuresBefore.size(); ++f) wins[f] += acc.features[f].win - featuresBefore[f];
 }
 
 ParAccumulator gameAccumulator(int64_t bet) {
@@ -412,6 +417,36 @@ FeatureFigures featureFigures(const ParAccumulator& acc, size_t f, double totalR
   return out;
 }
 
+// The 95 % half width of feature f's part of the RTP from the arrangements' batch means (0 with
+// fewer than two arrangements), as the sheet computes it for the whole return.
+double featureBatchCi(const ParAccumulator& acc, const ArrangementPlan& plan, size_t f) {
+  std::vector<std::pair<double, double>> arrangements;  // spins, win in total bets
+  const double tb = acc.lines();
+  double n = 0, wins = 0;
+  for (size_t c = 0; c < acc.chunkSums.size(); ++c) {
+    const ChunkSums& s = acc.chunkSums[c];
+    if (s.spins == 0) continue;
+    const uint64_t a = plan.arrangementOf(c);
+    if (arrangements.size() <= a) arrangements.resize(a + 1, {0.0, 0.0});
+    const double w = f < s.featureWins.size() ? static_cast<double>(s.featureWins[f]) / tb : 0;
+    arrangements[a].first += static_cast<double>(s.spins);
+    arrangements[a].second += w;
+    n += static_cast<double>(s.spins);
+    wins += w;
+  }
+  if (n == 0) return 0;
+  const double mean = wins / n;
+  double spread = 0, r = 0;
+  for (const auto& [an, aw] : arrangements) {
+    if (an == 0) continue;
+    r += 1;
+    spread += an * (aw / an - mean) * (aw / an - mean);
+  }
+  if (r < 2) return 0;
+  const double s2 = spread / n * r / (r - 1);
+  return 1.96 * std::sqrt(s2 / r);
+}
+
 std::string policyText(const GamePolicy& p) {
   std::string t = p.risk == rules::RiskChoice::RiskToEnd ? "risk bonus risked to the end" : "risk bonus taken at once";
   t += p.doubleUpOnce ? ", double-up once" : ", double-up never";
@@ -454,13 +489,15 @@ void writeGameMarkdown(std::ostream& out, const MachineModel& model, const GameR
         << pct(reward / tb) << " of the stake; " << info.levelReward << " chips over " << info.levelSpan << " points) |\n";
   }
   out << "| boosters spent per paid spin | " << fmt("%.4f", static_cast<double>(acc.boostersSpent) / n) << " |\n\n";
-  out << "| feature | started | frequency | average award (total bets) | RTP | 95 % CI | share of the RTP |\n";
-  out << "|---|---|---|---|---|---|---|\n";
+  out << "| feature | started | frequency | average award (total bets) | RTP | 95 % CI | 95 % CI, arrangements | share of the RTP |\n";
+  out << "|---|---|---|---|---|---|---|---|\n";
   for (size_t i = 0; i < acc.features.size(); ++i) {
     const FeatureFigures g = featureFigures(acc, i, f.rtp);
     out << "| " << gameFeatureName(static_cast<int>(i)) << " | " << g.started << " | "
         << (g.started ? "1 in " + fmt("%.2f", g.oneIn) : std::string("-")) << " | " << fmt("%.4f", g.award) << " | "
-        << pct(g.rtp) << " | ± " << pct(g.ci95) << " | " << fmt("%.2f", g.share * 100) << " % |\n";
+        << pct(g.rtp) << " | ± " << pct(g.ci95) << " | "
+        << (a.count >= 2 ? "± " + pct(featureBatchCi(acc, plan, i)) : std::string("-")) << " | " << fmt("%.2f", g.share * 100)
+        << " % |\n";
   }
   out << "\n| win (total bets) | paid spins | share |\n|---|---|---|\n";
   for (int b = 0; b < kWinBuckets; ++b) {
@@ -493,7 +530,7 @@ void writeGameJson(std::ostream& out, const MachineModel& model, const GameRunIn
     const FeatureFigures g = featureFigures(acc, i, f.rtp);
     out << (i ? "," : "") << "{\"name\":\"" << gameFeatureName(static_cast<int>(i)) << "\",\"started\":" << g.started
         << ",\"oneIn\":" << num(g.oneIn) << ",\"award\":" << num(g.award) << ",\"rtp\":" << num(g.rtp) << ",\"ci95\":"
-        << num(g.ci95) << ",\"share\":" << num(g.share) << "}";
+        << num(g.ci95) << ",\"ci95Arrangements\":" << num(featureBatchCi(acc, plan, i)) << ",\"share\":" << num(g.share) << "}";
   }
   out << "],\"winDistribution\":{";
   for (int b = 0; b < kWinBuckets; ++b) {

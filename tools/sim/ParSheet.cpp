@@ -90,6 +90,10 @@ void ParAccumulator::merge(const ParAccumulator& other) {
     chunkSums[a].winSum += other.chunkSums[a].winSum;
     chunkSums[a].winSquares += other.chunkSums[a].winSquares;
     if (!other.chunkSums[a].edges.empty()) chunkSums[a].edges = other.chunkSums[a].edges;  // a chunk is played once
+    std::vector<int64_t>& wins = chunkSums[a].featureWins;
+    const std::vector<int64_t>& add = other.chunkSums[a].featureWins;
+    if (wins.size() < add.size()) wins.resize(add.size(), 0);
+    for (size_t f = 0; f < add.size(); ++f) wins[f] += add[f];
   }
   if (features.size() < other.features.size()) features.resize(other.features.size());
   for (size_t f = 0; f < other.features.size(); ++f) {

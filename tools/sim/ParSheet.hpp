@@ -27,6 +27,7 @@ struct ChunkSums {
   uint64_t winSum = 0;
   Uint128 winSquares = 0;
   std::vector<StopEdge> edges;  // per reel, with the RNG checks on: where the chunk's stops begin and end
+  std::vector<int64_t> featureWins;  // the full game: what each feature paid in the chunk (chips)
   friend bool operator==(const ChunkSums&, const ChunkSums&) = default;
 };
 

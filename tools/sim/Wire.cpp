@@ -48,6 +48,8 @@ void WireWriter::accumulator(const ParAccumulator& acc) {
       word(static_cast<uint64_t>(static_cast<int64_t>(e.firstSide)));
       word(static_cast<uint64_t>(static_cast<int64_t>(e.lastSide)));
     }
+    word(c.featureWins.size());
+    for (int64_t w : c.featureWins) word(static_cast<uint64_t>(w));
   }
   word(acc.stopChecks.size());
   for (const StopSequence& q : acc.stopChecks) {
@@ -149,6 +151,11 @@ ParAccumulator WireReader::accumulator(const ParAccumulator& shape) {
       e.firstSide = static_cast<int8_t>(small(-1, 1));
       e.lastSide = static_cast<int8_t>(small(-1, 1));
     }
+    const uint64_t wins = word();
+    if (wins != 0 && wins != shape.features.size()) ok_ = false;
+    if (!ok_) break;
+    c.featureWins.resize(static_cast<size_t>(wins));
+    for (int64_t& w : c.featureWins) w = static_cast<int64_t>(word());
   }
   if (word() != reels) ok_ = false;
   for (StopSequence& q : acc.stopChecks) {

@@ -139,6 +139,27 @@ std::string runIdentity(const SimOptions& o, const std::string& machine, const s
                        {"build", std::string("commit ") + buildCommit() + ", binary " + binaryDigest}});
 }
 
+// The convergence plot's series of the full game: the whole return with its bands (as the base
+// sheet's), then one curve per feature that paid anything.
+std::vector<PlotSeries> gameConvergenceSeries(const ParAccumulator& acc, const ArrangementPlan& plan) {
+  std::vector<PlotSeries> series = convergenceSeries(acc, plan);
+  if (!series.empty()) series.front().name = "whole game, 95 % band from the spins";
+  const double tb = acc.lines();
+  for (size_t f = 0; f < acc.features.size(); ++f) {
+    if (acc.features[f].win == 0) continue;
+    PlotSeries s{gameFeatureName(static_cast<int>(f)), {}, false};
+    double n = 0, wins = 0;
+    for (const ChunkSums& c : acc.chunkSums) {
+      if (c.spins == 0) continue;
+      n += static_cast<double>(c.spins);
+      wins += f < c.featureWins.size() ? static_cast<double>(c.featureWins[f]) / tb : 0;
+      s.points.push_back({n, wins / n, 0});
+    }
+    series.push_back(std::move(s));
+  }
+  return series;
+}
+
 // What the full-game sheet prints besides the counts: the policy and the level's reward and span.
 GameRunInfo gameInfo(const RunInfo& run, const GamePolicy& policy, SimAccount& account, int level) {
   GameRunInfo g;
@@ -299,7 +320,7 @@ int rtp(const SimOptions& o, Cluster& cluster) {
                                     (game ? ": RTP of the full game against paid spins, level " : ": RTP of line wins against spins, level ") +
                                     std::to_string(o.level);
       std::string why;
-      if (!writeConvergencePlot(file, plotTitle, convergenceSeries(acc, arrangements), why)) {
+      if (!writeConvergencePlot(file, plotTitle, game ? gameConvergenceSeries(acc, arrangements) : convergenceSeries(acc, arrangements), why)) {
         std::fprintf(stderr, "velmora-sim: rtp: --plot: %s\n", why.c_str());
         return 1;
       }

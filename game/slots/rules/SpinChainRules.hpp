@@ -22,17 +22,19 @@ namespace velmora::rules {
 // any count above 0; 0 without a scatter.
 int32_t freeSpinsAwarded(bool classic, int32_t scatter);
 
-// A run of free spins as the scenes keep it: an award replaces what is left (it does not add), and
-// each free spin takes one.
+// A run of free spins as the classic scenes keep it, over their count of free spins left: an award
+// replaces what is left (it does not add), and each free spin takes one before it starts.
+inline void awardFreeSpins(int32_t& left, int32_t spins) { left = spins; }
+// Takes the next free spin; false when none is left.
+inline bool takeFreeSpin(int32_t& left) {
+  if (left <= 0) return false;
+  --left;
+  return true;
+}
 struct FreeSpinRun {
   int32_t left = 0;
-  void award(int32_t spins) { left = spins; }
-  // Takes the next free spin; false when none is left.
-  bool take() {
-    if (left <= 0) return false;
-    --left;
-    return true;
-  }
+  void award(int32_t spins) { awardFreeSpins(left, spins); }
+  bool take() { return takeFreeSpin(left); }
 };
 
 // ---- Cascades (falling-symbol machines) ----

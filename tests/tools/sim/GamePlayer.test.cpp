@@ -101,5 +101,46 @@ TEST(GamePlayer, ChargesFiftyLineBetsAndCountsTheBoostersOfEverySpin) {
   EXPECT_GT(freeSpinRuns, 20);
 }
 
+// The full game's chains have no bound: with rooms made small, chunks whose free spins ran long
+// spill over and are played again from the overflow stretch, and the counts (ARES' puzzle pieces
+// carried from spin to spin among them) are the same on any number of threads.
+TEST(GamePlayer, ChunksThatOutgrowTheirRoomArePlayedAgainAndTheRunIsTheSameOnAnyThreads) {
+  SimAccount account(1, false);
+  Random build(3);
+  std::unique_ptr<slotmath::SlotLogic> logic = buildMachine("slotsares", account, build);
+  logic->setLogging(false);
+  const MachineModel model = modelOf(*logic);
+  ArrangementPlan one;
+  one.many = false;
+  auto settings = [&](unsigned threads) {
+    RunSettings s;
+    s.seed = 5;
+    s.threads = threads;
+    s.plan = ChunkPlan{40000, 200};
+    s.empty = gameAccumulator(1);
+    s.roomDraws = 200 * 8;  // a paid spin of ARES takes 7 to 8 draws on average: some chunks spill
+    return s;
+  };
+  auto factory = [&] {
+    GameSpinPlayer::Maker make = [&](uint64_t) {
+      return std::make_unique<GamePlayer>(model, "slotsares", 1, 1, rules::experiencePerSymbol(1), GamePolicy{});
+    };
+    return std::make_unique<GameSpinPlayer>(std::move(make), one);
+  };
+  const RunResult a = runRun(settings(1), factory);
+  ASSERT_TRUE(a.ok) << a.error;
+  EXPECT_GT(a.replayedChunks, 0u);
+  EXPECT_LT(a.replayedChunks, settings(1).plan.chunks());
+  EXPECT_EQ(a.total.spins, 40000u);
+  uint64_t chunkSpins = 0;
+  for (const ChunkSums& c : a.total.chunkSums) chunkSpins += c.spins;
+  EXPECT_EQ(chunkSpins, 40000u);
+  EXPECT_GT(a.total.features[static_cast<size_t>(GameFeature::Puzzle)].triggers, 0u);
+  const RunResult b = runRun(settings(4), factory);
+  ASSERT_TRUE(b.ok) << b.error;
+  EXPECT_EQ(b.total, a.total);
+  EXPECT_EQ(b.overflowDraws, a.overflowDraws);
+}
+
 }  // namespace
 }  // namespace velmora::sim
