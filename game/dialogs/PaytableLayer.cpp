@@ -6,26 +6,25 @@
 #include "engine/core/Menu.hpp"
 #include "engine/render/Sprite.hpp"
 #include "game/dialogs/DialogActions.hpp"
+#include "game/slots/registry/MachineRegistry.hpp"
 #include "game/ui/LayerDialog.hpp"
 #include "game/util/Util.hpp"
 
 namespace velmora {
 
-std::vector<std::string> PaytableLayer::pagesFor(int type) {
-  const char* first = nullptr;
-  const char* second = nullptr;
-  switch (type) {
-    case 1: first = "gfx/img_pt1_athena.png", second = "gfx/img_pt2_athena.png"; break;
-    case 2: first = "gfx/img_pt1_zeus.png", second = "gfx/img_pt2_zeus.png"; break;
-    case 3: first = "gfx/img_pt1_hena.png", second = "gfx/img_pt2_hena.png"; break;
-    case 4: first = "gfx/img_pt1_ares.png", second = "gfx/img_pt2_ares.png"; break;
-    case 5: first = "gfx/img_pt1_5.png", second = "gfx/img_pt2_5.png"; break;
-    case 6: first = "gfx/img_pt1_6.png", second = "gfx/img_pt2_6.png"; break;
-    case 7: first = "gfx/img_pt1_7.png", second = "gfx/img_pt2_7.png"; break;
-    default: return {};
-  }
-  return {first, second, "gfx/img_pt3.png"};
+namespace {
+
+// The pay-table pictures of the machine of that generation and number, from its registry record;
+// none for a number without a machine.
+std::vector<std::string> registryPages(slotmath::Generation generation, int number) {
+  const slotmath::MachineRecord* m = slotmath::machineByNumber(generation, number);
+  if (m == nullptr) return {};
+  return {m->payTablePages.begin(), m->payTablePages.end()};
 }
+
+}  // namespace
+
+std::vector<std::string> PaytableLayer::pagesFor(int type) { return registryPages(slotmath::Generation::Classic, type); }
 
 PaytableLayer* PaytableLayer::create(int type) { return stage::initAndAutorelease(new PaytableLayer, type); }
 
@@ -146,12 +145,7 @@ void PaytableLayer::dismiss() {
 }
 
 std::vector<std::string> PaytableLayerEx::pagesFor(int machine) {
-  if (machine < 1 || machine > 4) return {};
-  const std::string n = Util::int2Str(machine);
-  std::vector<std::string> out{"wm/gfx/img_pt1_" + n + ".png", "wm/gfx/img_pt2_" + n + ".png"};
-  if (machine != 4) out.push_back("wm/gfx/img_pt3_" + n + ".png");
-  out.emplace_back("wm/gfx/img_pt4.png");
-  return out;
+  return registryPages(slotmath::Generation::Extended, machine);
 }
 
 PaytableLayerEx* PaytableLayerEx::create(int machine) { return stage::initAndAutorelease(new PaytableLayerEx, machine); }

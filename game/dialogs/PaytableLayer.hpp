@@ -26,7 +26,8 @@ class PaytableLayer : public stage::Layer {
   // The tag of the page sprite.
   static constexpr int kPageTag = 100;
 
-  // The page pictures of a classic machine type (1..7); empty for another type.
+  // The page pictures of a classic machine type (1..7), from its registry record; empty for another
+  // type.
   [[nodiscard]] static std::vector<std::string> pagesFor(int machineType);
 
   static PaytableLayer* create(int machineType);
@@ -91,7 +92,8 @@ class PaytableLayer : public stage::Layer {
 
 class PaytableLayerEx : public PaytableLayer {
  public:
-  // The page pictures of an extended machine number (1..4); empty for another number.
+  // The page pictures of an extended machine number (1..4), from its registry record; empty for
+  // another number.
   [[nodiscard]] static std::vector<std::string> pagesFor(int machine);
 
   static PaytableLayerEx* create(int machine);

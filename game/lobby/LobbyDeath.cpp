@@ -8,6 +8,7 @@
 #include "game/account/DataCenter.hpp"
 #include "game/lobby/LobbyLoading.hpp"
 #include "game/lobby/SceneFrame.hpp"
+#include "game/slots/registry/MachineRegistry.hpp"
 #include "game/ui/TipsLevel.hpp"
 #include "game/util/Util.hpp"
 
@@ -52,6 +53,11 @@ const LandscapeLobby::Layout& extendedLayout() {
 }  // namespace
 
 LobbyDeath::LobbyDeath() : LandscapeLobby(extendedLayout()) {}
+
+int LobbyDeath::unlockLevel(int i) {
+  const slotmath::MachineRecord* m = slotmath::machineByNumber(slotmath::Generation::Extended, i + 1);
+  return m ? m->unlockLevel : -1;
+}
 
 stage::Scene* LobbyDeath::scene() { return sceneInArea(LobbyDeath::create()); }
 

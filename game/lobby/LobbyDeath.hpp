@@ -6,7 +6,6 @@
 #pragma once
 
 #include "game/lobby/LandscapeLobby.hpp"
-#include "game/util/MachineNames.hpp"
 
 namespace velmora {
 
@@ -25,10 +24,7 @@ class LobbyDeath : public LandscapeLobby {
 
   // The level from which extended machine card i (0..3) opens, from the machine table (-1 for a
   // card without a machine).
-  [[nodiscard]] static int unlockLevel(int i) {
-    const slotmath::MachineInfo* m = slotmath::machineByNumber(slotmath::Generation::Extended, i + 1);
-    return m ? m->unlockLevel : -1;
-  }
+  [[nodiscard]] static int unlockLevel(int i);
 
   // The play button of card i, or null when the card shows a level tip.
   [[nodiscard]] stage::MenuItemSprite* getPlayButton(int i) const;

@@ -9,6 +9,7 @@
 #include "game/account/DataCenter.hpp"
 #include "game/lobby/LoadingFactory.hpp"
 #include "game/lobby/SceneFrame.hpp"
+#include "game/slots/registry/MachineRegistry.hpp"
 #include "game/util/Util.hpp"
 
 namespace velmora {
@@ -52,6 +53,11 @@ const LandscapeLobby::Layout& classicLayout() {
 }  // namespace
 
 LobbyTitan::LobbyTitan() : LandscapeLobby(classicLayout()) {}
+
+int LobbyTitan::unlockLevel(int n) {
+  const slotmath::MachineRecord* m = slotmath::machineByNumber(slotmath::Generation::Classic, n);
+  return m ? m->unlockLevel : 1;
+}
 
 stage::Scene* LobbyTitan::scene() { return sceneInArea(LobbyTitan::create()); }
 

@@ -6,7 +6,6 @@
 #pragma once
 
 #include "game/lobby/LandscapeLobby.hpp"
-#include "game/util/MachineNames.hpp"
 
 namespace velmora {
 
@@ -24,10 +23,7 @@ class LobbyTitan : public LandscapeLobby {
   void menuSlots(stage::Ref* sender) override;
 
   // The level from which classic machine n (1..7) opens, from the machine table.
-  [[nodiscard]] static int unlockLevel(int n) {
-    const slotmath::MachineInfo* m = slotmath::machineByNumber(slotmath::Generation::Classic, n);
-    return m ? m->unlockLevel : 1;
-  }
+  [[nodiscard]] static int unlockLevel(int n);
 
   // The card button of machine n (1..7), or null.
   [[nodiscard]] stage::MenuItemSprite* getCardButton(int n) const;

@@ -1,5 +1,7 @@
 #include "game/scenes/GameScenes.hpp"
 
+#include <utility>
+
 #include "engine/base/Log.hpp"
 #include "game/scenes/Game6.hpp"
 #include "game/scenes/Game7.hpp"
@@ -8,22 +10,46 @@
 #include "game/scenes/GameHera.hpp"
 #include "game/scenes/GameZeus.hpp"
 #include "game/scenes/Slots5GameHera.hpp"
+#include "game/slots/registry/MachineRegistry.hpp"
 
 namespace velmora::scenes {
 
-stage::Scene* classicGameScene(int type) {
-  switch (type) {
-    case 1: return slotsaethra::GameAthena::scene();
-    case 2: return slotszeus::GameZeus::scene();
-    case 3: return slotshera::GameHera::scene();
-    case 4: return slotsares::GameAres::scene();
-    case 5: return slots5::GameHera::scene();
-    case 6: return slots6::Game6::scene();
-    case 7: return slots7::Game7::scene();
-    default:
-      stage::log("no proper loaing scene? (classic machine type %d)", type);
-      return nullptr;
+namespace {
+
+// One line per classic machine: its namespace and its scene.
+constexpr std::pair<std::string_view, SceneMaker> kScenes[] = {
+    {"slotsaethra", &slotsaethra::GameAthena::scene},
+    {"slotshera", &slotshera::GameHera::scene},
+    {"slotszeus", &slotszeus::GameZeus::scene},
+    {"slotsares", &slotsares::GameAres::scene},
+    {"slots5", &slots5::GameHera::scene},
+    {"slots6", &slots6::Game6::scene},
+    {"slots7", &slots7::Game7::scene},
+};
+
+}  // namespace
+
+std::vector<std::string_view> classicSceneSpaces() {
+  std::vector<std::string_view> out;
+  for (const auto& entry : kScenes) out.push_back(entry.first);
+  return out;
+}
+
+SceneMaker classicSceneMaker(std::string_view space) {
+  for (const auto& [name, maker] : kScenes) {
+    if (name == space) return maker;
   }
+  return nullptr;
+}
+
+stage::Scene* classicGameScene(int type) {
+  const slotmath::MachineRecord* m = slotmath::machineByNumber(slotmath::Generation::Classic, type);
+  const SceneMaker maker = m ? classicSceneMaker(m->space) : nullptr;
+  if (maker == nullptr) {
+    stage::log("no proper loaing scene? (classic machine type %d)", type);
+    return nullptr;
+  }
+  return maker();
 }
 
 }  // namespace velmora::scenes

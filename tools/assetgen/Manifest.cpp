@@ -1,6 +1,6 @@
 #include "tools/assetgen/Manifest.hpp"
 
-#include "game/util/MachineNames.hpp"
+#include "game/slots/registry/MachineRegistry.hpp"
 
 #include <cstdlib>
 #include <set>
@@ -114,15 +114,15 @@ void splitParams(const std::vector<std::string>& words, std::size_t from, std::m
 }
 
 // "{title}" and "{level}" in a value stand for the on-screen name and the unlock level of the machine
-// the entry names with machine= (or titles=), from the game's machine table, so that lobby cards and
-// pay-table titles never disagree with the game. Empty on success, else what is wrong.
+// the entry names with machine= (or titles=), from its record in the machine registry, so that lobby
+// cards and pay-table titles never disagree with the game. Empty on success, else what is wrong.
 std::string applyMachineNames(std::map<std::string, std::string>& params) {
   bool any = false;
   for (const auto& [key, value] : params) any = any || value.find("{title}") != std::string::npos || value.find("{level}") != std::string::npos;
   if (!any) return "";
   std::string space = params.count("titles") ? params["titles"] : params["machine"];
-  const velmora::slotmath::MachineInfo* m = velmora::slotmath::findMachine(space);
-  if (space.empty() || !m || m->space != space) return "{title} or {level} needs machine= or titles= naming a machine namespace, got \"" + space + "\"";
+  const velmora::slotmath::MachineRecord* m = velmora::slotmath::machineBySpace(space);
+  if (space.empty() || !m) return "{title} or {level} needs machine= or titles= naming a machine namespace, got \"" + space + "\"";
   for (auto& [key, value] : params) {
     for (std::size_t at; (at = value.find("{title}")) != std::string::npos;) value.replace(at, 7, std::string(m->title));
     for (std::size_t at; (at = value.find("{level}")) != std::string::npos;) value.replace(at, 7, std::to_string(m->unlockLevel));

@@ -1,5 +1,6 @@
 #include "tools/assetgen/PayTables.hpp"
 
+#include <set>
 #include <sstream>
 #include <stdexcept>
 
@@ -54,6 +55,32 @@ PageText payTablePages(const Manifest& m) {
     pages[e.path] = lines;
   }
   return pages;
+}
+
+std::vector<std::string> machineContentErrors(const Manifest& m, const std::string& name) {
+  std::vector<std::string> errors;
+  std::set<std::string> sections;  // the palettes some entry is drawn in
+  for (const auto& e : m.entries) sections.insert(e.palette);
+  const std::vector<std::string> files = m.files();
+  const std::set<std::string> produced(files.begin(), files.end());
+  for (const slotmath::MachineRecord& r : slotmath::machines()) {
+    const std::string space(r.space);
+    const std::string what = name + ": machine " + space + " (" + std::string(r.title) + ")";
+    const std::string palette(r.content);
+    if (!m.palettes.count(palette)) {
+      errors.push_back(what + ": no palette " + palette + " for its content section");
+    } else if (!sections.count(palette)) {
+      errors.push_back(what + ": nothing is drawn in its section (use " + palette + ")");
+    }
+    for (std::string_view page : r.payTablePages) {
+      if (!produced.count(std::string(page))) errors.push_back(what + ": no pay-table page " + std::string(page));
+    }
+    if (r.payTablePages.empty()) errors.push_back(what + ": no pay-table pages in its record");
+    bool card = false;
+    for (const auto& e : m.entries) card = card || (e.look == "lobbycard" && e.get("machine") == space);
+    if (!card) errors.push_back(what + ": no lobby card (lobbycard ... machine=" + space + ")");
+  }
+  return errors;
 }
 
 }  // namespace velmora::assetgen

@@ -1,4 +1,4 @@
-// The text of the pay-table pages, computed from the machines' catalogues so that the pictures
+// The machines' content in the manifest. The text of the pay-table pages, computed from the machines' catalogues so that the pictures
 // never disagree with the mathematics. Keyed by the page's picture path.
 #pragma once
 
@@ -12,5 +12,11 @@ namespace velmora::assetgen {
 // its frame shows it, then "5x 200", "4x 25" ... from the highest count down. Pages that name no
 // machine keep the text of the manifest. An unknown machine is an error.
 [[nodiscard]] PageText payTablePages(const Manifest& manifest);
+
+// What the manifest lacks of the content the machine registry promises, one message per fault:
+// for every record, its palette (the section of its content, opened with `use`), every pay-table
+// page it lists, and a lobby card that names it (machine=). Empty when every machine's content is
+// there. `name` is the manifest's name in the messages.
+[[nodiscard]] std::vector<std::string> machineContentErrors(const Manifest& manifest, const std::string& name);
 
 }  // namespace velmora::assetgen

@@ -50,6 +50,7 @@ int main(int argc, char** argv) {
   text << in.rdbuf();
   ParseResult parsed = parseManifest(text.str(), manifestPath);
   for (auto& e : validate(parsed.manifest, manifestPath)) parsed.errors.push_back(std::move(e));
+  for (auto& e : machineContentErrors(parsed.manifest, manifestPath)) parsed.errors.push_back(std::move(e));
   if (!parsed.errors.empty()) {
     for (const auto& e : parsed.errors) std::fprintf(stderr, "%s\n", e.c_str());
     return 1;

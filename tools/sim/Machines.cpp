@@ -5,7 +5,6 @@
 
 #include "engine/store/KeyValueStore.hpp"
 #include "game/slots/registry/MachineRegistry.hpp"
-#include "game/util/MachineNames.hpp"
 #include "tools/assetgen/SymbolNames.hpp"
 
 namespace velmora::sim {
@@ -57,30 +56,27 @@ SimAccount::~SimAccount() = default;
 
 std::vector<std::string> machineNames() {
   std::vector<std::string> names;
-  for (std::string_view n : slotmath::machineNames()) names.emplace_back(n);
+  for (const slotmath::MachineRecord& m : slotmath::machines()) names.emplace_back(m.space);
   return names;
 }
 
 std::vector<MachineEntry> machineEntries() {
   std::vector<MachineEntry> out;
-  for (std::string_view n : slotmath::machineNames()) {
-    const slotmath::MachineInfo* m = slotmath::findMachine(n);
+  for (const slotmath::MachineRecord& m : slotmath::machines()) {
     MachineEntry e;
-    e.space = std::string(n);
-    if (m) {
-      e.title = std::string(m->title);
-      e.shortName = slotmath::shortName(*m);
-      e.generation = slotmath::generationName(m->generation);
-      e.number = m->number;
-      e.unlockLevel = m->unlockLevel;
-    }
+    e.space = std::string(m.space);
+    e.title = std::string(m.title);
+    e.shortName = slotmath::shortName(m);
+    e.generation = slotmath::generationName(m.generation);
+    e.number = m.number;
+    e.unlockLevel = m.unlockLevel;
     out.push_back(e);
   }
   return out;
 }
 
 std::string resolveMachine(const std::string& name) {
-  const slotmath::MachineInfo* m = slotmath::findMachine(name);
+  const slotmath::MachineRecord* m = slotmath::findMachine(name);
   return m ? std::string(m->space) : std::string();
 }
 
@@ -95,7 +91,7 @@ MachineModel modelOf(const slotmath::SlotLogic& logic) {
   MachineModel m;
   m.name = cat.name;
   m.extended = cat.extended;
-  if (const slotmath::MachineInfo* info = slotmath::findMachine(cat.name)) m.title = std::string(info->title);
+  if (const slotmath::MachineRecord* info = slotmath::machineBySpace(cat.name)) m.title = std::string(info->title);
   for (const auto& [id, text] : symbolNamesOf(cat.name)) {
     if (id >= 0 && id <= MachineModel::kMaxSymbol) m.symbolNames[static_cast<size_t>(id)] = text;
   }

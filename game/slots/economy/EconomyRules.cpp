@@ -5,7 +5,6 @@
 #include <cmath>
 #include <limits>
 
-#include "game/util/MachineNames.hpp"
 
 namespace velmora::rules {
 namespace {
@@ -101,28 +100,25 @@ int levelForBetIndex(int index) {
 
 // ---- machines ----
 
-std::vector<int> unlockLevels() {
-  std::vector<int> levels;
-  for (const slotmath::MachineInfo& m : slotmath::machineInfos()) levels.push_back(m.unlockLevel);
+std::vector<int> unlockLevels(const std::vector<int>& machineLevels) {
+  std::vector<int> levels = machineLevels;
   std::sort(levels.begin(), levels.end());
   levels.erase(std::unique(levels.begin(), levels.end()), levels.end());
   return levels;
 }
 
-std::vector<int> machinesOpenAt(int level) {
+std::vector<int> machinesOpenAt(const std::vector<int>& machineLevels, int level) {
   std::vector<int> open;
-  const auto& machines = slotmath::machineInfos();
-  for (std::size_t i = 0; i < machines.size(); ++i) {
-    if (level >= machines[i].unlockLevel) open.push_back(static_cast<int>(i));
+  for (std::size_t i = 0; i < machineLevels.size(); ++i) {
+    if (level >= machineLevels[i]) open.push_back(static_cast<int>(i));
   }
   return open;
 }
 
-int newestMachineAt(int level) {
-  const auto& machines = slotmath::machineInfos();
+int newestMachineAt(const std::vector<int>& machineLevels, int level) {
   int newest = 0;
-  for (std::size_t i = 0; i < machines.size(); ++i) {
-    if (level >= machines[i].unlockLevel && machines[i].unlockLevel >= machines[static_cast<std::size_t>(newest)].unlockLevel) {
+  for (std::size_t i = 0; i < machineLevels.size(); ++i) {
+    if (level >= machineLevels[i] && machineLevels[i] >= machineLevels[static_cast<std::size_t>(newest)]) {
       newest = static_cast<int>(i);
     }
   }

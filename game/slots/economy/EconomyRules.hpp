@@ -88,13 +88,15 @@ int levelForBetIndex(int index);
 
 // ---- Machines ----
 
-// The levels at which machines open, ascending, without repeats (1, 10, 20 ... 100): from the game's
-// machine table.
-std::vector<int> unlockLevels();
-// The machines open at `level`, by index into the machine table (velmora::slotmath::machineInfos()).
-std::vector<int> machinesOpenAt(int level);
+// Over the machines' unlock levels in the order of the machine registry (`machineLevels`, which the
+// caller reads from velmora::slotmath::machines(): the registry sits above these rules).
+
+// The levels at which machines open, ascending, without repeats (1, 10, 20 ... 100).
+std::vector<int> unlockLevels(const std::vector<int>& machineLevels);
+// The machines open at `level`, by index into `machineLevels`.
+std::vector<int> machinesOpenAt(const std::vector<int>& machineLevels, int level);
 // The machine with the highest unlock level open at `level` (the last in table order among equals).
-int newestMachineAt(int level);
+int newestMachineAt(const std::vector<int>& machineLevels, int level);
 
 // ---- Boosters ----
 

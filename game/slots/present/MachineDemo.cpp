@@ -6,25 +6,11 @@
 #include "engine/core/MenuItem.hpp"
 #include "engine/render/Sprite.hpp"
 #include "game/account/DataCenter.hpp"
-#include "game/slots/present/Machines.hpp"
+#include "game/slots/present/Presentation.hpp"
+#include "game/slots/present/SlotMachineBase.hpp"
 #include "game/util/UtilConversions.hpp"
 
 namespace velmora::present {
-
-SlotMachineBase* createReelMachine(std::string_view name) {
-  if (name == "slotsaethra") return slotsaethra::SlotMachine::create();
-  if (name == "slotsares") return slotsares::SlotMachine::create();
-  if (name == "slots6") return slots6::SlotMachine::create();
-  if (name == "slots7") return slots7::SlotMachine::create();
-  if (name == "slotshera") return slotshera::SlotMachine::create();
-  if (name == "slotszeus") return slotszeus::SlotMachine::create();
-  if (name == "slots5") return slots5::SlotMachine::create();
-  if (name == "slots1") return slots1::SlotMachine::create();
-  if (name == "slots2") return slots2::SlotMachine::create();
-  if (name == "slots3") return slots3::SlotMachine::create();
-  if (name == "slots4") return slots4::SlotMachine::create();
-  return nullptr;
-}
 
 MachineDemo* MachineDemo::create(std::string_view name, int64_t lineBet) {
   return stage::initAndAutorelease(new MachineDemo, name, lineBet);

@@ -10,13 +10,10 @@
 #include "engine/core/Layer.hpp"
 #include "engine/core/Scene.hpp"
 #include "engine/render/SystemFontLabel.hpp"
+#include "game/slots/present/Presentation.hpp"  // createReelMachine
 #include "game/slots/present/SlotMachineBase.hpp"
 
 namespace velmora::present {
-
-// A new machine of the namespace (its own SlotMachine type), or null for an unknown name.
-// Autoreleased.
-SlotMachineBase* createReelMachine(std::string_view name);
 
 class MachineDemo : public stage::Layer {
  public:

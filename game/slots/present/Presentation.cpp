@@ -4,10 +4,17 @@
 
 #include "engine/base/Log.hpp"
 #include "engine/core/Director.hpp"
+#include "game/slots/present/Machines.hpp"
+#include "game/slots/registry/MachineRegistry.hpp"
 
 namespace velmora::present {
 
 namespace {
+
+template <typename Machine>
+SlotMachineBase* make() {
+  return Machine::create();
+}
 
 // Frames 1..plain as prefix + number + ".png", then the named entries.
 std::map<int, std::string> frames(const std::string& prefix, int plain,
@@ -73,6 +80,7 @@ std::vector<Presentation> buildAll() {
 
   {
     Presentation p = classicBase("slotsaethra", Style::SpinningReel);
+    p.makeMachine = &make<slotsaethra::SlotMachine>;
     p.symbolSheet = "gfx/athera.plist";
     p.batchTexture = "gfx/athera.pvr.ccz";
     p.framePicture = "gfx/img_athera_bg.png";
@@ -87,6 +95,7 @@ std::vector<Presentation> buildAll() {
   }
   {
     Presentation p = classicBase("slotshera", Style::FallingSymbol);
+    p.makeMachine = &make<slotshera::SlotMachine>;
     p.symbolSheet = "gfx/hera.plist";
     p.batchTexture = "gfx/hera.pvr.ccz";
     p.framePicture = "gfx/img_hera_bg.png";
@@ -98,6 +107,7 @@ std::vector<Presentation> buildAll() {
   }
   {
     Presentation p = classicBase("slotszeus", Style::FallingSymbol);
+    p.makeMachine = &make<slotszeus::SlotMachine>;
     p.symbolSheet = "gfx/zeus.plist";
     p.batchTexture = "gfx/zeus.pvr.ccz";
     p.framePicture = "gfx/img_zeus_bg.png";
@@ -109,6 +119,7 @@ std::vector<Presentation> buildAll() {
   }
   {
     Presentation p = classicBase("slotsares", Style::SpinningReel);
+    p.makeMachine = &make<slotsares::SlotMachine>;
     p.symbolSheet = "gfx/ares.plist";
     p.batchTexture = "gfx/ares.pvr.ccz";
     p.framePicture = "gfx/img_ares_bg.png";
@@ -126,6 +137,7 @@ std::vector<Presentation> buildAll() {
   }
   {
     Presentation p = classicBase("slots5", Style::FallingSymbol);
+    p.makeMachine = &make<slots5::SlotMachine>;
     p.symbolSheet = "gfx/tq5.plist";
     p.batchTexture = "gfx/tq5.pvr.ccz";
     p.framePicture = "gfx/img_hera_bg.png";
@@ -137,6 +149,7 @@ std::vector<Presentation> buildAll() {
   }
   {
     Presentation p = classicBase("slots6", Style::SpinningReel);
+    p.makeMachine = &make<slots6::SlotMachine>;
     p.symbolSheet = "gfx/tq-slots6.plist";
     p.batchTexture = "gfx/tq-slots6.pvr.ccz";
     p.framePicture = "gfx/img_game_bg6.png";
@@ -153,6 +166,7 @@ std::vector<Presentation> buildAll() {
   }
   {
     Presentation p = classicBase("slots7", Style::SpinningReel);
+    p.makeMachine = &make<slots7::SlotMachine>;
     p.symbolSheet = "gfx/tq-slots7.plist";
     p.batchTexture = "gfx/tq-slots7.pvr.ccz";
     p.framePicture = "gfx/img_game_bg7.png";
@@ -168,6 +182,7 @@ std::vector<Presentation> buildAll() {
   }
   {
     Presentation p = extendedBase("slots1", 1);
+    p.makeMachine = &make<slots1::SlotMachine>;
     p.framePosition = {487.5f, 353};
     p.symbolFrames = frames("wm1-", 8, {{9, "wm1-fst.png"}, {10, "wm1-exp.png"}, {11, "wm1-wild.png"},
                                         {12, "wm1-scatter.png"}, {13, "wm1-egg.png"}});
@@ -184,6 +199,7 @@ std::vector<Presentation> buildAll() {
   }
   {
     Presentation p = extendedBase("slots2", 2);
+    p.makeMachine = &make<slots2::SlotMachine>;
     p.framePosition = {481, 353};
     p.symbolFrames = frames("wm2-", 8, {{9, "wm2-fst.png"}, {10, "wm2-exp.png"}, {11, "wm2-wild.png"},
                                         {12, "wm2-scatter.png"}, {13, "wm2-bonus.png"}});
@@ -201,6 +217,7 @@ std::vector<Presentation> buildAll() {
   }
   {
     Presentation p = extendedBase("slots3", 3);
+    p.makeMachine = &make<slots3::SlotMachine>;
     p.framePosition = {483, 360};
     p.symbolFrames = frames("wm3-", 8, {{9, "wm3-exp.png"}, {10, "wm3-wild.png"}, {11, "wm3-scatter.png"},
                                         {12, "wm3-bonus.png"}, {13, "wm3-puzzle.png"}});
@@ -219,6 +236,7 @@ std::vector<Presentation> buildAll() {
   }
   {
     Presentation p = extendedBase("slots4", 4);
+    p.makeMachine = &make<slots4::SlotMachine>;
     p.framePosition = {483, 360};
     p.symbolFrames = frames("wm4-", 8, {{9, "wm4-exp.png"}, {10, "wm4-wild.png"}, {11, "wm4-scatter.png"},
                                         {12, "wm4-bonus.png"}});
@@ -242,6 +260,8 @@ const std::vector<Presentation>& all() {
 }
 
 }  // namespace
+
+const std::vector<Presentation>& presentations() { return all(); }
 
 bool Presentation::isTall(int symbol) const {
   return std::find(tallSymbols.begin(), tallSymbols.end(), symbol) != tallSymbols.end();
@@ -279,10 +299,17 @@ const Presentation& presentation(std::string_view name) {
 const std::vector<std::string>& presentationNames() {
   static const std::vector<std::string> names = [] {
     std::vector<std::string> out;
-    for (const Presentation& p : all()) out.push_back(p.name);
+    for (std::string_view space : slotmath::machineNames()) {
+      if (findPresentation(space) != nullptr) out.emplace_back(space);
+    }
     return out;
   }();
   return names;
+}
+
+SlotMachineBase* createReelMachine(std::string_view name) {
+  const Presentation* p = findPresentation(name);
+  return p != nullptr && p->makeMachine != nullptr ? p->makeMachine() : nullptr;
 }
 
 stage::Vec2 layoutOffset() {

@@ -1,4 +1,4 @@
-// The presentation record of one machine: everything in which the eleven reel machines on screen
+// The presentation record of one machine, keyed by the namespace of its registry record: everything in which the eleven reel machines on screen
 // differ (style, geometry, sheets and pictures, the symbol frames, the special symbols the result
 // step looks for, the reel start and stop motions, stop sounds, tall extended symbols and their
 // anchor points, the symbols kept out of the initial fill). The three machine styles are written once
@@ -15,6 +15,8 @@
 #include "engine/core/Geometry.hpp"
 
 namespace velmora::present {
+
+class SlotMachineBase;
 
 // How a machine moves its reels and evaluates a spin.
 enum class Style {
@@ -45,8 +47,9 @@ enum class StartMotion {
 };
 
 struct Presentation {
-  std::string name;  // the machine's namespace name ("slotsaethra")
+  std::string name;  // the machine's namespace name ("slotsaethra"), the key of its registry record
   Style style = Style::SpinningReel;
+  SlotMachineBase* (*makeMachine)() = nullptr;  // a new reel machine: the namespace's SlotMachine
 
   // Pictures.
   std::string symbolSheet;   // sprite sheet with every symbol frame
@@ -115,8 +118,14 @@ const Presentation* findPresentation(std::string_view name);
 // The record of a machine that must exist (an unknown name is a programming fault: logged, and the
 // record of slotsaethra is returned).
 const Presentation& presentation(std::string_view name);
-// The eleven names: the classic machines first, then slots1 .. slots4.
+// Every record, in the order they are written (each names a machine of the registry).
+const std::vector<Presentation>& presentations();
+// The names of the machines that have a record, in the order of the machine registry (the classic
+// machines first, then slots1 .. slots4).
 const std::vector<std::string>& presentationNames();
+// A new reel machine of the namespace (autoreleased, its own presentation record), or null when no
+// record has that name.
+SlotMachineBase* createReelMachine(std::string_view name);
 
 // Where the 960 x 640 layout area sits in the design resolution (the letterbox margin).
 stage::Vec2 layoutOffset();

@@ -12,7 +12,7 @@
 
 #include "engine/store/KeyValueStore.hpp"
 #include "game/account/DataCenter.hpp"
-#include "game/util/MachineNames.hpp"
+#include "game/slots/registry/MachineRegistry.hpp"
 
 namespace velmora::rules {
 namespace {
@@ -234,8 +234,10 @@ TEST(EconomyRules, JackpotClockGrowsTheSameHoweverTimeIsCut) {
 }
 
 TEST(EconomyRules, MachinesOpenByLevel) {
-  EXPECT_EQ(unlockLevels(), (std::vector<int>{1, 10, 20, 30, 40, 50, 60, 70, 80, 90, 100}));
-  const auto& machines = slotmath::machineInfos();
+  const auto& machines = slotmath::machines();
+  std::vector<int> levels;
+  for (const slotmath::MachineRecord& m : machines) levels.push_back(m.unlockLevel);
+  EXPECT_EQ(unlockLevels(levels), (std::vector<int>{1, 10, 20, 30, 40, 50, 60, 70, 80, 90, 100}));
   struct Case {
     int level;
     std::size_t open;
@@ -244,8 +246,8 @@ TEST(EconomyRules, MachinesOpenByLevel) {
   const Case cases[] = {{1, 1, "slotsaethra"}, {9, 1, "slotsaethra"}, {10, 2, "slotszeus"}, {20, 3, "slotshera"},
                         {69, 7, "slots7"},     {70, 8, "slots1"},     {99, 10, "slots3"},  {100, 11, "slots4"}};
   for (const Case& c : cases) {
-    EXPECT_EQ(machinesOpenAt(c.level).size(), c.open) << c.level;
-    EXPECT_EQ(machines[static_cast<std::size_t>(newestMachineAt(c.level))].space, c.newest) << c.level;
+    EXPECT_EQ(machinesOpenAt(levels, c.level).size(), c.open) << c.level;
+    EXPECT_EQ(machines[static_cast<std::size_t>(newestMachineAt(levels, c.level))].space, c.newest) << c.level;
   }
 }
 
