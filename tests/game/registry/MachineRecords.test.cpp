@@ -16,18 +16,11 @@
 #include "game/slots/present/Presentation.hpp"
 #include "game/slots/registry/MachineRegistry.hpp"
 #include "tools/assetgen/Manifest.hpp"
+#include "tests/support/Registry.hpp"
 #include "tools/assetgen/PayTables.hpp"
 
 namespace velmora::slotmath {
 namespace {
-
-std::string recordName(const testing::TestParamInfo<const MachineRecord*>& info) { return std::string(info.param->space); }
-
-std::vector<const MachineRecord*> allRecords() {
-  std::vector<const MachineRecord*> out;
-  for (const MachineRecord& r : machines()) out.push_back(&r);
-  return out;
-}
 
 const assetgen::Manifest& manifest() {
   static const assetgen::Manifest m = [] {
@@ -41,9 +34,9 @@ const assetgen::Manifest& manifest() {
   return m;
 }
 
-class EveryRecord : public testing::TestWithParam<const MachineRecord*> {
+class EveryRecord : public testing::TestWithParam<std::string> {
  protected:
-  const MachineRecord& record() const { return *GetParam(); }
+  const MachineRecord& record() const { return *machineBySpace(GetParam()); }
 };
 
 TEST_P(EveryRecord, NamesTheMachineThreeWaysAndOpensFromALevel) {
@@ -92,7 +85,9 @@ TEST_P(EveryRecord, ListsThePagesItsPayTableScreenShows) {
 TEST_P(EveryRecord, HasItsContentInTheManifest) {
   const auto errors = assetgen::machineContentErrors(manifest(), "assets/manifest");
   const std::string mine = "machine " + std::string(record().space) + " ";
-  for (const std::string& e : errors) EXPECT_EQ(e.find(mine), std::string::npos) << e;
+  for (const std::string& e : errors) {
+    if (e.find(mine) != std::string::npos) ADD_FAILURE() << e;
+  }
   // Its own pages name it, so their titles and pay rows come from this record and its catalogue.
   for (std::string_view page : record().payTablePages) {
     for (const assetgen::Entry& e : manifest().entries) {
@@ -103,7 +98,8 @@ TEST_P(EveryRecord, HasItsContentInTheManifest) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(MachineRegistry, EveryRecord, testing::ValuesIn(allRecords()), recordName);
+INSTANTIATE_TEST_SUITE_P(MachineRegistry, EveryRecord, testing::ValuesIn(testsupport::everyMachine()),
+                         testsupport::machineName);
 
 TEST(MachineRegistry, NumbersAndNamespacesAreUnique) {
   std::set<std::pair<Generation, int>> numbers;

@@ -10,6 +10,7 @@
 #include "game/slots/slotszeus/SlotLogic.hpp"
 #include "tests/game/slots/SlotTestSupport.hpp"
 #include "tests/game/slots/machines/MachineTables.hpp"
+#include "tests/support/Registry.hpp"
 
 namespace velmora::slotmath {
 namespace {
@@ -56,6 +57,13 @@ TEST(MachineRegistry, KnowsTheElevenMachinesByNamespace) {
   delete zeus;
 }
 
+// Machine-wide checks, each run for every machine of the registry against the tables written out
+// here (a machine the tables lack fails).
+class CatalogueOf : public testing::TestWithParam<std::string> {};
+class StripsOf : public testing::TestWithParam<std::string> {};
+INSTANTIATE_TEST_SUITE_P(EveryMachine, CatalogueOf, testing::ValuesIn(testsupport::everyMachine()), testsupport::machineName);
+INSTANTIATE_TEST_SUITE_P(EveryMachine, StripsOf, testing::ValuesIn(testsupport::everyMachine()), testsupport::machineName);
+
 using PayEntry = std::tuple<int, int, int, int>;  // symbol, kind, count, pay
 
 std::set<PayEntry> classicPays(const std::string& machine) {
@@ -93,59 +101,57 @@ std::set<PayEntry> extendedPays(const std::string& machine) {
   return p;
 }
 
-TEST(MachineCatalogue, PaysLinesAsTheTablesSayInDescendingOrderOfPay) {
+TEST_P(CatalogueOf, PaysLinesAsTheTablesSayInDescendingOrderOfPay) {
+  const std::string& name = GetParam();
   TestAccount account;
-  for (const auto& name : kMachines) {
-    auto logic = build(name, account);
-    std::set<PayEntry> got;
-    std::multiset<PayEntry> all;
-    for (const Combination& c : logic->lineCombinations) {
-      got.insert({c.symbol.id, c.symbol.type, c.count, c.pay});
-      all.insert({c.symbol.id, c.symbol.type, c.count, c.pay});
-    }
-    EXPECT_EQ(all.size(), got.size()) << name << ": no combination twice";
-    EXPECT_EQ(got, logic->catalogue().extended ? extendedPays(name) : classicPays(name)) << name;
-    EXPECT_TRUE(std::is_sorted(logic->lineCombinations.begin(), logic->lineCombinations.end(),
-                               [](const Combination& a, const Combination& b) { return a > b; }))
-        << name;
+  auto logic = build(name, account);
+  std::set<PayEntry> got;
+  std::multiset<PayEntry> all;
+  for (const Combination& c : logic->lineCombinations) {
+    got.insert({c.symbol.id, c.symbol.type, c.count, c.pay});
+    all.insert({c.symbol.id, c.symbol.type, c.count, c.pay});
   }
+  EXPECT_EQ(all.size(), got.size()) << name << ": no combination twice";
+  EXPECT_EQ(got, logic->catalogue().extended ? extendedPays(name) : classicPays(name)) << name;
+  EXPECT_TRUE(std::is_sorted(logic->lineCombinations.begin(), logic->lineCombinations.end(),
+                             [](const Combination& a, const Combination& b) { return a > b; }))
+      << name;
 }
 
-TEST(MachineCatalogue, ListsTheWindowCombinationsInOrderWithValuesEqualToCounts) {
+TEST_P(CatalogueOf, ListsTheWindowCombinationsInOrderWithValuesEqualToCounts) {
+  const std::string& name = GetParam();
   TestAccount account;
-  for (const auto& name : kMachines) {
-    auto logic = build(name, account);
-    slottest::Entries got;
-    for (const WindowCombination& w : logic->windowCombinations) {
-      got.emplace_back(w.symbol.id, w.count);
-      EXPECT_EQ(w.pay, w.count) << name;
-      EXPECT_EQ(w.symbol.type, SYMBOL_NORMAL) << name;
-    }
-    EXPECT_EQ(got, slottest::windowEntries().at(name)) << name;
+  auto logic = build(name, account);
+  slottest::Entries got;
+  for (const WindowCombination& w : logic->windowCombinations) {
+    got.emplace_back(w.symbol.id, w.count);
+    EXPECT_EQ(w.pay, w.count) << name;
+    EXPECT_EQ(w.symbol.type, SYMBOL_NORMAL) << name;
   }
+  EXPECT_EQ(got, slottest::windowEntries().at(name)) << name;
 }
 
-TEST(MachineCatalogue, SharesTheFiftyLines) {
+TEST_P(CatalogueOf, SharesTheFiftyLines) {
+  const std::string& name = GetParam();
   TestAccount account;
   const std::map<int, std::array<int, 5>> spot = {
       {0, {0, 0, 0, 0, 0}},  {1, {3, 3, 3, 3, 3}},  {4, {0, 1, 2, 1, 0}},  {7, {1, 2, 3, 2, 1}},
       {19, {2, 1, 1, 1, 2}}, {27, {3, 3, 1, 3, 3}}, {33, {1, 3, 3, 3, 1}}, {42, {0, 2, 1, 2, 0}},
       {46, {0, 0, 1, 2, 3}}, {47, {3, 3, 2, 1, 0}}, {48, {0, 1, 2, 3, 3}}, {49, {3, 2, 1, 0, 0}},
   };
-  for (const auto& name : kMachines) {
-    auto logic = build(name, account);
-    ASSERT_EQ(logic->lines.size(), 50U) << name;
-    std::set<std::array<int, 5>> distinct;
-    for (const LineData& line : logic->lines) {
-      EXPECT_EQ(line.count, 5);
-      distinct.insert(line.rows);
-    }
-    EXPECT_EQ(distinct.size(), 50U) << name;
-    for (const auto& [id, rows] : spot) EXPECT_EQ(logic->lines[static_cast<size_t>(id)].rows, rows) << name << " line " << id;
+  auto logic = build(name, account);
+  ASSERT_EQ(logic->lines.size(), 50U) << name;
+  std::set<std::array<int, 5>> distinct;
+  for (const LineData& line : logic->lines) {
+    EXPECT_EQ(line.count, 5);
+    distinct.insert(line.rows);
   }
+  EXPECT_EQ(distinct.size(), 50U) << name;
+  for (const auto& [id, rows] : spot) EXPECT_EQ(logic->lines[static_cast<size_t>(id)].rows, rows) << name << " line " << id;
 }
 
-TEST(MachineStrips, HaveTheLengthsOfTheTablesAtLevelOne) {
+TEST_P(StripsOf, HaveTheLengthsOfTheTablesAtLevelOne) {
+  const std::string& name = GetParam();
   const std::map<std::string, std::array<int, 5>> expected = {
       {"slotsaethra", {150, 140, 132, 163, 135}}, {"slotszeus", {128, 134, 80, 108, 136}},
       {"slotshera", {114, 120, 73, 95, 124}},     {"slotsares", {87, 89, 92, 87, 84}},
@@ -155,15 +161,13 @@ TEST(MachineStrips, HaveTheLengthsOfTheTablesAtLevelOne) {
       {"slots4", {241, 212, 212, 241, 240}},
   };
   TestAccount account(1);
-  for (const auto& name : kMachines) {
-    Random rng(3);
-    auto logic = createMachine(name, &account.account, rng);
-    EXPECT_EQ(lengths(*logic), expected.at(name)) << name;
-    int total = 0;
-    for (int l : expected.at(name)) total += l;
-    EXPECT_EQ(drawsConsumed(rng, 3, total + 5), total) << name << ": one draw per copy";
-    for (const Reel& reel : logic->reels) EXPECT_TRUE(reel.freePositions.empty()) << name;
-  }
+  Random rng(3);
+  auto logic = createMachine(name, &account.account, rng);
+  EXPECT_EQ(lengths(*logic), expected.at(name)) << name;
+  int total = 0;
+  for (int l : expected.at(name)) total += l;
+  EXPECT_EQ(drawsConsumed(rng, 3, total + 5), total) << name << ": one draw per copy";
+  for (const Reel& reel : logic->reels) EXPECT_TRUE(reel.freePositions.empty()) << name;
 }
 
 TEST(MachineStrips, FollowTheLevelThreshold) {
@@ -198,19 +202,18 @@ TEST(MachineStrips, FollowTheLevelThreshold) {
   }
 }
 
-TEST(MachineStrips, CarryTheKindsOfTheKindsTable) {
+TEST_P(StripsOf, CarryTheKindsOfTheKindsTable) {
+  const std::string& name = GetParam();
   TestAccount account;
   const std::map<std::string, int> wilds = {{"slotsaethra", 13}, {"slotshera", 12}, {"slotszeus", 13},
                                             {"slotsares", 10},   {"slots5", 10},    {"slots6", 10},
                                             {"slots7", 11},      {"slots1", 11},    {"slots2", 11},
                                             {"slots3", 10},      {"slots4", 10}};
-  for (const auto& name : kMachines) {
-    auto logic = build(name, account);
-    for (const Reel& reel : logic->reels) {
-      for (const Symbol& s : reel.strip) {
-        EXPECT_EQ(s.type, s.id == wilds.at(name) ? SYMBOL_WILD : SYMBOL_NORMAL) << name << " symbol " << s.id;
-        EXPECT_GE(s.id, 1) << name;
-      }
+  auto logic = build(name, account);
+  for (const Reel& reel : logic->reels) {
+    for (const Symbol& s : reel.strip) {
+      EXPECT_EQ(s.type, s.id == wilds.at(name) ? SYMBOL_WILD : SYMBOL_NORMAL) << name << " symbol " << s.id;
+      EXPECT_GE(s.id, 1) << name;
     }
   }
 }

@@ -8,6 +8,7 @@
 #include "game/slots/registry/MachineRegistry.hpp"
 #include "tests/game/slots/SlotTestSupport.hpp"
 #include "tests/game/slots/machines/MachineTables.hpp"
+#include "tests/support/Registry.hpp"
 
 namespace {
 std::atomic<long> allocations{0};
@@ -47,19 +48,21 @@ void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::f
 namespace velmora::slotmath {
 namespace {
 
-TEST(SlotSpin, AllocatesNothingOnceWarmedUp) {
+class AllocationOf : public testing::TestWithParam<std::string> {};
+INSTANTIATE_TEST_SUITE_P(EveryMachine, AllocationOf, testing::ValuesIn(testsupport::everyMachine()), testsupport::machineName);
+
+TEST_P(AllocationOf, AllocatesNothingOnceWarmedUp) {
+  const std::string& name = GetParam();
   slottest::TestAccount account;
-  for (const auto& name : slottest::kMachines) {
-    Random build(5);
-    auto logic = createMachine(name, &account.account, build);
-    logic->setLogging(false);
-    Random rng(8);
-    SpinResult result;
-    for (int i = 0; i < 20; ++i) logic->spin(1, 50, false, result, rng);
-    const long before = allocations.load();
-    for (int i = 0; i < 2000; ++i) logic->spin(1, 50, i % 9 == 0, result, rng);
-    EXPECT_EQ(allocations.load() - before, 0) << name;
-  }
+  Random build(5);
+  auto logic = createMachine(name, &account.account, build);
+  logic->setLogging(false);
+  Random rng(8);
+  SpinResult result;
+  for (int i = 0; i < 20; ++i) logic->spin(1, 50, false, result, rng);
+  const long before = allocations.load();
+  for (int i = 0; i < 2000; ++i) logic->spin(1, 50, i % 9 == 0, result, rng);
+  EXPECT_EQ(allocations.load() - before, 0) << name;
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "game/util/UtilConversions.hpp"
 #include "tests/game/slots/SlotTestSupport.hpp"
 #include "tests/game/slots/machines/MachineTables.hpp"
+#include "tests/support/Registry.hpp"
 
 namespace velmora::slotmath {
 namespace {
@@ -15,7 +16,6 @@ using slottest::Check;
 using slottest::Draws;
 using slottest::drawsConsumed;
 using slottest::Gate;
-using slottest::kMachines;
 using slottest::LogLines;
 using slottest::N;
 using slottest::TestAccount;
@@ -104,70 +104,72 @@ Prediction predict(SlotLogic& logic, const std::string& name, long seed, bool fr
   return p;
 }
 
+// Machine-wide checks of the spin, each run for every machine of the registry.
+class SpinOf : public testing::TestWithParam<std::string> {};
+INSTANTIATE_TEST_SUITE_P(EveryMachine, SpinOf, testing::ValuesIn(testsupport::everyMachine()), testsupport::machineName);
+
 struct Coverage {
   int injections = 0, refusals = 0, checks = 0, placements = 0, zeroK = 0, closedGates = 0;
 };
 
-TEST(SlotSpin, DrawsAndInjectsInTheOrderOfEachMachinesRules) {
+TEST_P(SpinOf, DrawsAndInjectsInTheOrderOfEachMachinesRules) {
+  const std::string& name = GetParam();
   TestAccount account;
-  for (const auto& name : kMachines) {
-    Random build(5);
-    auto logic = createMachine(name, &account.account, build);
-    logic->setLogging(false);
-    Coverage seen;
-    for (long seed = 1; seed <= 300; ++seed) {
-      const Prediction p = predict(*logic, name, seed, false);
-      Random rng(seed);
-      SpinResult result;
-      logic->spin(2, 50, false, result, rng);
-      ASSERT_EQ(drawsConsumed(rng, seed), p.draws) << name << " seed " << seed;
-      for (int c = 0; c < 5; ++c) {
-        ASSERT_EQ(logic->symbolReels[static_cast<size_t>(c)].symbols, p.cells[static_cast<size_t>(c)].symbols)
-            << name << " seed " << seed << " reel " << c;
-        ASSERT_EQ(result.stops[static_cast<size_t>(c)], p.cells[static_cast<size_t>(c)].stop);
-      }
-      // The result is the evaluation of the final cells.
-      SpinResult again;
-      logic->calcSpinResult(2, logic->linePointers(), 50, &again);
-      ASSERT_EQ(result.totalWin, again.totalWin) << name << " seed " << seed;
-      ASSERT_EQ(std::tie(result.bonus, result.scatter, result.exp, result.puzzle, result.fst),
-                std::tie(again.bonus, again.scatter, again.exp, again.puzzle, again.fst));
-      seen.injections += p.injected;
-      seen.closedGates += !p.injected;
-      seen.checks += p.checkedSymbol != 0;
-      seen.refusals += p.refused;
-      seen.placements += p.placed;
-      seen.zeroK += p.injected && p.k == 0;
+  Random build(5);
+  auto logic = createMachine(name, &account.account, build);
+  logic->setLogging(false);
+  Coverage seen;
+  for (long seed = 1; seed <= 300; ++seed) {
+    const Prediction p = predict(*logic, name, seed, false);
+    Random rng(seed);
+    SpinResult result;
+    logic->spin(2, 50, false, result, rng);
+    ASSERT_EQ(drawsConsumed(rng, seed), p.draws) << name << " seed " << seed;
+    for (int c = 0; c < 5; ++c) {
+      ASSERT_EQ(logic->symbolReels[static_cast<size_t>(c)].symbols, p.cells[static_cast<size_t>(c)].symbols)
+          << name << " seed " << seed << " reel " << c;
+      ASSERT_EQ(result.stops[static_cast<size_t>(c)], p.cells[static_cast<size_t>(c)].stop);
     }
-    EXPECT_GT(seen.injections, 0) << name;
-    EXPECT_GT(seen.placements, 0) << name;
-    EXPECT_GT(seen.zeroK, 0) << name;
-    if (name != "slotsaethra" && name != "slotsares" && name != "slots6" && name != "slots7") {
-      EXPECT_GT(seen.closedGates, 0) << name;
-    }
-    if (!slottest::machineRules().at(name).checks.empty()) {
-      EXPECT_GT(seen.checks, 0) << name;
-      EXPECT_GT(seen.refusals, 0) << name;
-      EXPECT_GT(seen.checks, seen.refusals) << name << ": some checks pass";
-    }
+    // The result is the evaluation of the final cells.
+    SpinResult again;
+    logic->calcSpinResult(2, logic->linePointers(), 50, &again);
+    ASSERT_EQ(result.totalWin, again.totalWin) << name << " seed " << seed;
+    ASSERT_EQ(std::tie(result.bonus, result.scatter, result.exp, result.puzzle, result.fst),
+              std::tie(again.bonus, again.scatter, again.exp, again.puzzle, again.fst));
+    seen.injections += p.injected;
+    seen.closedGates += !p.injected;
+    seen.checks += p.checkedSymbol != 0;
+    seen.refusals += p.refused;
+    seen.placements += p.placed;
+    seen.zeroK += p.injected && p.k == 0;
+  }
+  EXPECT_GT(seen.injections, 0) << name;
+  EXPECT_GT(seen.placements, 0) << name;
+  EXPECT_GT(seen.zeroK, 0) << name;
+  if (name != "slotsaethra" && name != "slotsares" && name != "slots6" && name != "slots7") {
+    EXPECT_GT(seen.closedGates, 0) << name;
+  }
+  if (!slottest::machineRules().at(name).checks.empty()) {
+    EXPECT_GT(seen.checks, 0) << name;
+    EXPECT_GT(seen.refusals, 0) << name;
+    EXPECT_GT(seen.checks, seen.refusals) << name << ": some checks pass";
   }
 }
 
-TEST(SlotSpin, AFreeSpinIsThePlainDrawInEveryMachine) {
+TEST_P(SpinOf, AFreeSpinIsThePlainDrawInEveryMachine) {
+  const std::string& name = GetParam();
   TestAccount account;
-  for (const auto& name : kMachines) {
-    Random build(5);
-    auto logic = createMachine(name, &account.account, build);
-    logic->setLogging(false);
-    for (long seed = 1; seed <= 40; ++seed) {
-      const Prediction p = predict(*logic, name, seed, true);
-      Random rng(seed);
-      SpinResult result;
-      logic->spin(1, 50, true, result, rng);
-      EXPECT_EQ(drawsConsumed(rng, seed), 5) << name << " seed " << seed;
-      for (int c = 0; c < 5; ++c) {
-        EXPECT_EQ(logic->symbolReels[static_cast<size_t>(c)].symbols, p.cells[static_cast<size_t>(c)].symbols) << name;
-      }
+  Random build(5);
+  auto logic = createMachine(name, &account.account, build);
+  logic->setLogging(false);
+  for (long seed = 1; seed <= 40; ++seed) {
+    const Prediction p = predict(*logic, name, seed, true);
+    Random rng(seed);
+    SpinResult result;
+    logic->spin(1, 50, true, result, rng);
+    EXPECT_EQ(drawsConsumed(rng, seed), 5) << name << " seed " << seed;
+    for (int c = 0; c < 5; ++c) {
+      EXPECT_EQ(logic->symbolReels[static_cast<size_t>(c)].symbols, p.cells[static_cast<size_t>(c)].symbols) << name;
     }
   }
 }
@@ -322,20 +324,19 @@ TEST(SlotSpin, TheFirstMachineShowsTheScriptedWindowsOfAFreshInstall) {
   delete logic;
 }
 
-TEST(SlotSpin, AllocatesNoNewOutcomeStorageOnceWarm) {
+TEST_P(SpinOf, AllocatesNoNewOutcomeStorageOnceWarm) {
+  const std::string& name = GetParam();
   TestAccount account;
-  for (const auto& name : kMachines) {
-    Random build(5);
-    auto logic = createMachine(name, &account.account, build);
-    logic->setLogging(false);
-    Random rng(8);
-    SpinResult result;
-    logic->spin(1, 50, false, result, rng);
-    const Outcome* storage = result.outcomes.data();
-    for (int i = 0; i < 200; ++i) logic->spin(1, 50, i % 7 == 0, result, rng);
-    EXPECT_EQ(result.outcomes.data(), storage) << name;
-    EXPECT_EQ(result.outcomes.size(), 50U) << name;
-  }
+  Random build(5);
+  auto logic = createMachine(name, &account.account, build);
+  logic->setLogging(false);
+  Random rng(8);
+  SpinResult result;
+  logic->spin(1, 50, false, result, rng);
+  const Outcome* storage = result.outcomes.data();
+  for (int i = 0; i < 200; ++i) logic->spin(1, 50, i % 7 == 0, result, rng);
+  EXPECT_EQ(result.outcomes.data(), storage) << name;
+  EXPECT_EQ(result.outcomes.size(), 50U) << name;
 }
 
 }  // namespace
@@ -344,29 +345,28 @@ TEST(SlotSpin, AllocatesNoNewOutcomeStorageOnceWarm) {
 namespace velmora::slotmath {
 namespace {
 
-TEST(SlotSpin, GivesTheSameSpinsWithTheLogOnAndOff) {
+TEST_P(SpinOf, GivesTheSameSpinsWithTheLogOnAndOff) {
+  const std::string& name = GetParam();
   TestAccount account;
-  for (const auto& name : kMachines) {
-    Random buildA(5);
-    Random buildB(5);
-    auto logged = createMachine(name, &account.account, buildA);
-    auto quiet = createMachine(name, &account.account, buildB);
-    quiet->setLogging(false);
-    Random rngA(21);
-    Random rngB(21);
-    SpinResult a;
-    SpinResult b;
-    LogLines log;  // keeps the lines off the terminal's way
-    for (int i = 0; i < 150; ++i) {
-      logged->spin(1, 50, false, a, rngA);
-      quiet->spin(1, 50, false, b, rngB);
-      ASSERT_EQ(a.totalWin, b.totalWin) << name << " spin " << i;
-      ASSERT_EQ(std::tie(a.bonus, a.scatter, a.exp, a.puzzle, a.fst), std::tie(b.bonus, b.scatter, b.exp, b.puzzle, b.fst));
-      for (int r = 0; r < 4; ++r) ASSERT_EQ(a.window.rows[static_cast<size_t>(r)].ids, b.window.rows[static_cast<size_t>(r)].ids);
-      for (int c = 0; c < 5; ++c) ASSERT_EQ(logged->reels[static_cast<size_t>(c)].doubleRows, quiet->reels[static_cast<size_t>(c)].doubleRows);
-    }
-    EXPECT_EQ(rngA.draw(), rngB.draw()) << name;
+  Random buildA(5);
+  Random buildB(5);
+  auto logged = createMachine(name, &account.account, buildA);
+  auto quiet = createMachine(name, &account.account, buildB);
+  quiet->setLogging(false);
+  Random rngA(21);
+  Random rngB(21);
+  SpinResult a;
+  SpinResult b;
+  LogLines log;  // keeps the lines off the terminal's way
+  for (int i = 0; i < 150; ++i) {
+    logged->spin(1, 50, false, a, rngA);
+    quiet->spin(1, 50, false, b, rngB);
+    ASSERT_EQ(a.totalWin, b.totalWin) << name << " spin " << i;
+    ASSERT_EQ(std::tie(a.bonus, a.scatter, a.exp, a.puzzle, a.fst), std::tie(b.bonus, b.scatter, b.exp, b.puzzle, b.fst));
+    for (int r = 0; r < 4; ++r) ASSERT_EQ(a.window.rows[static_cast<size_t>(r)].ids, b.window.rows[static_cast<size_t>(r)].ids);
+    for (int c = 0; c < 5; ++c) ASSERT_EQ(logged->reels[static_cast<size_t>(c)].doubleRows, quiet->reels[static_cast<size_t>(c)].doubleRows);
   }
+  EXPECT_EQ(rngA.draw(), rngB.draw()) << name;
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "engine/render/BitmapFontLabel.hpp"
 #include "tests/game/slots/present/PresentTestSupport.hpp"
 #include "tests/game/slots/SlotTestSupport.hpp"
+#include "tests/support/Registry.hpp"
 
 namespace velmora::present::test {
 namespace {
@@ -16,51 +17,53 @@ constexpr Rows kLosing{{{3, 1, 3, 1, 3}, {5, 4, 5, 4, 5}, {6, 1, 6, 1, 6}, {3, 4
 
 using Variants = MachineStage;
 
-TEST_F(Variants, EveryMachineKeepsItsStylesTimelineAndStopsOnTheEvaluatedWindow) {
-  for (const std::string& name : presentationNames()) {
-    SCOPED_TRACE(name);
-    SlotMachineBase* machine = show(name);
-    const bool falling = machine->presentation().style == Style::FallingSymbol;
-    for (SlotReel* reel : machine->reels) EXPECT_EQ(reel->inQueue.size(), falling ? 4u : 5u);
-    const Style style = machine->presentation().style;
-    for (int spin = 0; spin < 2; ++spin) {
-      recorder.events.clear();
-      if (spin == 0) machine->forceNextWindow(kLosing);  // then a drawn one
-      startClock();
-      const SpinCode code = machine->presentation().classic() ? machine->spinClassic(1, false)
-                                                              : machine->spinExtended(1, SpinType::Ordinary);
-      ASSERT_EQ(code, SpinCode::Started);
-      std::size_t most = 0;
-      // Through the stops (falling machines: the first evaluation).
-      while (now() < (falling ? 1.65 : 3.75)) {
-        step();
-        for (SlotReel* reel : machine->reels) most = std::max(most, reel->inQueue.size());
-      }
-      EXPECT_LE(most, falling ? 4u : SlotReel::kMaxItems);
-      EXPECT_TRUE(itemsShowWindow(*machine)) << "spin " << spin;
-      if (!falling) {
-        for (SlotReel* reel : machine->reels) {
-          ASSERT_EQ(reel->inQueue.size(), 5u);
-          EXPECT_EQ(reel->getItem(4)->slot, -1);  // the fifth waits above
-          EXPECT_NEAR(reel->getItem(4)->getPositionY(), machine->presentation().slotPosition(4).y, 0.01);
-        }
-      }
-      // Let the spin (and any cascade) finish.
-      for (int guard = 0; guard < 60 * 60 && machine->spinning; ++guard) step();
-      step(70);
-      ASSERT_FALSE(machine->spinning);
-      if (spin == 0) {
-        // The timeline of the machine's style.
-        const double result = style == Style::FallingSymbol ? 1.7 : 3.8;
-        const double over = style == Style::FallingSymbol ? 2.7 : style == Style::Extended ? 4.3 : 4.8;
-        ASSERT_NE(recorder.first("onWin"), nullptr);
-        EXPECT_AT(recorder.first("onWin")->t, result);
-        ASSERT_NE(recorder.first("onSpinOver"), nullptr);
-        EXPECT_AT(recorder.first("onSpinOver")->t, over);
+// Run for every machine of the registry.
+class VariantOf : public MachineStage, public testing::WithParamInterface<std::string> {};
+INSTANTIATE_TEST_SUITE_P(EveryMachine, VariantOf, testing::ValuesIn(testsupport::everyMachine()), testsupport::machineName);
+
+TEST_P(VariantOf, KeepsItsStylesTimelineAndStopsOnTheEvaluatedWindow) {
+  const std::string& name = GetParam();
+  SlotMachineBase* machine = show(name);
+  const bool falling = machine->presentation().style == Style::FallingSymbol;
+  for (SlotReel* reel : machine->reels) EXPECT_EQ(reel->inQueue.size(), falling ? 4u : 5u);
+  const Style style = machine->presentation().style;
+  for (int spin = 0; spin < 2; ++spin) {
+    recorder.events.clear();
+    if (spin == 0) machine->forceNextWindow(kLosing);  // then a drawn one
+    startClock();
+    const SpinCode code = machine->presentation().classic() ? machine->spinClassic(1, false)
+                                                            : machine->spinExtended(1, SpinType::Ordinary);
+    ASSERT_EQ(code, SpinCode::Started);
+    std::size_t most = 0;
+    // Through the stops (falling machines: the first evaluation).
+    while (now() < (falling ? 1.65 : 3.75)) {
+      step();
+      for (SlotReel* reel : machine->reels) most = std::max(most, reel->inQueue.size());
+    }
+    EXPECT_LE(most, falling ? 4u : SlotReel::kMaxItems);
+    EXPECT_TRUE(itemsShowWindow(*machine)) << "spin " << spin;
+    if (!falling) {
+      for (SlotReel* reel : machine->reels) {
+        ASSERT_EQ(reel->inQueue.size(), 5u);
+        EXPECT_EQ(reel->getItem(4)->slot, -1);  // the fifth waits above
+        EXPECT_NEAR(reel->getItem(4)->getPositionY(), machine->presentation().slotPosition(4).y, 0.01);
       }
     }
-    stage::Director::shared().reset();
+    // Let the spin (and any cascade) finish.
+    for (int guard = 0; guard < 60 * 60 && machine->spinning; ++guard) step();
+    step(70);
+    ASSERT_FALSE(machine->spinning);
+    if (spin == 0) {
+      // The timeline of the machine's style.
+      const double result = style == Style::FallingSymbol ? 1.7 : 3.8;
+      const double over = style == Style::FallingSymbol ? 2.7 : style == Style::Extended ? 4.3 : 4.8;
+      ASSERT_NE(recorder.first("onWin"), nullptr);
+      EXPECT_AT(recorder.first("onWin")->t, result);
+      ASSERT_NE(recorder.first("onSpinOver"), nullptr);
+      EXPECT_AT(recorder.first("onSpinOver")->t, over);
+    }
   }
+  stage::Director::shared().reset();
 }
 
 TEST_F(Variants, StopSoundsFollowTheMachineAndTheScatterColumn) {

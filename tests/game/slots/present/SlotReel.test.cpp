@@ -1,6 +1,7 @@
 // The reel on its own: its contents after fill, the queue operations and their refusals, and the
 // cascade refill of a column that lost cells in the middle.
 #include "tests/game/slots/present/PresentTestSupport.hpp"
+#include "tests/support/Registry.hpp"
 
 namespace velmora::present::test {
 namespace {
@@ -69,23 +70,25 @@ TEST_F(Reels, RefillAfterTwoMiddleCellsMovesEveryItemToItsIndexInOrder) {
   EXPECT_FALSE(reel->canDrop2());
 }
 
-TEST_F(Reels, SpinningReelsHoldFiveItemsAfterFillAndFallingReelsFour) {
-  for (const std::string& name : presentationNames()) {
-    SCOPED_TRACE(name);
-    SlotMachineBase* machine = show(name);
-    const bool falling = machine->presentation().style == Style::FallingSymbol;
-    for (const SlotReel* reel : machine->reels) {
-      ASSERT_EQ(reel->inQueue.size(), falling ? 4u : 5u);
-      for (std::size_t k = 0; k < 4; ++k) {
-        EXPECT_EQ(reel->getItem(k)->slot, static_cast<int>(k));
-        EXPECT_EQ(reel->getItem(k)->getPosition(), machine->presentation().slotPosition(static_cast<int>(k)));
-      }
-      if (!falling) {
-        EXPECT_EQ(reel->getItem(4)->slot, -1);
-      }
+// Run for every machine of the registry.
+class ReelsOf : public Reels, public testing::WithParamInterface<std::string> {};
+INSTANTIATE_TEST_SUITE_P(EveryMachine, ReelsOf, testing::ValuesIn(testsupport::everyMachine()), testsupport::machineName);
+
+TEST_P(ReelsOf, SpinningReelsHoldFiveItemsAfterFillAndFallingReelsFour) {
+  const std::string& name = GetParam();
+  SlotMachineBase* machine = show(name);
+  const bool falling = machine->presentation().style == Style::FallingSymbol;
+  for (const SlotReel* reel : machine->reels) {
+    ASSERT_EQ(reel->inQueue.size(), falling ? 4u : 5u);
+    for (std::size_t k = 0; k < 4; ++k) {
+      EXPECT_EQ(reel->getItem(k)->slot, static_cast<int>(k));
+      EXPECT_EQ(reel->getItem(k)->getPosition(), machine->presentation().slotPosition(static_cast<int>(k)));
     }
-    stage::Director::shared().reset();
+    if (!falling) {
+      EXPECT_EQ(reel->getItem(4)->slot, -1);
+    }
   }
+  stage::Director::shared().reset();
 }
 
 }  // namespace
