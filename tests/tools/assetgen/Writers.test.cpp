@@ -262,6 +262,34 @@ TEST(ZipWriter, AddsEveryParentFolderBeforeItsFiles) {
   EXPECT_EQ(names, (std::vector<std::string>{"a.txt", "b/", "b/c/", "b/c/d.txt"}));
 }
 
+TEST(PayTables, TheManifestHoldsTheContentOfEveryMachineOfTheRegistry) {
+  std::ifstream in(std::string(VELMORA_SOURCE_DIR) + "/assets/manifest");
+  const std::string real{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  auto parsed = parseManifest(real, "assets/manifest");
+  ASSERT_TRUE(parsed.errors.empty()) << parsed.errors[0];
+  EXPECT_EQ(machineContentErrors(parsed.manifest, "assets/manifest"), std::vector<std::string>{});
+
+  // Each thing a record promises, taken out of the manifest (every `from` replaced), is named.
+  auto without = [&](const std::string& from, const std::string& to, const std::string& from2 = "",
+                     const std::string& to2 = "") {
+    std::string text = real;
+    for (const auto& [f, t] : {std::pair{from, to}, std::pair{from2, to2}}) {
+      if (f.empty()) continue;
+      EXPECT_NE(text.find(f), std::string::npos) << f;
+      for (auto at = text.find(f); at != std::string::npos; at = text.find(f, at + t.size())) text.replace(at, f.size(), t);
+    }
+    auto r = parseManifest(text, "m");
+    EXPECT_TRUE(r.errors.empty()) << r.errors[0];
+    return machineContentErrors(r.manifest, "m");
+  };
+  EXPECT_EQ(without("image gfx/img_pt2_zeus.png", "image gfx/img_pt2_zeus_gone.png"),
+            std::vector<std::string>{"m: machine slotszeus (ZEUS): no pay-table page gfx/img_pt2_zeus.png"});
+  EXPECT_EQ(without("picy=0.34 picsize=0.34 machine=slots4", "picy=0.34 picsize=0.34 titles=slots4"),
+            std::vector<std::string>{"m: machine slots4 (MAGIC TOWER): no lobby card (lobbycard ... machine=slots4)"});
+  EXPECT_EQ(without("use jungle", "use wm", "palette=jungle", "palette=wm"),
+            std::vector<std::string>{"m: machine slots3 (JUNGLE QUEST): nothing is drawn in its section (use jungle)"});
+}
+
 TEST(PayTables, PagesShowTheCataloguePaysUnderTheNamesTheFramesShow) {
   const char* text = R"(sheet gfx/athera.plist texture=gfx/athera.pvr.ccz
 frame athera1.png 131x128 symbol role=rank label=J number=1
