@@ -64,7 +64,8 @@ stage::Scene* LobbyDeath::scene() { return sceneInArea(LobbyDeath::create()); }
 void LobbyDeath::_fillCard(stage::Sprite* card, int i, stage::Vec2 spot) {
   using namespace stage;
   const int level = DataCenter::sharedCenter()->getLevel();
-  if (i < kMachines && level >= unlockLevel(i)) {
+  const bool machine = unlockLevel(i) > 0;  // a record of the registry stands behind the card
+  if (machine && level >= unlockLevel(i)) {
     MenuItemSprite* play = Util::cretaeMenuItem<Lobby>(this, "wm/gfx/btn_card_status0.png", &Lobby::menuSlots);
     play->setTag(i);
     play->setPosition(spot);
@@ -73,7 +74,7 @@ void LobbyDeath::_fillCard(stage::Sprite* card, int i, stage::Vec2 spot) {
     card->addChild(cardMenu);
     buttons[i] = play;
   } else {
-    TipsLevel* tip = TipsLevel::create(i < kMachines ? unlockLevel(i) : -1);
+    TipsLevel* tip = TipsLevel::create(machine ? unlockLevel(i) : -1);
     tip->setPosition(spot);
     card->addChild(tip);
     tips[i] = tip;

@@ -1,8 +1,8 @@
-// LobbyDeath: the extended lobby. Ten cards on a wide landscape: the first four are the extended
-// machines, open from levels 70, 80, 90 and 100 (a play button) or showing their unlocking level;
-// the other six show "coming soon". No arrows: the back key is the only way out. Lives in its own
-// scene (scene()); main thread only. The shared landscape (LandscapeLobby) with the extended layout
-// record.
+// LobbyDeath: the extended lobby. Ten cards on a wide landscape: card i is the extended machine
+// number i + 1 of the machine registry (machines 1 to 4, from levels 70, 80, 90 and 100), with a
+// play button or showing its unlocking level; a card without a machine shows "coming soon". No
+// arrows: the back key is the only way out. Lives in its own scene (scene()); main thread only. The
+// shared landscape (LandscapeLobby) with the extended layout record.
 #pragma once
 
 #include "game/lobby/LandscapeLobby.hpp"
@@ -14,7 +14,6 @@ class LobbyDeath : public LandscapeLobby {
   static constexpr float kBackgroundWidth = 1718;
   static constexpr float kSelectionWidth = 6100;
   static constexpr int kCards = 10;
-  static constexpr int kMachines = 4;
 
   static LobbyDeath* create() { return stage::initAndAutorelease(new LobbyDeath); }
   static stage::Scene* scene();
@@ -22,8 +21,8 @@ class LobbyDeath : public LandscapeLobby {
   [[nodiscard]] int typeofLobby() const override { return 2; }
   void menuSlots(stage::Ref* sender) override;
 
-  // The level from which extended machine card i (0..3) opens, from the machine table (-1 for a
-  // card without a machine).
+  // The level from which card i opens its extended machine (number i + 1), from the machine
+  // registry (-1 for a card without a machine: "coming soon").
   [[nodiscard]] static int unlockLevel(int i);
 
   // The play button of card i, or null when the card shows a level tip.

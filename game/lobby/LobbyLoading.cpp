@@ -11,6 +11,7 @@
 #include "game/lobby/LobbyTitan.hpp"
 #include "game/lobby/LoadingFactory.hpp"
 #include "game/lobby/SceneFrame.hpp"
+#include "game/slots/registry/MachineRegistry.hpp"
 #include "game/util/Util.hpp"
 
 namespace velmora {
@@ -160,7 +161,8 @@ std::vector<std::string> LoadingGame::gfx() const {
 }
 
 void LoadingGame::onComplete(float) {
-  stage::Scene* next = machine >= 1 && machine <= 4 ? LoadingFactory::extendedGame(machine) : nullptr;
+  const bool known = slotmath::machineByNumber(slotmath::Generation::Extended, machine) != nullptr;
+  stage::Scene* next = known ? LoadingFactory::extendedGame(machine) : nullptr;
   if (next == nullptr) {
     stage::log("no avaliable game");
     return;
