@@ -93,7 +93,9 @@ TEST_P(EveryRecord, HasItsContentInTheManifest) {
     for (const assetgen::Entry& e : manifest().entries) {
       if (e.path != page || e.look != "paytable") continue;
       const std::string named = e.get("machine", e.get("titles"));
-      if (!named.empty()) EXPECT_EQ(named, record().space) << page;
+      if (!named.empty()) {
+        EXPECT_EQ(named, record().space) << page;
+      }
     }
   }
 }

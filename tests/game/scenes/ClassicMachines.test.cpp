@@ -25,6 +25,7 @@
 #include "game/scenes/GameZeus.hpp"
 #include "game/scenes/Slots5GameHera.hpp"
 #include "game/ui/LayerDialog.hpp"
+#include "tests/support/Registry.hpp"
 
 namespace velmora::scenestest {
 namespace {
@@ -73,38 +74,41 @@ class MachineTest : public SceneTest {
   Game* openType(int type) { return openScene(scenes::classicGameScene(type)); }
 };
 
-TEST_F(MachineTest, EverySceneSpinsWithItsSoundAndTheAccountHoldsStakeAndWin) {
+// Run for every classic machine of the registry, by its type.
+class ClassicSceneOf : public MachineTest, public testing::WithParamInterface<std::string> {};
+INSTANTIATE_TEST_SUITE_P(EveryMachine, ClassicSceneOf, testing::ValuesIn(testsupport::machinesOf(slotmath::Generation::Classic)),
+                         testsupport::machineName);
+
+TEST_P(ClassicSceneOf, SpinsWithItsSoundAndTheAccountHoldsStakeAndWin) {
+  const int type = slotmath::machineBySpace(GetParam())->number;
   const char* sounds[] = {"sfx/spin1", "sfx/button", nullptr, "sfx/spin_ares", nullptr, "sfx/spin6", "sfx/spin7"};
-  for (int type = 1; type <= 7; ++type) {
-    SCOPED_TRACE(type);
-    setLevel(5);
-    Game* game = openType(type);
-    ASSERT_NE(game, nullptr);
-    EXPECT_EQ(game->machineType, type);
-    plainSpins(game);
-    for (int spin = 0; spin < 2; ++spin) {
-      const int64_t chips = center().getChips();
-      const int64_t stake = 50 * game->lineBet();
-      clearSounds();
-      tap(game->spinButton);
-      EXPECT_TRUE(game->isInputBlocked());
-      if (sounds[type - 1] != nullptr) {
-        EXPECT_EQ(played(sounds[type - 1]), 1);
-      }
-      for (const char* other : {"sfx/spin1", "sfx/spin_ares", "sfx/spin6", "sfx/spin7"}) {
-        if (sounds[type - 1] == nullptr || std::string(other) != sounds[type - 1]) {
-          EXPECT_EQ(played(other), 0);
-        }
-      }
-      advance(1.5);
-      while (game->isInputBlocked()) advance(0.25);
-      EXPECT_TRUE(game->spinButton->isEnabled());
-      EXPECT_EQ(center().getChips(), chips - stake + game->lastWin);
-      EXPECT_EQ(game->doubleButton->isVisible(), game->lastWin != 0);
-      advance(1);
+  setLevel(5);
+  Game* game = openType(type);
+  ASSERT_NE(game, nullptr);
+  EXPECT_EQ(game->machineType, type);
+  plainSpins(game);
+  for (int spin = 0; spin < 2; ++spin) {
+    const int64_t chips = center().getChips();
+    const int64_t stake = 50 * game->lineBet();
+    clearSounds();
+    tap(game->spinButton);
+    EXPECT_TRUE(game->isInputBlocked());
+    if (sounds[type - 1] != nullptr) {
+      EXPECT_EQ(played(sounds[type - 1]), 1);
     }
-    Director::shared().reset();
+    for (const char* other : {"sfx/spin1", "sfx/spin_ares", "sfx/spin6", "sfx/spin7"}) {
+      if (sounds[type - 1] == nullptr || std::string(other) != sounds[type - 1]) {
+        EXPECT_EQ(played(other), 0);
+      }
+    }
+    advance(1.5);
+    while (game->isInputBlocked()) advance(0.25);
+    EXPECT_TRUE(game->spinButton->isEnabled());
+    EXPECT_EQ(center().getChips(), chips - stake + game->lastWin);
+    EXPECT_EQ(game->doubleButton->isVisible(), game->lastWin != 0);
+    advance(1);
   }
+  Director::shared().reset();
 }
 
 TEST_F(MachineTest, AFreeSpinChainPlaysItsSpinsWithoutStakeAndCountsDownOnTheSpinButton) {
@@ -360,17 +364,15 @@ TEST_F(MachineTest, LeavingAresWithPiecesAsksFirstAndConfirmingLosesThem) {
   EXPECT_EQ(findAll<LobbyTitan>(running()).size(), 1u);
 }
 
-TEST_F(MachineTest, HomeLeavesForTheClassicLobbyThroughAWhiteFade) {
-  for (int type = 1; type <= 7; ++type) {
-    SCOPED_TRACE(type);
-    Game* game = openType(type);
-    game->onTapHome();
-    EXPECT_EQ(played("sfx/button"), 1);
-    advance(1.2);
-    EXPECT_EQ(findAll<LobbyTitan>(running()).size(), 1u);
-    clearSounds();
-    Director::shared().reset();
-  }
+TEST_P(ClassicSceneOf, HomeLeavesForTheClassicLobbyThroughAWhiteFade) {
+  const int type = slotmath::machineBySpace(GetParam())->number;
+  Game* game = openType(type);
+  game->onTapHome();
+  EXPECT_EQ(played("sfx/button"), 1);
+  advance(1.2);
+  EXPECT_EQ(findAll<LobbyTitan>(running()).size(), 1u);
+  clearSounds();
+  Director::shared().reset();
 }
 
 TEST_F(MachineTest, BonusRoundsArePushedAndPopBackWithTheScenesStateIntact) {

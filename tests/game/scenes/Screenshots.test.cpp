@@ -14,6 +14,7 @@
 #include "game/scenes/GameScenes.hpp"
 #include "game/scenes/GameZeus.hpp"
 #include "tests/support/Pictures.hpp"
+#include "tests/support/Registry.hpp"
 
 namespace velmora::scenestest {
 namespace {
@@ -43,24 +44,27 @@ class ScreenshotTest : public SceneTest {
   std::string dir_;
 };
 
-TEST_F(ScreenshotTest, EveryClassicMachineAtRestSpinningAndShowingItsWin) {
-  for (int type = 1; type <= 7; ++type) {
-    SCOPED_TRACE(type);
-    setLevel(12);
-    Game* game = openScene(scenes::classicGameScene(type));
-    ASSERT_NE(game, nullptr);
-    advance(0.5);
-    const stage::Image rest = shot("machine" + std::to_string(type) + "_rest");
-    tap(game->spinButton);
-    advance(0.8);
-    const stage::Image spinning = shot("machine" + std::to_string(type) + "_spinning");
-    // The reels move: a good part of the window changes between rest and spin.
-    EXPECT_GT(testsupport::differingShare(rest, spinning), 0.02);
-    while (game->isInputBlocked()) advance(0.25);
-    advance(0.2);
-    shot("machine" + std::to_string(type) + "_result");
-    Director::shared().reset();
-  }
+// Run for every classic machine of the registry, by its type.
+class ClassicShotsOf : public ScreenshotTest, public testing::WithParamInterface<std::string> {};
+INSTANTIATE_TEST_SUITE_P(EveryMachine, ClassicShotsOf, testing::ValuesIn(testsupport::machinesOf(slotmath::Generation::Classic)),
+                         testsupport::machineName);
+
+TEST_P(ClassicShotsOf, AtRestSpinningAndShowingItsWin) {
+  const int type = slotmath::machineBySpace(GetParam())->number;
+  setLevel(12);
+  Game* game = openScene(scenes::classicGameScene(type));
+  ASSERT_NE(game, nullptr);
+  advance(0.5);
+  const stage::Image rest = shot("machine" + std::to_string(type) + "_rest");
+  tap(game->spinButton);
+  advance(0.8);
+  const stage::Image spinning = shot("machine" + std::to_string(type) + "_spinning");
+  // The reels move: a good part of the window changes between rest and spin.
+  EXPECT_GT(testsupport::differingShare(rest, spinning), 0.02);
+  while (game->isInputBlocked()) advance(0.25);
+  advance(0.2);
+  shot("machine" + std::to_string(type) + "_result");
+  Director::shared().reset();
   EXPECT_EQ(missing(), 0);
 }
 

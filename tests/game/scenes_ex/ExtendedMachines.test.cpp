@@ -16,6 +16,7 @@
 #include "game/scenes/ex/Title.hpp"
 #include "game/ui/BMFontEx.hpp"
 #include "game/ui/MenuItemEx.hpp"
+#include "tests/support/Registry.hpp"
 
 namespace velmora::scenesextest {
 namespace {
@@ -38,24 +39,30 @@ present::SlotMachineBase* machineOf(GameEx* game) {
   return nullptr;
 }
 
-TEST_F(Machines, EachMachineHasItsBackgroundNumberAndSpinSound) {
-  for (int n = 1; n <= 4; ++n) {
-    SCOPED_TRACE(n);
-    GameEx* game = openScene(scenesex::extendedGameScene(n));
-    ASSERT_NE(game, nullptr);
-    EXPECT_EQ(game->machineNumber, n);
-    EXPECT_EQ(game->getBetLines(), 50);
-    present::SlotMachineBase* machine = machineOf(game);
-    ASSERT_NE(machine, nullptr);
-    script(machine, {});
-    clearSounds();
-    EXPECT_EQ(game->onSpin(SpinType::Ordinary), SpinCode::Started);
-    EXPECT_EQ(played("wm/sfx/spin" + std::to_string(n)), 1);
-    // A refused spin (one runs) plays nothing.
-    EXPECT_EQ(game->onSpin(SpinType::Ordinary), SpinCode::RefusedSpinning);
-    EXPECT_EQ(played("wm/sfx/spin" + std::to_string(n)), 1);
-    Director::shared().reset();
-  }
+// Run for every extended machine of the registry, by its number.
+class ExtendedSceneOf : public Machines, public testing::WithParamInterface<std::string> {};
+INSTANTIATE_TEST_SUITE_P(EveryMachine, ExtendedSceneOf, testing::ValuesIn(testsupport::machinesOf(slotmath::Generation::Extended)),
+                         testsupport::machineName);
+
+TEST_P(ExtendedSceneOf, HasItsBackgroundNumberAndSpinSound) {
+  const int n = slotmath::machineBySpace(GetParam())->number;
+  GameEx* game = openScene(scenesex::extendedGameScene(n));
+  ASSERT_NE(game, nullptr);
+  EXPECT_EQ(game->machineNumber, n);
+  EXPECT_EQ(game->getBetLines(), 50);
+  present::SlotMachineBase* machine = machineOf(game);
+  ASSERT_NE(machine, nullptr);
+  script(machine, {});
+  clearSounds();
+  EXPECT_EQ(game->onSpin(SpinType::Ordinary), SpinCode::Started);
+  EXPECT_EQ(played("wm/sfx/spin" + std::to_string(n)), 1);
+  // A refused spin (one runs) plays nothing.
+  EXPECT_EQ(game->onSpin(SpinType::Ordinary), SpinCode::RefusedSpinning);
+  EXPECT_EQ(played("wm/sfx/spin" + std::to_string(n)), 1);
+  Director::shared().reset();
+}
+
+TEST_F(Machines, ANumberWithoutAMachineHasNoScene) {
   EXPECT_EQ(scenesex::extendedGameScene(5), nullptr);
   EXPECT_EQ(logged("no avaliable game (extended machine 5)"), 1);
 }
@@ -69,34 +76,32 @@ TEST_F(Machines, BackgroundsOfTheBaseContentAreShown) {
   }
 }
 
-TEST_F(Machines, AFireSpinSweepsAndShakesOnMachinesOneAndTwoOnly) {
-  for (int n = 1; n <= 4; ++n) {
-    SCOPED_TRACE(n);
-    GameEx* game = openScene(scenesex::extendedGameScene(n));
-    ASSERT_NE(game, nullptr);
-    script(machineOf(game), {});
-    const Vec2 rest = game->getPosition();
-    clearSounds();
-    const int64_t chips = center().getChips();
-    EXPECT_EQ(game->onSpin(SpinType::Fire), SpinCode::Started);
-    frame();
-    EXPECT_EQ(center().getChips(), chips);
-    const bool sweeps = n <= 2;
-    EXPECT_EQ(played("wm/sfx/fire_spin"), sweeps ? 1 : 0);
-    if (sweeps) {
-      auto* sweep = n == 1 ? dynamic_cast<slots1::Game1*>(game)->fireSweep : dynamic_cast<slots2::Game2*>(game)->fireSweep;
-      ASSERT_NE(sweep, nullptr);
-      EXPECT_TRUE(shown(sweep));
-      advance(0.6);
-      EXPECT_GT(sweep->getPositionX(), 207.5f);
-      advance(0.7);
-      EXPECT_FALSE(shown(sweep));
-      EXPECT_NEAR(sweep->getPositionX(), 207.5f + 524, 0.01);
-    }
-    advance(2);
-    EXPECT_EQ(game->getPosition(), rest);  // the shake ends where it began
-    Director::shared().reset();
+TEST_P(ExtendedSceneOf, AFireSpinSweepsAndShakesOnMachinesOneAndTwoOnly) {
+  const int n = slotmath::machineBySpace(GetParam())->number;
+  GameEx* game = openScene(scenesex::extendedGameScene(n));
+  ASSERT_NE(game, nullptr);
+  script(machineOf(game), {});
+  const Vec2 rest = game->getPosition();
+  clearSounds();
+  const int64_t chips = center().getChips();
+  EXPECT_EQ(game->onSpin(SpinType::Fire), SpinCode::Started);
+  frame();
+  EXPECT_EQ(center().getChips(), chips);
+  const bool sweeps = n <= 2;
+  EXPECT_EQ(played("wm/sfx/fire_spin"), sweeps ? 1 : 0);
+  if (sweeps) {
+    auto* sweep = n == 1 ? dynamic_cast<slots1::Game1*>(game)->fireSweep : dynamic_cast<slots2::Game2*>(game)->fireSweep;
+    ASSERT_NE(sweep, nullptr);
+    EXPECT_TRUE(shown(sweep));
+    advance(0.6);
+    EXPECT_GT(sweep->getPositionX(), 207.5f);
+    advance(0.7);
+    EXPECT_FALSE(shown(sweep));
+    EXPECT_NEAR(sweep->getPositionX(), 207.5f + 524, 0.01);
   }
+  advance(2);
+  EXPECT_EQ(game->getPosition(), rest);  // the shake ends where it began
+  Director::shared().reset();
 }
 
 TEST_F(Machines, MachineOneMovesItsEggsAtEverySpinAndShowsTheEggCoins) {
