@@ -12,12 +12,22 @@
 #include <thread>
 
 #include "game/slots/economy/EconomyRules.hpp"
-#include "game/util/MachineNames.hpp"
+#include "game/slots/registry/MachineRegistry.hpp"
 #include "tools/sim/ChunkPlan.hpp"
 #include "tools/sim/Wire.hpp"
 
 namespace velmora::sim {
 namespace {
+
+// The machines' unlock levels, in the registry's order.
+const std::vector<int>& machineLevels() {
+  static const std::vector<int> levels = [] {
+    std::vector<int> out;
+    for (const slotmath::MachineRecord& m : slotmath::machines()) out.push_back(m.unlockLevel);
+    return out;
+  }();
+  return levels;
+}
 
 using Clock = std::chrono::steady_clock;
 
@@ -40,7 +50,7 @@ std::string percentText(uint64_t part, uint64_t whole) {
 
 std::string machineTitleAt(int level) {
   std::string names;
-  for (const slotmath::MachineInfo& m : slotmath::machineInfos()) {
+  for (const slotmath::MachineRecord& m : slotmath::machines()) {
     if (m.unlockLevel == level) names += (names.empty() ? "" : ", ") + std::string(m.title);
   }
   return names;
@@ -48,7 +58,7 @@ std::string machineTitleAt(int level) {
 
 std::string machineText(const JourneySettings& s) {
   if (s.machine < 0) return "the newest machine the level opens";
-  return std::string(slotmath::machineInfos()[static_cast<std::size_t>(s.machine)].space) + " at every level";
+  return std::string(slotmath::machines()[static_cast<std::size_t>(s.machine)].space) + " at every level";
 }
 
 // One reported level over all players.
@@ -164,7 +174,7 @@ std::vector<uint64_t> journeyCheckpoints(uint64_t spinsMax) {
 
 std::vector<int> journeyLevels() {
   std::vector<int> levels;
-  for (int level : rules::unlockLevels()) {
+  for (int level : rules::unlockLevels(machineLevels())) {
     if (level > 1) levels.push_back(level);
   }
   return levels;
@@ -233,7 +243,7 @@ bool playJourney(uint64_t index, const JourneySettings& settings, JourneySpinner
       }
     }
     ++sinceBonus;
-    const int machine = settings.machine >= 0 ? settings.machine : rules::newestMachineAt(level);
+    const int machine = settings.machine >= 0 ? settings.machine : rules::newestMachineAt(machineLevels(), level);
     const PaidSpin spin = spinner.spin(machine, level, rules::betLadder()[static_cast<std::size_t>(bet)], g);
     chips = chips - spin.staked + spin.won;
     xp += spin.experience;
@@ -433,7 +443,7 @@ void writeJourneyJson(std::ostream& out, const JourneySettings& settings, const 
     spins += p.spins;
   }
   out << "{\"players\":" << players.size() << ",\"seed\":" << settings.seed << ",\"machine\":\""
-      << (settings.machine < 0 ? std::string("all") : std::string(slotmath::machineInfos()[static_cast<std::size_t>(settings.machine)].space))
+      << (settings.machine < 0 ? std::string("all") : std::string(slotmath::machines()[static_cast<std::size_t>(settings.machine)].space))
       << "\",\"spinsMax\":" << settings.spinsMax << ",\"hourlyEvery\":" << settings.hourlyEvery << ",\"startChips\":"
       << rules::kStartChips << ",\"spinner\":\"" << spinner << "\",\"waitWhenOut\":" << (settings.waitWhenOut ? "true" : "false") << ",\"spins\":" << spins
       << ",\"outOfChips\":" << outOfChips << ",\"stopped\":" << stopped << ",\"waits\":" << waits

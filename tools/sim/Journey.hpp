@@ -42,7 +42,7 @@ struct PaidSpin {
   int64_t experience = 0;  // experience it earned (the stake's and the experience symbols')
 };
 
-// Plays one paid spin of machine `machine` (index into slotmath::machineInfos()) at a level and line
+// Plays one paid spin of machine `machine` (index into slotmath::machines()) at a level and line
 // bet, drawing from g. One per thread, used by that thread only.
 class JourneySpinner {
  public:
@@ -70,7 +70,7 @@ struct JourneySettings {
   long seed = 1;
   uint64_t players = 1000;
   unsigned threads = 1;           // per process
-  int machine = -1;               // index into machineInfos(); -1: the newest machine the level opens
+  int machine = -1;               // index into slotmath::machines(); -1: the newest machine the level opens
   uint64_t spinsMax = 100000;     // spins at most per player
   uint64_t hourlyEvery = kJourneyHourlyEvery;  // spins between two hourly bonuses; 0: never
   bool waitWhenOut = true;        // out of chips: wait for the hourly bonus (else stop)

@@ -4,7 +4,7 @@
 #include <stdexcept>
 
 #include "game/slots/economy/EconomyRules.hpp"
-#include "game/util/MachineNames.hpp"
+#include "game/slots/registry/MachineRegistry.hpp"
 #include "game/util/UtilConversions.hpp"
 #include "tools/sim/Machines.hpp"
 
@@ -19,7 +19,7 @@ const JourneyModels::Built& JourneyModels::built(int machine, int level) {
   std::lock_guard<std::mutex> lock(mutex_);
   std::unique_ptr<Built>& slot = models_[{machine, level}];
   if (!slot) {
-    const std::string space(slotmath::machineInfos().at(static_cast<std::size_t>(machine)).space);
+    const std::string space(slotmath::machines().at(static_cast<std::size_t>(machine)).space);
     SimAccount account(level, false);
     Random rng(seed_);
     std::unique_ptr<slotmath::SlotLogic> logic = buildMachine(space, account, rng);
@@ -91,7 +91,7 @@ PaidSpin GameJourneySpinner::spin(int machine, int level, int64_t lineBet, Lrand
   if (!player) {
     GamePolicy policy;
     policy.secondsPerSpin = static_cast<double>(kJourneySecondsPerSpin);
-    const std::string space(slotmath::machineInfos().at(static_cast<std::size_t>(machine)).space);
+    const std::string space(slotmath::machines().at(static_cast<std::size_t>(machine)).space);
     player = std::make_unique<GamePlayer>(models_.model(machine, level), space, level, lineBet,
                                           rules::experiencePerSymbol(lineBet), policy);
   }

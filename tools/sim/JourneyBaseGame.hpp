@@ -32,7 +32,7 @@ namespace velmora::sim {
 class JourneyModels {
  public:
   explicit JourneyModels(long seed);
-  // The model of machine `machine` (index into machineInfos()) at `level`; thread-safe.
+  // The model of machine `machine` (index into slotmath::machines()) at `level`; thread-safe.
   const MachineModel& model(int machine, int level);
   // Whether the machine shows the scripted opening windows of a fresh install (ATHENA).
   [[nodiscard]] bool scripted(int machine);

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "engine/base/Log.hpp"
-#include "game/util/MachineNames.hpp"
+#include "game/slots/registry/MachineRegistry.hpp"
 #include "tools/sim/BuildId.hpp"
 #include "tools/sim/ChunkPlan.hpp"
 #include "tools/sim/ConvergencePlot.hpp"
@@ -434,7 +434,7 @@ int journey(const SimOptions& o, Cluster& cluster) {
   settings.waitWhenOut = o.waitWhenOut;
   settings.cluster = &cluster;
   if (o.machine != "all") {
-    const auto& infos = slotmath::machineInfos();
+    const auto& infos = slotmath::machines();
     for (std::size_t i = 0; i < infos.size(); ++i) {
       if (infos[i].space == o.machine) settings.machine = static_cast<int>(i);
     }

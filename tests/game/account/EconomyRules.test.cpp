@@ -38,9 +38,13 @@ TEST(EconomyRules, ThresholdsAscendAndEveryLevelStartsWhereTheLastEnds) {
   ASSERT_EQ(t.size(), 100u);
   for (int level = 1; level <= kLevels; ++level) {
     const int64_t end = levelThreshold(level);
-    if (level > 1) EXPECT_LT(levelThreshold(level - 1), end) << level;
+    if (level > 1) {
+      EXPECT_LT(levelThreshold(level - 1), end) << level;
+    }
     EXPECT_EQ(levelOf(end - 1), level) << level;
-    if (level < kLevels) EXPECT_EQ(levelOf(end), level + 1) << level;
+    if (level < kLevels) {
+      EXPECT_EQ(levelOf(end), level + 1) << level;
+    }
   }
   EXPECT_EQ(levelThreshold(0), 0);
   EXPECT_EQ(levelThreshold(-5), 0);

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "game/slots/economy/EconomyRules.hpp"
-#include "game/util/MachineNames.hpp"
+#include "game/slots/registry/MachineRegistry.hpp"
 #include "tools/sim/ChunkPlan.hpp"
 #include "tools/sim/JourneyBaseGame.hpp"
 #include "tools/sim/Machines.hpp"
@@ -257,7 +257,7 @@ TEST(Journey, EveryFreshInstallOpensWithTheSameScriptedWindows) {
 TEST(Journey, TheBaseGameSpinnerPlaysTheMachinesOwnSpins) {
   const long seed = 7;
   JourneyModels models(seed);
-  const auto& infos = slotmath::machineInfos();
+  const auto& infos = slotmath::machines();
   for (std::size_t m = 0; m < infos.size(); ++m) {
     const std::string space(infos[m].space);
     const int level = std::max(1, infos[m].unlockLevel);
