@@ -34,6 +34,7 @@ class OffscreenBackend : public SdlRenderBackend {
 
  protected:
   void present() override;
+  [[nodiscard]] SDL_Surface* drawSurface() const override { return surface_; }
 
  private:
   OffscreenBackend() = default;

@@ -18,6 +18,23 @@
 // Pictures are uploaded in the pixel format the renderer draws into (textureFormat of attach()),
 // so the per-pixel work of a frame is blending, not converting.
 //
+// With SDL's software renderer, the backend itself draws what that renderer draws slowly, pixel for
+// pixel as SDL would (its own per-pixel arithmetic and its walk over the triangles, which takes two
+// triangles of one colour forming an axis-aligned rectangle as a rectangle); setShortcuts(false)
+// leaves everything to SDL, for comparison:
+// - a picture without a single translucent pixel, drawn with alpha blending at full opacity, is
+//   drawn unblended: blending an opaque pixel yields that pixel (a full-screen background, say);
+// - a rectangle of a picture that SDL would copy at its own size and full colour with alpha
+//   blending (most sprites, panels and backgrounds) is blended here four pixels at a time, with the
+//   arithmetic of the per-pixel alpha blit SDL picks for two 32-bit layouts of the same colour
+//   bytes on x86 (elsewhere SDL keeps these);
+// - a rectangle of one colour (the dimming layer behind a dialog or a win), whether SDL would fill
+//   it as a rectangle or rasterise its two triangles into a picture and blend that, is blended here
+//   with the arithmetic of the path SDL would take.
+// They apply while the renderer draws at its own scale into a 32-bit surface (the window's or the
+// off-screen one); the software renderer's pictures are then streaming ones, whose pixels the
+// backend reads where SDL keeps them.
+//
 // Owned by the host; must outlive nothing it drew: destroying the backend drops its uploads from
 // every texture that still lives. Main thread only.
 #pragma once
@@ -57,6 +74,12 @@ class SdlRenderBackend : public RenderBackend {
   void setLinearFiltering(bool linear);
   [[nodiscard]] bool linearFiltering() const { return linear_; }
 
+  // The shortcuts above on (the default) or off.
+  void setShortcuts(bool on);
+  [[nodiscard]] bool shortcuts() const { return shortcuts_; }
+  // Pieces drawn by a shortcut so far (an unblended batch, a rectangle copied or filled).
+  [[nodiscard]] std::uint64_t shortcutCount() const { return shortcutCount_; }
+
   // Frames identical to the one on screen are skipped (see above); off by default.
   void setSkipUnchangedFrames(bool skip);
   [[nodiscard]] bool skipsUnchangedFrames() const { return skipUnchanged_; }
@@ -75,12 +98,15 @@ class SdlRenderBackend : public RenderBackend {
   void dropUploads();
   // Shows the finished frame (window) or finishes it (surface).
   virtual void present() = 0;
+  // The surface the renderer draws into when it is SDL's software renderer, else null.
+  [[nodiscard]] virtual SDL_Surface* drawSurface() const = 0;
 
  private:
   struct Upload {
     SdlRenderBackend* owner;
     Texture* texture;
     SDL_Texture* sdl;
+    bool opaque = false;  // every pixel of the picture has full alpha
   };
   // A batch kept until the end of its frame (only while unchanged frames are skipped).
   struct Recorded {
@@ -100,7 +126,9 @@ class SdlRenderBackend : public RenderBackend {
     [[nodiscard]] bool sameAs(const Frame& o) const;
   };
   static void deleteUpload(void* handle);
-  SDL_Texture* textureFor(Texture* texture);
+  Upload* textureFor(Texture* texture);
+  void drawWithShortcuts(SDL_Texture* sdl, SDL_BlendMode mode, const std::optional<SDL_Rect>& clip);
+  void renderGeometry(SDL_Texture* sdl, const int* indices, std::size_t count);
   void breakRotatedRectangles();
   void clearFrame(Size framePixels, Color4B clearColor);
   void drawNow(Texture* texture, BlendFunc blend, const std::optional<Rect>& scissor,
@@ -108,6 +136,7 @@ class SdlRenderBackend : public RenderBackend {
 
   SDL_Renderer* renderer_ = nullptr;
   bool linear_ = false;
+  bool software_ = false;  // SDL's software renderer
   Uint32 textureFormat_ = SDL_PIXELFORMAT_RGBA32;
   float frameHeight_ = 0;
   int uploads_ = 0;
@@ -116,6 +145,10 @@ class SdlRenderBackend : public RenderBackend {
   std::vector<SDL_Vertex> vertices_;
   std::vector<int> indices_;
   std::vector<std::uint8_t> converted_;  // an upload in textureFormat_ when that is not RGBA
+  std::vector<std::uint8_t> scratch_;    // a row of one colour for the shortcuts
+
+  bool shortcuts_ = true;
+  std::uint64_t shortcutCount_ = 0;
 
   bool skipUnchanged_ = false;
   bool invalid_ = true;

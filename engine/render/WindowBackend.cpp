@@ -86,6 +86,7 @@ std::unique_ptr<WindowBackend> WindowBackend::create(const std::string& title, i
   b->vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0 && (info.flags & SDL_RENDERER_SOFTWARE) == 0;
   log("render> window %dx%d, renderer %s%s", width, height, info.name, b->vsync_ ? ", vsync" : "");
   const bool software = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+  b->software_ = software;
   b->attach(b->ownRenderer_, false, software ? textureFormatFor(b->window_) : static_cast<Uint32>(SDL_PIXELFORMAT_RGBA32));
   return b;
 }
@@ -138,5 +139,10 @@ void WindowBackend::beginFrame(Size framePixels, Color4B clearColor) {
 }
 
 void WindowBackend::present() { SDL_RenderPresent(ownRenderer_); }
+
+SDL_Surface* WindowBackend::drawSurface() const {
+  // Asking for the surface of a window that an accelerated renderer draws on would give it one.
+  return software_ && window_ != nullptr ? SDL_GetWindowSurface(window_) : nullptr;
+}
 
 }  // namespace stage

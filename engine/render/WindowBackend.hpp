@@ -36,6 +36,7 @@ class WindowBackend : public SdlRenderBackend {
 
  protected:
   void present() override;
+  [[nodiscard]] SDL_Surface* drawSurface() const override;
 
  private:
   WindowBackend() = default;
@@ -43,6 +44,7 @@ class WindowBackend : public SdlRenderBackend {
   SDL_Window* window_ = nullptr;
   SDL_Renderer* ownRenderer_ = nullptr;
   bool vsync_ = false;
+  bool software_ = false;  // SDL's software renderer, drawing into the window's surface
 };
 
 }  // namespace stage
