@@ -183,8 +183,12 @@ void blendCopyRow(const std::uint8_t* src, std::uint8_t* dst, int pixels, int al
     const __m128i none = _mm_cmpeq_epi32(a, zero);
     if (_mm_movemask_epi8(none) == 0xFFFF) continue;
     auto* dp = reinterpret_cast<__m128i*>(dst + 4 * i);
-    const __m128i d = _mm_loadu_si128(dp);
     const __m128i opaque = _mm_cmpeq_epi32(a, full);
+    if (_mm_movemask_epi8(opaque) == 0xFFFF) {
+      _mm_storeu_si128(dp, s);
+      continue;
+    }
+    const __m128i d = _mm_loadu_si128(dp);
     const __m128i a2 = _mm_or_si128(a, _mm_slli_epi32(a, 16));  // a in both 16-bit halves
     const __m128i aLo = _mm_unpacklo_epi32(a2, a2), aHi = _mm_unpackhi_epi32(a2, a2);
     const auto mix = [&](__m128i s16, __m128i d16, __m128i a16) {
@@ -288,6 +292,8 @@ void SdlRenderBackend::dropUploads() {
 
 void SdlRenderBackend::deleteUpload(void* handle) {
   auto* up = static_cast<Upload*>(handle);
+  up->owner->dropScaled(*up, true);
+  up->owner->scaledOwners_.erase(up);
   if (up->sdl != nullptr) SDL_DestroyTexture(up->sdl);
   up->owner->uploaded_.erase(up->texture);
   delete up;
@@ -341,7 +347,7 @@ SdlRenderBackend::Upload* SdlRenderBackend::textureFor(Texture* texture) {
   bool opaque = true;
   const std::vector<std::uint8_t>& pixels = texture->pixels();
   for (std::size_t i = 3; i < pixels.size() && opaque; i += 4) opaque = pixels[i] == 255;
-  auto* fresh = new Upload{this, texture, sdl, opaque};
+  auto* fresh = new Upload{this, texture, sdl, opaque, {}};
   // The deleter of a previous handle runs here: ours no longer holds the SDL texture kept above; one
   // of another backend destroys that backend's copy.
   texture->setBackendHandle(fresh, texture->generation(), &SdlRenderBackend::deleteUpload);
@@ -435,10 +441,12 @@ void SdlRenderBackend::drawNow(Texture* texture, BlendFunc blend, const std::opt
     const std::uint32_t index = indices[i];
     indices_[i] = static_cast<int>(index < count ? index : 0);
   }
+  bool unblended = false;
   if (upload != nullptr && shortcuts_ && mode == SDL_BLENDMODE_BLEND && upload->opaque &&
       std::all_of(vertices_.begin(), vertices_.end(), [](const SDL_Vertex& v) { return v.color.a == 255; })) {
     // Every texel is opaque and drawn at full opacity: blending would return the texel itself.
     mode = SDL_BLENDMODE_NONE;
+    unblended = true;
     ++shortcutCount_;
   }
   if (sdl != nullptr) {
@@ -447,8 +455,9 @@ void SdlRenderBackend::drawNow(Texture* texture, BlendFunc blend, const std::opt
   } else {
     SDL_SetRenderDrawBlendMode(renderer_, mode);
   }
-  if (shortcuts_ && software_ && (sdl == nullptr || mode == SDL_BLENDMODE_BLEND)) {
-    drawWithShortcuts(sdl, mode, clip);
+  if (shortcuts_ && software_ && (sdl == nullptr || mode == SDL_BLENDMODE_BLEND || unblended)) {
+    // (An opaque picture blends to itself: the blended copies below draw it as SDL drew it blended.)
+    drawWithShortcuts(upload, mode, clip);
   } else {
     renderGeometry(sdl, indices_.data(), indices_.size());
   }
@@ -467,7 +476,8 @@ void SdlRenderBackend::renderGeometry(SDL_Texture* sdl, const int* indices, std:
   }
 }
 
-void SdlRenderBackend::drawWithShortcuts(SDL_Texture* sdl, SDL_BlendMode mode, const std::optional<SDL_Rect>& clip) {
+void SdlRenderBackend::drawWithShortcuts(Upload* upload, SDL_BlendMode mode, const std::optional<SDL_Rect>& clip) {
+  SDL_Texture* sdl = upload != nullptr ? upload->sdl : nullptr;
   // SDL's software renderer goes through the triangles in pairs: a pair that forms a rectangle of
   // one colour becomes a copy of a rectangle of the picture (a fill, untextured), anything else a
   // triangle (the first of the pair; the second waits for its own partner). Walked the same way
@@ -493,8 +503,8 @@ void SdlRenderBackend::drawWithShortcuts(SDL_Texture* sdl, SDL_BlendMode mode, c
   // The picture, when it is in the surface's colour layout with an alpha byte.
   int texW = 0, texH = 0, alphaShift = -1, texPitch = 0;
   const std::uint8_t* texels = nullptr;
+  Uint32 format = 0;
   if (usable && sdl != nullptr) {
-    Uint32 format = 0;
     int access = 0, bpp = 0;
     Uint32 sr = 0, sg = 0, sb = 0, sa = 0;
     SDL_QueryTexture(sdl, &format, &access, &texW, &texH);
@@ -562,7 +572,23 @@ void SdlRenderBackend::drawWithShortcuts(SDL_Texture* sdl, SDL_BlendMode mode, c
     if (!SDL_IntersectRect(&src, &whole, &src)) return true;
     if (!SDL_HasIntersectionF(&r.dst, &view)) return true;
     SDL_Rect dst{static_cast<int>(r.dst.x), static_cast<int>(r.dst.y), static_cast<int>(r.dst.w), static_cast<int>(r.dst.h)};
-    if (dst.w != src.w || dst.h != src.h) return false;  // scaled
+    if (dst.w != src.w || dst.h != src.h) {
+      // Scaled: SDL scales a picture that reaches beyond the surface into a picture of its own
+      // (unblended, nearest pixel) and blits that; made once and kept while it is drawn frame
+      // after frame, it is blitted here by SDL the same way. Scaled within the surface, SDL mixes
+      // with other arithmetic, and keeps it.
+      const bool beyond = dst.x < 0 || dst.y < 0 || dst.x + dst.w > surface->w || dst.y + dst.h > surface->h;
+      SDL_ScaleMode scaleMode = SDL_ScaleModeLinear;
+      SDL_GetTextureScaleMode(sdl, &scaleMode);
+      if (!beyond || scaleMode != SDL_ScaleModeNearest || dst.w <= 0 || dst.h <= 0) return false;
+      SDL_Surface* scaled = scaledPicture(*upload, texels, texPitch, format, src, dst.w, dst.h);
+      if (scaled == nullptr) return false;
+      if (!visible) return true;
+      SDL_SetSurfaceBlendMode(scaled, mode);
+      SDL_SetClipRect(surface, &area);
+      SDL_BlitSurface(scaled, nullptr, surface, &dst);
+      return true;
+    }
     if (!visible) return true;
     // Clipped as SDL clips a blit to the surface's clip rectangle.
     int w = src.w, h = src.h, sx = src.x, sy = src.y;
@@ -645,6 +671,59 @@ void SdlRenderBackend::drawWithShortcuts(SDL_Texture* sdl, SDL_BlendMode mode, c
   renderGeometry(sdl, indices_.data() + runStart, count - runStart);
 }
 
+SDL_Surface* SdlRenderBackend::scaledPicture(Upload& upload, const std::uint8_t* texels, int pitch, Uint32 format,
+                                             const SDL_Rect& src, int w, int h) {
+  for (Scaled& s : upload.scaled) {
+    if (s.src.x == src.x && s.src.y == src.y && s.src.w == src.w && s.src.h == src.h && s.w == w && s.h == h) {
+      const bool again = s.frame + 1 >= frameNumber_;
+      s.frame = frameNumber_;
+      if (s.surface == nullptr && again) {
+        // Seen in the frame before too: worth making. Scaled by SDL's own blit, as it scales.
+        const std::size_t bytes = static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4;
+        if (scaledBytes_ + bytes > kScaledBytes) return nullptr;
+        SDL_Surface* from = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(texels), upload.texture->width(),
+                                                               upload.texture->height(), 32, pitch, format);
+        s.surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, format);
+        if (from != nullptr && s.surface != nullptr) {
+          SDL_SetSurfaceBlendMode(from, SDL_BLENDMODE_NONE);
+          SDL_Rect whole{0, 0, w, h};
+          SDL_Rect part = src;
+          if (SDL_BlitScaled(from, &part, s.surface, &whole) == 0) {
+            scaledBytes_ += bytes;
+          } else {
+            SDL_FreeSurface(s.surface);
+            s.surface = nullptr;
+          }
+        } else if (s.surface != nullptr) {
+          SDL_FreeSurface(s.surface);
+          s.surface = nullptr;
+        }
+        if (from != nullptr) SDL_FreeSurface(from);
+      }
+      return s.surface;
+    }
+  }
+  // The first time: only noted (a picture scaled anew every frame is not worth keeping).
+  upload.scaled.push_back(Scaled{src, w, h, frameNumber_, nullptr});
+  scaledOwners_.insert(&upload);
+  return nullptr;
+}
+
+void SdlRenderBackend::dropScaled(Upload& upload, bool all) {
+  auto& list = upload.scaled;
+  for (auto it = list.begin(); it != list.end();) {
+    if (all || it->frame + 1 < frameNumber_) {
+      if (it->surface != nullptr) {
+        scaledBytes_ -= static_cast<std::size_t>(it->w) * static_cast<std::size_t>(it->h) * 4;
+        SDL_FreeSurface(it->surface);
+      }
+      it = list.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
 void SdlRenderBackend::breakRotatedRectangles() {
   // SDL's software renderer draws two triangles that form an axis-aligned rectangle as one
   // rectangle copy, which ignores texture coordinates turned a quarter (rotated sheet frames) and
@@ -686,6 +765,12 @@ void SdlRenderBackend::endFrame() {
   SDL_RenderSetClipRect(renderer_, nullptr);
   present();
   ++framesDrawn_;
+  // Scaled pictures not drawn in this frame are let go.
+  ++frameNumber_;
+  for (auto it = scaledOwners_.begin(); it != scaledOwners_.end();) {
+    dropScaled(**it, false);
+    it = (*it)->scaled.empty() ? scaledOwners_.erase(it) : std::next(it);
+  }
 }
 
 }  // namespace stage

@@ -44,6 +44,7 @@
 #include <cstdint>
 #include <optional>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/core/RenderBackend.hpp"
@@ -102,12 +103,23 @@ class SdlRenderBackend : public RenderBackend {
   [[nodiscard]] virtual SDL_Surface* drawSurface() const = 0;
 
  private:
+  // A part of a picture scaled to a size, kept while it is drawn in every frame.
+  struct Scaled {
+    SDL_Rect src;
+    int w = 0;
+    int h = 0;
+    std::uint64_t frame = 0;         // the last frame it was asked for
+    SDL_Surface* surface = nullptr;  // null until asked for in two frames in a row
+  };
   struct Upload {
     SdlRenderBackend* owner;
     Texture* texture;
     SDL_Texture* sdl;
     bool opaque = false;  // every pixel of the picture has full alpha
+    std::vector<Scaled> scaled;
   };
+  // At most this much of scaled pictures is kept.
+  static constexpr std::size_t kScaledBytes = 32u << 20;
   // A batch kept until the end of its frame (only while unchanged frames are skipped).
   struct Recorded {
     RefPtr<Texture> texture;  // retained, so that no other picture can take its address meanwhile
@@ -127,7 +139,10 @@ class SdlRenderBackend : public RenderBackend {
   };
   static void deleteUpload(void* handle);
   Upload* textureFor(Texture* texture);
-  void drawWithShortcuts(SDL_Texture* sdl, SDL_BlendMode mode, const std::optional<SDL_Rect>& clip);
+  void drawWithShortcuts(Upload* upload, SDL_BlendMode mode, const std::optional<SDL_Rect>& clip);
+  SDL_Surface* scaledPicture(Upload& upload, const std::uint8_t* texels, int pitch, Uint32 format, const SDL_Rect& src,
+                             int w, int h);
+  void dropScaled(Upload& upload, bool all);
   void renderGeometry(SDL_Texture* sdl, const int* indices, std::size_t count);
   void breakRotatedRectangles();
   void clearFrame(Size framePixels, Color4B clearColor);
@@ -149,6 +164,9 @@ class SdlRenderBackend : public RenderBackend {
 
   bool shortcuts_ = true;
   std::uint64_t shortcutCount_ = 0;
+  std::uint64_t frameNumber_ = 0;  // frames drawn, for the scaled pictures
+  std::size_t scaledBytes_ = 0;
+  std::unordered_set<Upload*> scaledOwners_;  // uploads with scaled pictures
 
   bool skipUnchanged_ = false;
   bool invalid_ = true;

@@ -162,6 +162,14 @@ const std::vector<Scene>& scenes() {
          turnedQuad(r, p.opaque, Rect{10, 5, 40, 30}, -20, kWhite);
          quad(r, p.opaque, Rect{30.5f, 20.5f, 40, 30}, kWhite);
        }},
+      {"a translucent picture scaled beyond the frame, and parts of it",
+       [](Renderer& r, const Pictures& p) {
+         quad(r, p.translucent, Rect{-5.5f, -4, 90.25f, 60}, kWhite);
+         quad(r, p.translucent, Rect{40, 30, 37, 21}, kWhite, 0.25f, 0.1f, 0.75f, 0.6f);
+         r.pushScissor(Rect{3, 3, 30, 30});
+         quad(r, p.opaque, Rect{-20, -20, 61, 45}, kWhite);
+         r.popScissor();
+       }},
       {"additive and opaque blending of a translucent picture",
        [](Renderer& r, const Pictures& p) {
          quad(r, p.translucent, Rect{3, 3, 40, 30}, kWhite, 0, 0, 1, 1, BlendFunc::additive());
@@ -229,22 +237,26 @@ TEST_P(Shortcuts, DrawTheSamePixelsAsSdl) {
     SCOPED_TRACE(scene.name);
     const std::vector<std::uint8_t> sdl = draw(scene, false);
     EXPECT_EQ(sceneShortcuts_, 0u);
-    const std::vector<std::uint8_t> own = draw(scene, true);
-    if (scene.shortcuts) {
-      EXPECT_GT(sceneShortcuts_, 0u) << "the scene takes no shortcut";
-    } else {
-      EXPECT_EQ(sceneShortcuts_, 0u);
-    }
-    std::size_t differing = 0, first = own.size();
-    for (std::size_t i = 0; i < own.size(); ++i) {
-      if (own[i] != sdl[i]) {
-        ++differing;
-        if (first == own.size()) first = i;
+    // Three frames: a picture scaled the same way in frames in a row is kept scaled.
+    for (int frame = 0; frame < 3; ++frame) {
+      SCOPED_TRACE("frame " + std::to_string(frame));
+      const std::vector<std::uint8_t> own = draw(scene, true);
+      if (scene.shortcuts) {
+        EXPECT_GT(sceneShortcuts_, 0u) << "the scene takes no shortcut";
+      } else {
+        EXPECT_EQ(sceneShortcuts_, 0u);
       }
+      std::size_t differing = 0, first = own.size();
+      for (std::size_t i = 0; i < own.size(); ++i) {
+        if (own[i] != sdl[i]) {
+          ++differing;
+          if (first == own.size()) first = i;
+        }
+      }
+      EXPECT_EQ(differing, 0u) << "first at pixel " << first / 4 % kWidth << "," << first / 4 / kWidth << " byte "
+                               << first % 4 << ": " << int(own[first < own.size() ? first : 0]) << " instead of "
+                               << int(sdl[first < sdl.size() ? first : 0]);
     }
-    EXPECT_EQ(differing, 0u) << "first at pixel " << first / 4 % kWidth << "," << first / 4 / kWidth << " byte "
-                             << first % 4 << ": " << int(own[first < own.size() ? first : 0]) << " instead of "
-                             << int(sdl[first < sdl.size() ? first : 0]);
   }
 }
 
