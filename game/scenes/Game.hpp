@@ -47,25 +47,15 @@ class Game : public stage::Layer, public TitleBarDelegate, public BoosterChoseLa
   // The framework's enter step, then the bar refreshes from the account.
   void onEnter() override;
 
-  // Builds the bottom panel and returns it; the machine scene adds it.
-  virtual stage::Layer* panel();
-  // Scheduled form of onGameWin(0).
-  virtual void _onGameWin(float dt);
   virtual void menuAddBet(stage::Ref* sender);
   virtual void menuSubBet(stage::Ref* sender);
   virtual void menuBoost(stage::Ref* sender);
   virtual void menuDouble(stage::Ref* sender);
   virtual void menuSpin(stage::Ref* sender);
-  virtual void menuPaytable();
-  virtual void menuHome();
   void onTapHome() override;
   void onTapPaytable() override;
   void onCancelBoost() override;
   void onUseBoost(int multiple) override;
-  // Experience bonus of the line bet, total bet and last win labels.
-  virtual void updateGameInfo();
-  virtual void showLevelupDialog();
-  virtual void showBigWinDialog();
   // End of a spin's win display: unlock, labels, double button, big win, level-up.
   virtual void onGameWin(int64_t amount);
   // Reaction to the result code of SlotMachine::spin.
@@ -76,11 +66,6 @@ class Game : public stage::Layer, public TitleBarDelegate, public BoosterChoseLa
   void fitPanelLabels();
   // The spin button's look for a free-spin count (0: ordinary).
   void updateSpinBtn(int count);
-  // Experience particles fly from a point to the experience bar; silent: three and no sound.
-  void belizerExp(stage::Vec2 from, bool silent);
-  // The lock of a started spin until its win has been shown: the double button hidden, the modal
-  // barrier on, the spin button disabled.
-  void lockForSpin();
   // Puts a fresh modal barrier (tag 1023) on the scene / takes it away.
   void blockInput();
   void unblockInput();
@@ -90,8 +75,6 @@ class Game : public stage::Layer, public TitleBarDelegate, public BoosterChoseLa
   // True while the tag-1023 barrier is on the scene.
   [[nodiscard]] bool isInputBlocked() const;
 
-  // Wraps a game layer in a new scene: a clear 960 x 640 colour layer at the layout offsets.
-  [[nodiscard]] static stage::Scene* wrapInScene(Game* game);
 
   stage::BitmapFontLabel* betLabel = nullptr;
   stage::BitmapFontLabel* winLabel = nullptr;
@@ -113,6 +96,25 @@ class Game : public stage::Layer, public TitleBarDelegate, public BoosterChoseLa
 
  protected:
   Game() = default;
+
+  // Wraps a game layer in a new scene: a clear 960 x 640 colour layer at the layout offsets.
+  [[nodiscard]] static stage::Scene* wrapInScene(Game* game);
+
+  // Builds the bottom panel and returns it; the machine scene adds it.
+  virtual stage::Layer* panel();
+  // Scheduled form of onGameWin(0).
+  virtual void _onGameWin(float dt);
+  virtual void menuPaytable();
+  virtual void menuHome();
+  // Experience bonus of the line bet, total bet and last win labels.
+  virtual void updateGameInfo();
+  virtual void showLevelupDialog();
+  virtual void showBigWinDialog();
+  // Experience particles fly from a point to the experience bar; silent: three and no sound.
+  void belizerExp(stage::Vec2 from, bool silent);
+  // The lock of a started spin until its win has been shown: the double button hidden, the modal
+  // barrier on, the spin button disabled.
+  void lockForSpin();
 
   // The big-win and level-up steps shared by both forms of win handling.
   void checkBigWinAndLevel(int64_t amount);

@@ -56,17 +56,8 @@ class GameEx : public stage::Layer, public present::ObserverAdapter, public Boos
   // Ends the application.
   void keyBackClicked() override;
 
-  // ---- Hooks and buttons ----
-  virtual void setupBg() = 0;
-  virtual void setupSlots() = 0;
-  virtual void setupMenu();
-  virtual void menuDecBet(stage::Ref* sender);
-  virtual void menuIncBet(stage::Ref* sender);
-  virtual void menuSpinNor(stage::Ref* sender);
-  virtual void menuSpinAuto(stage::Ref* sender);
-  virtual void menuSpinLongTouch(stage::Ref* sender);
+  // ---- Buttons and hooks ----
   virtual void menuDouble(stage::Ref* sender);
-  virtual void menuMenu(stage::Ref* sender);
   virtual void menuBoost(stage::Ref* sender);
   virtual void menuPaytable(stage::Ref* sender);
   // Asks the machine for a spin of a type; returns the spin request code (default: Started,
@@ -74,14 +65,8 @@ class GameEx : public stage::Layer, public present::ObserverAdapter, public Boos
   virtual present::SpinCode onSpin(present::SpinType type);
   // The machine's bonus without cells (default: nothing).
   void onBonus() override;
-  // The line bet changed (default: nothing).
-  virtual void onChangeBet();
-  // A win of at least this many total bets is a big win.
-  [[nodiscard]] virtual int64_t getBigWinMultiple();
   // Pay lines of a spin (a total bet is this many line bets).
   [[nodiscard]] virtual int64_t getBetLines();
-  // Whether setupSlots made the reel machine; the initialiser fails without one.
-  [[nodiscard]] virtual bool machineReady() const { return true; }
 
   // ---- The machine's events (the extended form) ----
   using ObserverAdapter::onWin;
@@ -106,21 +91,9 @@ class GameEx : public stage::Layer, public present::ObserverAdapter, public Boos
   void onUseBoost(int multiple) override;
 
   // ---- Steps ----
-  // Experience bonus of the line bet, onChangeBet, the total bet label.
-  virtual void _updateBetInfo();
-  // Experience particles fly from a point to the bar; silent: three and no sound. The bar's level
-  // tip pulses a second later.
-  virtual void _belizerExp(stage::Vec2 from, bool silent);
   // Asks for a spin of a type and reacts to the code.
   virtual void _checkAndSpin(present::SpinType type);
-
   void _changeSpinStatus(present::SpinType status);
-  void _enableAutoSpinBtn(float dt);
-  void _notifyTitle();
-  void _pq(long long amount);
-  void _playCoinDrop();
-  void _playCoinDrop2();
-  void _playCoinFly();
 
   // The line bet of the bet index.
   [[nodiscard]] int64_t lineBet() const;
@@ -158,6 +131,38 @@ class GameEx : public stage::Layer, public present::ObserverAdapter, public Boos
 
  protected:
   GameEx() = default;
+
+  // ---- What a machine scene supplies or may change ----
+  virtual void setupBg() = 0;
+  virtual void setupSlots() = 0;
+  virtual void setupMenu();
+  // The line bet changed (default: nothing).
+  virtual void onChangeBet();
+  // A win of at least this many total bets is a big win.
+  [[nodiscard]] virtual int64_t getBigWinMultiple();
+  // Whether setupSlots made the reel machine; the initialiser fails without one.
+  [[nodiscard]] virtual bool machineReady() const { return true; }
+
+  // ---- The panel's buttons ----
+  virtual void menuDecBet(stage::Ref* sender);
+  virtual void menuIncBet(stage::Ref* sender);
+  virtual void menuSpinNor(stage::Ref* sender);
+  virtual void menuSpinAuto(stage::Ref* sender);
+  virtual void menuSpinLongTouch(stage::Ref* sender);
+  virtual void menuMenu(stage::Ref* sender);
+
+  // ---- Steps ----
+  // Experience bonus of the line bet, onChangeBet, the total bet label.
+  virtual void _updateBetInfo();
+  // Experience particles fly from a point to the bar; silent: three and no sound. The bar's level
+  // tip pulses a second later.
+  virtual void _belizerExp(stage::Vec2 from, bool silent);
+  void _enableAutoSpinBtn(float dt);
+  void _notifyTitle();
+  void _pq(long long amount);
+  void _playCoinDrop();
+  void _playCoinDrop2();
+  void _playCoinFly();
 
  private:
   // The level-up dialog of a level reached during the chain, if any.

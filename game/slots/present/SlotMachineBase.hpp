@@ -59,16 +59,8 @@ class SlotMachineBase : public stage::Layer {
   [[nodiscard]] std::vector<SlotItem*> _getSpecialSlotItemEx(int symbol) const;
   // Removes every win animation.
   void _clearAnimateLayer();
-  // The chips of the spin under way that have been evaluated but not yet credited (the current
-  // evaluation's win at the spin's multiplier; a cascade step's win also at its chain multiplier).
-  [[nodiscard]] int64_t owedWin() const;
-  // Credits owedWin() at once (a machine that goes away while its reels turn still pays the
-  // evaluated win of its spin); afterwards nothing more is owed for that evaluation.
-  void settleUnderway();
-  // Leaving the node tree for good settles the spin under way first.
+  // Leaving the node tree for good settles the spin under way first (settleUnderway).
   void cleanup() override;
-  // True when the first three columns all show the top-left symbol.
-  [[nodiscard]] bool _isFireSpin() const;
 
   // ---- Test hooks ----
   // The next spin evaluates this window instead of drawing one (no injection draws).
@@ -89,13 +81,20 @@ class SlotMachineBase : public stage::Layer {
   std::vector<SlotReel*> reels;
   stage::Layer* animateLayer = nullptr;
   std::unique_ptr<slotmath::SlotLogic> logic;
+
+ private:
+  // Handed to the evaluation, which neither reads nor writes them.
   slotmath::LineData scratchLine;
   int scratchValue = 0;
+
+ public:
   slotmath::SpinResult result;
   bool freeSpin = false;                  // classic
   SpinType spinType = SpinType::Ordinary;  // extended
   int64_t bet = 0;
   bool spinning = false;  // from the start of a spin until its result is shown
+
+ private:
   // What the spin was charged with, taken once when it started: the booster multiple its wins are
   // paid at (1 after a reset) and the experience bonus of its bet.
   int64_t spinMultiple = 1;
@@ -107,6 +106,15 @@ class SlotMachineBase : public stage::Layer {
   bool initWith(const Presentation& presentation);
 
  private:
+  // The chips of the spin under way that have been evaluated but not yet credited (the current
+  // evaluation's win at the spin's multiplier; a cascade step's win also at its chain multiplier).
+  [[nodiscard]] int64_t owedWin() const;
+  // Credits owedWin() at once (a machine that goes away while its reels turn still pays the
+  // evaluated win of its spin); afterwards nothing more is owed for that evaluation.
+  void settleUnderway();
+  // True when the first three columns all show the top-left symbol.
+  [[nodiscard]] bool _isFireSpin() const;
+
   // Timed steps.
   void _doSpin(float step);
   void _doSpinReels(float step);
