@@ -51,6 +51,10 @@ GamePlayer::GamePlayer(const MachineModel& model, const std::string& space, int 
     for (int32_t kind = 0; kind < 3; ++kind) eggValues_.push_back(rules::eggValues(kind, level_));
     eggs_.reserve(8);
   }
+  for (size_t r = 0; r < 5; ++r) {
+    stripLength_[r] = static_cast<uint32_t>(model.strips[r].size());
+    stripMagic_[r] = stripLength_[r] == 0 ? 0 : UINT64_MAX / stripLength_[r] + 1;
+  }
   kindOf_.fill(1);
   for (const auto& strip : model.strips) {
     for (const Cell& c : strip) {
@@ -128,8 +132,11 @@ void GamePlayer::playSpin(Lrand48& g, bool freeSpin, GameFeature first, GameFeat
       std::array<std::array<Cell, 4>, 5> columns;
       machine_.cells(columns);
       rules::refillCascade(columns, cleared, [&](int c) {
-        const auto& strip = model.strips[static_cast<size_t>(c)];
-        return strip[static_cast<size_t>(g.next() % static_cast<long>(strip.size()))];
+        // The strip position: a draw modulo the strip's length (genOneSymbol), without a division.
+        const auto r = static_cast<size_t>(c);
+        const auto x = static_cast<uint32_t>(g.next());
+        const auto at = static_cast<uint32_t>((static_cast<Uint128>(stripMagic_[r] * x) * stripLength_[r]) >> 64);
+        return model.strips[r][at];
       });
       uint32_t changed = 0;
       for (int c = 0; c < 5; ++c) changed |= cleared[static_cast<size_t>(c)] != 0 ? 1u << c : 0u;

@@ -104,6 +104,9 @@ class GamePlayer {
   std::array<int32_t, kCounterCount> fireCounters_{};
   // Symbol number -> the kind its cells take (from the strips and the injected copies).
   std::array<int32_t, MachineModel::kMaxSymbol + 1> kindOf_{};
+  // Per reel: the strip's length and its multiplier for a remainder without a division.
+  std::array<uint32_t, 5> stripLength_{};
+  std::array<uint64_t, 5> stripMagic_{};
   // Per combination count and line, the cells a paying line clears (bit 8·reel + row).
   std::array<std::array<uint64_t, MachineModel::kLines>, 6> clearOf_{};
   // The egg column's pools at this level: DRAGON FIRE's kinds, every kind's values.

@@ -145,6 +145,7 @@ class ParAccumulator {
   void addFeatures(const Wins& wins, const Started& started) {
     for (size_t f = 0; f < features.size(); ++f) {
       const int64_t w = wins[f];
+      if (w == 0 && !started[f]) continue;
       FeatureSums& s = features[f];
       if (started[f]) ++s.triggers;
       s.win += w;
