@@ -189,7 +189,7 @@ class Run {
   // paid spin's line win.
   void onEvaluation(const slotmath::SpinResult& result) {
     const bool free = classic_ != nullptr ? machine_->freeSpin : machine_->spinType == present::SpinType::Free;
-    if (free) r_.freeSpins += 1;
+    if (free) r_.freeEvaluations += 1;
     if (!awaitingFirst_) return;
     awaitingFirst_ = false;
     if (free) return;
@@ -434,7 +434,7 @@ std::string Result::json() const {
   std::snprintf(rtpText, sizeof rtpText, "%.6f", rtp());
   out << ",\"rtp\":" << rtpText << ",\"by_feature\":{";
   for (int w = 0; w < kWheres; ++w) out << (w ? "," : "") << '"' << whereName(w) << "\":" << byWhere[static_cast<std::size_t>(w)];
-  out << "},\"free_spin_chains\":" << freeSpinChains << ",\"free_spins\":" << freeSpins << ",\"fire_spins\":" << fireSpins
+  out << "},\"free_spin_chains\":" << freeSpinChains << ",\"free_evaluations\":" << freeEvaluations << ",\"fire_spins\":" << fireSpins
       << ",\"bonus_rounds\":" << bonusRounds << ",\"puzzles\":" << puzzles << ",\"level_ups\":" << levelUps
       << ",\"sessions\":" << sessions << ",\"experience\":" << experience << ",\"start_chips\":" << startChips
       << ",\"end_chips\":" << endChips << ",\"frames\":" << frames;

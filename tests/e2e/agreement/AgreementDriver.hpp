@@ -57,8 +57,9 @@ struct Result {
   int64_t staked = 0;      // chips
   int64_t returned = 0;    // chips credited, level rewards excluded
   std::array<int64_t, kWheres> byWhere{};
-  // How often each thing started: free-spin chains, fire spins, bonus rounds, puzzle rewards, level-ups.
-  int64_t freeSpinChains = 0, freeSpins = 0, fireSpins = 0, bonusRounds = 0, puzzles = 0, levelUps = 0;
+  // How often each thing started: free-spin chains, evaluations of free spins (a cascade step is one),
+  // fire spins, bonus rounds, puzzle rewards, level-ups.
+  int64_t freeSpinChains = 0, freeEvaluations = 0, fireSpins = 0, bonusRounds = 0, puzzles = 0, levelUps = 0;
   int64_t sessions = 0;
   int64_t experience = 0;  // points gained (and taken back to hold the level)
   int64_t startChips = 0, endChips = 0;

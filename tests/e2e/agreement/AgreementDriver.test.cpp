@@ -10,11 +10,11 @@
 namespace velmora::agreement {
 namespace {
 
-Options optionsFor(const char* machine, int64_t spins) {
+Options optionsFor(const char* machine, int64_t spins, long seed = 11) {
   Options o;
   o.machine = machine;
   o.spins = spins;
-  o.seed = 11;
+  o.seed = seed;
   o.sessionSpins = 10;  // a second session in the run
   o.resourceRoot = VELMORA_BINARY_DIR "/assets";
   return o;
@@ -36,16 +36,31 @@ void expectBooksKept(const Result& r, int64_t spins) {
   EXPECT_GT(r.experience, 0);
 }
 
+// Each seed was picked so that its spins open what the case names; the run must get through it
+// (a round left unanswered ends the run with an error) and count its chips where they belong.
 TEST(AgreementDriver, PlaysTheSpinsAskedForAndReturnsWhatReachedTheAccount) {
   stage::setLogToStderr(false);
   struct Case {
     const char* machine;
     int64_t spins;
-  } cases[] = {{"zeus", 14}, {"night-fortune", 12}};
+    long seed;
+    Where opens;
+  } cases[] = {
+      {"zeus", 14, 13, Where::Bonus},              // ZEUS' board
+      {"apollo", 12, 11, Where::Bonus},            // the risk bonus
+      {"night-fortune", 12, 11, Where::Bonus},     // the bags
+      {"night-fortune", 12, 16, Where::FreeSpins}, // ten free spins, twice
+  };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.machine);
-    const Result r = play(optionsFor(c.machine, c.spins));
+    SCOPED_TRACE(testing::Message() << c.machine << " seed " << c.seed);
+    const Result r = play(optionsFor(c.machine, c.spins, c.seed));
     expectBooksKept(r, c.spins);
+    EXPECT_GT(r.byWhere[static_cast<int>(c.opens)], 0);
+    if (c.opens == Where::Bonus) {
+      EXPECT_GE(r.bonusRounds, 1);
+    } else {
+      EXPECT_GE(r.freeSpinChains, 1);
+    }
   }
   stage::setLogToStderr(true);
 }
