@@ -264,7 +264,10 @@ class Run {
       if (wasAway && !away()) settleRound();
       if (!wasPuzzle && puzzleShowing()) r_.puzzles += 1;
       if (!wasFree && freeState()) r_.freeSpinChains += 1;
-      if (!wasFire && ex_ != nullptr && ex_->spinStatus == present::SpinType::Fire) r_.fireSpins += 1;
+      if (!wasFire && ex_ != nullptr && ex_->spinStatus == present::SpinType::Fire) {
+        r_.fireSpins += 1;
+        if (wasFree) r_.fireSpinsFromFreeSpins += 1;
+      }
     }
     if (c.info.xp != levelStart_) {
       r_.experience += c.info.xp - levelStart_;
@@ -434,7 +437,7 @@ std::string Result::json() const {
   std::snprintf(rtpText, sizeof rtpText, "%.6f", rtp());
   out << ",\"rtp\":" << rtpText << ",\"by_feature\":{";
   for (int w = 0; w < kWheres; ++w) out << (w ? "," : "") << '"' << whereName(w) << "\":" << byWhere[static_cast<std::size_t>(w)];
-  out << "},\"free_spin_chains\":" << freeSpinChains << ",\"free_evaluations\":" << freeEvaluations << ",\"fire_spins\":" << fireSpins
+  out << "},\"free_spin_chains\":" << freeSpinChains << ",\"free_evaluations\":" << freeEvaluations << ",\"fire_spins\":" << fireSpins << ",\"fire_spins_from_free_spins\":" << fireSpinsFromFreeSpins
       << ",\"bonus_rounds\":" << bonusRounds << ",\"puzzles\":" << puzzles << ",\"level_ups\":" << levelUps
       << ",\"sessions\":" << sessions << ",\"experience\":" << experience << ",\"start_chips\":" << startChips
       << ",\"end_chips\":" << endChips << ",\"frames\":" << frames;

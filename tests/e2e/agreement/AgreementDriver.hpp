@@ -60,6 +60,7 @@ struct Result {
   // How often each thing started: free-spin chains, evaluations of free spins (a cascade step is one),
   // fire spins, bonus rounds, puzzle rewards, level-ups.
   int64_t freeSpinChains = 0, freeEvaluations = 0, fireSpins = 0, bonusRounds = 0, puzzles = 0, levelUps = 0;
+  int64_t fireSpinsFromFreeSpins = 0;  // fire spins that a free spin started
   int64_t sessions = 0;
   int64_t experience = 0;  // points gained (and taken back to hold the level)
   int64_t startChips = 0, endChips = 0;
