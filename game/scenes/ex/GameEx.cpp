@@ -30,7 +30,6 @@
 #include "game/ui/MenuItemEx.hpp"
 #include "game/util/Util.hpp"
 #include "game/scenes/SceneShows.hpp"
-#include "game/slots/rules/SpinChainRules.hpp"
 
 namespace velmora {
 
@@ -64,7 +63,8 @@ bool GameEx::init() {
   dataCenter->purchaseListener = title;
   expBatch = stage::SpriteBatchNode::create("wm/gfx/img_exp.png");
   addChild(expBatch);
-  pendingLevelUp = false;
+  flow_ = ExtendedFlow{};
+  syncFlow();
   dataCenter->boosterMultiple = 1;
   return true;
 }
@@ -187,7 +187,7 @@ void GameEx::_updateBetInfo() {
 // ---- Buttons ----
 
 void GameEx::menuDecBet(stage::Ref*) {
-  if (spinLocked) return;
+  if (!flow_.controlsLive()) return;
   play("wm/sfx/button");
   if (betIndex <= 0) return;
   --betIndex;
@@ -195,7 +195,7 @@ void GameEx::menuDecBet(stage::Ref*) {
 }
 
 void GameEx::menuIncBet(stage::Ref*) {
-  if (spinLocked) return;
+  if (!flow_.controlsLive()) return;
   play("wm/sfx/button");
   if (betIndex >= dataCenter->getMaxBetIndex()) return;
   ++betIndex;
@@ -203,13 +203,13 @@ void GameEx::menuIncBet(stage::Ref*) {
 }
 
 void GameEx::menuSpinNor(stage::Ref*) {
-  if (spinLocked) return;
+  if (!flow_.controlsLive()) return;
   play("wm/sfx/button");
   _checkAndSpin(SpinType::Ordinary);
 }
 
 void GameEx::menuSpinLongTouch(stage::Ref*) {
-  if (spinLocked) return;
+  if (!flow_.controlsLive()) return;
   stage::log("long touched");
   play("wm/sfx/active_auto");
   _changeSpinStatus(SpinType::Auto);
@@ -222,13 +222,13 @@ void GameEx::menuSpinAuto(stage::Ref*) {
 }
 
 void GameEx::menuPaytable(stage::Ref*) {
-  if (spinLocked) return;
+  if (!flow_.controlsLive()) return;
   play("wm/sfx/button");
   addCovering(PaytableLayerEx::create(machineNumber), 40);
 }
 
 void GameEx::menuBoost(stage::Ref*) {
-  if (spinLocked) return;
+  if (!flow_.controlsLive()) return;
   play("wm/sfx/button");
   BoosterChoseLayerEx* chooser = BoosterChoseLayerEx::create(dataCenter->boosterMultiple);
   if (chooser == nullptr) return;
@@ -239,7 +239,7 @@ void GameEx::menuBoost(stage::Ref*) {
 }
 
 void GameEx::menuDouble(stage::Ref*) {
-  if (spinLocked) return;
+  if (!flow_.controlsLive()) return;
   play("wm/sfx/button");
   stage::log("u total win:%lld", static_cast<long long>(lastWin));
   stage::log("u total bet:%lld", static_cast<long long>(lineBet() * getBetLines()));
@@ -271,7 +271,8 @@ void GameEx::onBonus(std::vector<slotmath::SlotCell>) {}
 // ---- Status ----
 
 void GameEx::_changeSpinStatus(SpinType status) {
-  spinStatus = status;
+  flow_.setStatus(status);
+  syncFlow();
   switch (status) {
     case SpinType::Ordinary:
     case SpinType::Fire:
@@ -305,73 +306,83 @@ void GameEx::_enableAutoSpinBtn(float) {
 
 bool GameEx::isInputLocked() const { return getChildByTag(kInputLockTag) != nullptr; }
 
-void GameEx::setSpinLock(bool locked) {
-  spinLocked = locked;
-  if (title != nullptr) title->setSpinLock(locked);
+void GameEx::syncFlow() {
+  spinStatus = flow_.status();
+  freeSpinsLeft = flow_.freeSpinsLeft();
+  pendingLevelUp = flow_.levelUpPending();
+  if (title != nullptr) title->setSpinLock(flow_.spinLocked());
 }
 
 // ---- The spin cycle ----
 
 void GameEx::_checkAndSpin(SpinType type) {
   const SpinCode code = onSpin(type);
+  // Every started spin is locked until its result has arrived (a code-3 spin's store covers the
+  // scene first; the lock holds once it has closed); lack of chips ends automatic or free mode.
+  flow_.spinRequested(type, code);
+  syncFlow();
   switch (code) {
     case SpinCode::Started:
     case SpinCode::StartedBoosterReset:
-      // Every started spin is locked until its result has arrived (a code-3 spin's store covers
-      // the scene first; the lock holds once it has closed).
-      setSpinLock(true);
       _belizerExp(spinButton->getPosition(), true);
       title->updateChipsAndGems();
       boostersLabel->update2Value(dataCenter->getBoosters(), true);
       winLabel->update2Value(0, false);
       if (code == SpinCode::StartedBoosterReset) addCovering(StoreDialogEx::create(2));
-      if (title->updateExp() && !pendingLevelUp) pendingLevelUp = true;
+      noteLevel();
       doubleButton->setVisible(false);
       break;
     case SpinCode::RefusedChips:
       addCovering(StoreDialogEx::create(1));
       play("wm/sfx/no_money");
-      _changeSpinStatus(SpinType::Ordinary);
+      _changeSpinStatus(flow_.status());
       break;
     case SpinCode::RefusedSpinning:
       break;
   }
 }
 
-void GameEx::showPendingLevelUp() {
-  if (!pendingLevelUp) return;
-  pendingLevelUp = false;
+void GameEx::noteLevel() {
+  if (title->updateExp()) {
+    flow_.levelReached();
+    syncFlow();
+  }
+}
+
+void GameEx::showLevelUp() {
   addCovering(LevelupDialogEx::create());
   title->updateChipsAndGems();
 }
 
 void GameEx::onSpinOver() {
   stage::log("onSpinOver");
-  const std::optional<SpinType> next = rules::extendedNextSpin(SpinType::Ordinary, spinStatus, freeSpinsLeft);
-  if (next) {
-    _checkAndSpin(*next);
+  const ExtendedFlow::AfterSpin after = flow_.spinOver(SpinType::Ordinary);
+  syncFlow();
+  if (after.next) {
+    _checkAndSpin(*after.next);
     return;
   }
-  if (pendingLevelUp) {
-    showPendingLevelUp();
-    _changeSpinStatus(SpinType::Ordinary);
+  if (after.showLevelUp) {
+    showLevelUp();
+    _changeSpinStatus(flow_.status());
   }
 }
 
 void GameEx::onAutoSpinOver() {
   stage::log("onAutoSpinOver");
-  const std::optional<SpinType> next = rules::extendedNextSpin(SpinType::Auto, spinStatus, freeSpinsLeft);
-  if (next == SpinType::Free || next == SpinType::Fire) {
-    _checkAndSpin(*next);
+  const ExtendedFlow::AfterSpin after = flow_.spinOver(SpinType::Auto);
+  syncFlow();
+  if (after.next == SpinType::Free || after.next == SpinType::Fire) {
+    _checkAndSpin(*after.next);
     return;
   }
-  if (pendingLevelUp) {
-    showPendingLevelUp();
-    _changeSpinStatus(SpinType::Ordinary);
+  if (after.showLevelUp) {
+    showLevelUp();
+    _changeSpinStatus(flow_.status());
     return;
   }
   stage::log("in auto spin, status;%d", static_cast<int>(spinStatus));
-  if (next == SpinType::Auto) _checkAndSpin(SpinType::Auto);
+  if (after.next == SpinType::Auto) _checkAndSpin(SpinType::Auto);
 }
 
 void GameEx::onFreeSpin(int) {
@@ -379,9 +390,10 @@ void GameEx::onFreeSpin(int) {
   addChild(LayerDialog::create(), 0, kInputLockTag);
   stage::log("onFreeSpin");
   play("wm/sfx/free_spin");
-  rules::extendedFreeSpinsAwarded(spinStatus, freeSpinsLeft);
+  flow_.freeSpinsAwarded();
+  syncFlow();
   freeSpinLabel->update2Value(freeSpinsLeft, false);
-  _changeSpinStatus(SpinType::Free);
+  _changeSpinStatus(flow_.status());
   showFreeSpinBanner();
 }
 
@@ -417,36 +429,39 @@ void GameEx::showFreeSpinBanner() {
 
 void GameEx::onFreeSpinOver() {
   stage::log("onFreeSpinOver");
-  if (rules::extendedNextSpin(SpinType::Free, spinStatus, freeSpinsLeft) == SpinType::Free) {
+  const ExtendedFlow::AfterSpin after = flow_.spinOver(SpinType::Free);
+  syncFlow();
+  if (after.next == SpinType::Free) {
     freeSpinLabel->update2Value(freeSpinsLeft, false);
     _checkAndSpin(SpinType::Free);
     return;
   }
-  _changeSpinStatus(SpinType::Ordinary);
-  removeChildByTag(kInputLockTag);
-  showPendingLevelUp();
+  _changeSpinStatus(flow_.status());
+  if (after.liftBarrier) removeChildByTag(kInputLockTag);
+  if (after.showLevelUp) showLevelUp();
 }
 
 void GameEx::onFireSpin() {
   stage::log("onFireSpin");
   removeChildByTag(kInputLockTag);
   addChild(LayerDialog::create(), 0, kInputLockTag);
-  rules::extendedFireSpinAwarded(spinStatus);
-  _changeSpinStatus(SpinType::Fire);
+  flow_.fireSpinAwarded();
+  _changeSpinStatus(flow_.status());
   play("wm/sfx/fire");
 }
 
 void GameEx::onFireSpinOver() {
   stage::log("onFireSpinOver");
-  removeChildByTag(kInputLockTag);
-  rules::extendedNextSpin(SpinType::Fire, spinStatus, freeSpinsLeft);
-  _changeSpinStatus(SpinType::Ordinary);
-  stage::NativeBridge::shared().send("showCBADs", {{"cb", "lobby"}});
+  const ExtendedFlow::AfterSpin after = flow_.spinOver(SpinType::Fire);
+  if (after.liftBarrier) removeChildByTag(kInputLockTag);
+  _changeSpinStatus(flow_.status());
+  if (after.fireSpinOver) stage::NativeBridge::shared().send("showCBADs", {{"cb", "lobby"}});
 }
 
 void GameEx::onWin(int64_t amount, float) {
   stage::log("onWin");
-  setSpinLock(false);
+  flow_.resultShown();
+  syncFlow();
   winLabel->update2Value(amount, true);
   title->updateChipsAndGems();
   lastWin = amount;
@@ -462,7 +477,7 @@ void GameEx::onWin(int64_t amount, float) {
   if (store.getInt("rate_counter", 0) > 5 && !store.getBool("rate_bool", false) && big) {
     addCovering(RateDialogEx::create(), 10);
   }
-  doubleButton->setVisible(amount != 0 && spinStatus != SpinType::Free && spinStatus != SpinType::Fire);
+  doubleButton->setVisible(amount != 0 && flow_.doubleAllowed());
   if (lastWin != 0) {
     if (big) {
       play("wm/sfx/coins_get2");
@@ -488,7 +503,7 @@ void GameEx::onUpdatMultiple(int) { stage::log("onUpdatMultiple"); }
 
 void GameEx::onGetXP(Vec2 from, Vec2) {
   stage::log("onGetXP");
-  if (title->updateExp() && !pendingLevelUp) pendingLevelUp = true;
+  noteLevel();
   _belizerExp(from, false);
 }
 

@@ -22,6 +22,7 @@
 #include "engine/core/Geometry.hpp"
 #include "engine/core/Layer.hpp"
 #include "game/dialogs/BoosterChoseLayer.hpp"
+#include "game/scenes/ex/ExtendedFlow.hpp"
 #include "game/slots/present/Observers.hpp"
 
 namespace stage {
@@ -100,7 +101,9 @@ class GameEx : public stage::Layer, public present::ObserverAdapter, public Boos
   // True while the tag-121 barrier is on the scene.
   [[nodiscard]] bool isInputLocked() const;
   // True from the start of a spin until its result has arrived.
-  [[nodiscard]] bool isSpinLocked() const { return spinLocked; }
+  [[nodiscard]] bool isSpinLocked() const { return flow_.spinLocked(); }
+  // The course of the spins: status, step, free spins left, the waiting level-up and the locks.
+  [[nodiscard]] const ExtendedFlow& flow() const { return flow_; }
   // Wraps a game layer in a new scene: a clear 960 x 640 colour layer at the layout offsets.
   [[nodiscard]] static stage::Scene* wrapInScene(GameEx* game);
 
@@ -165,15 +168,18 @@ class GameEx : public stage::Layer, public present::ObserverAdapter, public Boos
   void _playCoinFly();
 
  private:
-  // The level-up dialog of a level reached during the chain, if any.
-  void showPendingLevelUp();
-  // Sets the spin lock here and on the bar.
-  void setSpinLock(bool locked);
+  // The level-up dialog of a level reached during the chain.
+  void showLevelUp();
+  // A level reached, as the bar reports it, waits in the flow.
+  void noteLevel();
+  // The fields that show the flow (spinStatus, freeSpinsLeft, pendingLevelUp) and the bar's spin
+  // lock, read from it.
+  void syncFlow();
   // Adds a dialog to the scene so that it covers the screen.
   void addCovering(stage::Node* dialog, int z = 30);
   void showFreeSpinBanner();
 
-  bool spinLocked = false;
+  ExtendedFlow flow_;
 };
 
 }  // namespace velmora
