@@ -11,7 +11,6 @@
 #include "engine/base/Log.hpp"
 #include "game/scenes/Game.hpp"
 #include "game/slots/present/Observers.hpp"
-#include "game/slots/rules/SpinChainRules.hpp"
 #include "game/util/Util.hpp"
 
 namespace stage {
@@ -76,18 +75,24 @@ class ClassicGame : public Game {
   void continueFreeSpins() {
     stage::log("fs count:%d", freeSpins);
     bool started = false;
-    if (rules::takeFreeSpin(freeSpins)) {
+    if (flow_.takeFreeSpin(freeSpins)) {
       started = present::spinStarted(machine->spin(lineBet(), true));
+      flow_.freeSpinRequested(started);
       if (!started) blockInput();
     }
     updateSpinBtn(freeSpins);
     // A free spin is locked as a paid one is (the spin button too, also on the last free spin).
     if (started) lockForSpin();
   }
+  // A bonus round over the scene ("sfx/bonus_voice", a 0.5 s fade through white).
+  void pushBonusRound(stage::Scene* round) {
+    flow_.bonusStarted();
+    scenes::pushBonusRound(round);
+  }
   // onFreeSpin: sound, count, banner.
   void startFreeSpins(int count) {
     Util::playEffect("sfx/free_spin");
-    rules::awardFreeSpins(freeSpins, count);
+    flow_.freeSpinsAwarded(count, freeSpins);
     scenes::showFreeSpinBanner(this, count);
   }
 };

@@ -60,6 +60,7 @@ bool Game::init() {
 
 void Game::onEnter() {
   stage::Layer::onEnter();
+  flow_.sceneEntered();
   if (titleBar != nullptr) titleBar->updateUserInfo();
 }
 
@@ -145,7 +146,7 @@ void Game::_onGameWin(float) { onGameWin(0); }
 
 void Game::menuAddBet(stage::Ref*) {
   play("sfx/button");
-  if (freeSpins != 0) return;
+  if (!ClassicFlow::betsLive(freeSpins)) return;
   // Pressing the button ends the level-up hint.
   incBetButton->stopAllActions();
   incBetButton->setScale(1);
@@ -158,7 +159,7 @@ void Game::menuAddBet(stage::Ref*) {
 
 void Game::menuSubBet(stage::Ref*) {
   play("sfx/button");
-  if (freeSpins != 0) return;
+  if (!ClassicFlow::betsLive(freeSpins)) return;
   if (betIndex > 0) {
     --betIndex;
     updateGameInfo();
@@ -255,6 +256,7 @@ void Game::lockForSpin() {
 
 void Game::onGameSpin(present::SpinCode code) {
   removeChildByTag(kExpTipsTag);
+  flow_.spinRequested(code);
   switch (code) {
     case present::SpinCode::Started:
       lockForSpin();
@@ -295,25 +297,26 @@ void Game::checkBigWinAndLevel(int64_t amount) {
 
 void Game::onGameWin(int64_t amount) {
   unblockInput();
-  if (freeSpins == 0) spinButton->setEnabled(true);
+  if (flow_.winShown(freeSpins)) spinButton->setEnabled(true);
   titleBar->updateUserInfo();
   lastWin = amount;
   updateGameInfo();
-  doubleButton->setVisible(amount != 0 && freeSpins == 0);
+  doubleButton->setVisible(ClassicFlow::doubleAllowed(amount, freeSpins));
   checkBigWinAndLevel(amount);
 }
 
 void Game::delayedWin(int64_t win, float delay) {
+  flow_.winShowing();
   lastWin = win;
   titleBar->updateUserInfo();
   updateGameInfo();
-  doubleButton->setVisible(win != 0 && freeSpins == 0);
+  doubleButton->setVisible(ClassicFlow::doubleAllowed(win, freeSpins));
   scheduleOnce(&Game::_onGameWin, delay);
 }
 
 void Game::finishDelayedWin() {
   unblockInput();
-  if (freeSpins == 0) spinButton->setEnabled(true);
+  if (flow_.winShown(freeSpins)) spinButton->setEnabled(true);
   checkBigWinAndLevel(lastWin);
   const int64_t bet = lineBet();
   if (bet > 0 && lastWin / bet > 49) play("sfx/reel_win");

@@ -14,6 +14,7 @@
 #include "engine/core/Geometry.hpp"
 #include "engine/core/Layer.hpp"
 #include "game/dialogs/BoosterChoseLayer.hpp"
+#include "game/scenes/ClassicFlow.hpp"
 #include "game/slots/present/Observers.hpp"
 #include "game/ui/TitleBar.hpp"
 
@@ -74,6 +75,8 @@ class Game : public stage::Layer, public TitleBarDelegate, public BoosterChoseLa
   [[nodiscard]] int64_t lineBet() const;
   // True while the tag-1023 barrier is on the scene.
   [[nodiscard]] bool isInputBlocked() const;
+  // The course of the spins: the step of the running spin and its lock.
+  [[nodiscard]] const ClassicFlow& flow() const { return flow_; }
 
 
   stage::BitmapFontLabel* betLabel = nullptr;
@@ -125,6 +128,8 @@ class Game : public stage::Layer, public TitleBarDelegate, public BoosterChoseLa
   void finishDelayedWin();
   // Plays a sound effect (name without extension).
   static void play(const char* name);
+
+  ClassicFlow flow_;
 };
 
 }  // namespace velmora

@@ -11,7 +11,6 @@
 #include "engine/render/SpriteFrameCache.hpp"
 #include "game/ui/LayerDialog.hpp"
 #include "game/scenes/SceneShows.hpp"
-#include "game/slots/rules/SpinChainRules.hpp"
 
 namespace velmora::slotsaethra {
 
@@ -122,7 +121,7 @@ void GameAthena::bonusAddCoins(int64_t) {
 
 void GameAthena::bonusFreeSpin(int32_t count) {
   Util::playEffect("sfx/egg_break");
-  rules::awardFreeSpins(freeSpins, count);
+  flow_.freeSpinsAwarded(count, freeSpins);
   EggShow show = buildEggShow("gfx/img_egg_fs_l.png", "gfx/img_egg_fs_l1.png", "gfx/img_egg_fs_l2.png");
   stage::Sprite* title = Util::create("gfx/img_fs.png");
   if (show.egg == nullptr || title == nullptr) {
@@ -150,8 +149,9 @@ void GameAthena::bonusFreeSpin(int32_t count) {
 
 void GameAthena::_doFS() {
   bool started = false;
-  if (rules::takeFreeSpin(freeSpins)) {
+  if (flow_.takeFreeSpin(freeSpins)) {
     started = present::spinStarted(machine->spin(lineBet(), true));
+    flow_.freeSpinRequested(started);
     if (!started) blockInput();
   }
   updateSpinBtn(freeSpins);

@@ -75,7 +75,7 @@ void GameZeus::onSpinOver() { continueFreeSpins(); }
 
 void GameZeus::onGetXP(Vec2 from, Vec2) { belizerExp(from, false); }
 
-void GameZeus::onBonus() { scenes::pushBonusRound(BonusScene::scene(lineBet())); }
+void GameZeus::onBonus() { pushBonusRound(BonusScene::scene(lineBet())); }
 
 void GameZeus::onFreeSpin(int count) { startFreeSpins(count); }
 

@@ -54,7 +54,7 @@ class RiskReelGame : public ClassicGame<Machine>, public present::ObserverAdapte
   using ObserverAdapter::onWin;
   void onSpinOver() override { this->continueFreeSpins(); }
   void onGetXP(stage::Vec2 from, stage::Vec2) override { this->belizerExp(from, false); }
-  void onBonus() override { pushBonusRound(Bonus0::scene(this->betIndex)); }
+  void onBonus() override { this->pushBonusRound(Bonus0::scene(this->betIndex)); }
   void onFreeSpin(int count) override { this->startFreeSpins(count); }
   void onWin(int64_t amount, float delay) override { this->delayedWin(amount, delay); }
   void onFireSpin() override { fireSpinEffect(this, effectLayer, background); }

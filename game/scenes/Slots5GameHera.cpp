@@ -32,7 +32,7 @@ void GameHera::onSpinOver() { continueFreeSpins(); }
 
 void GameHera::onGetXP(stage::Vec2 from, stage::Vec2) { belizerExp(from, false); }
 
-void GameHera::onBonus() { scenes::pushBonusRound(Bonus0::scene(betIndex)); }
+void GameHera::onBonus() { pushBonusRound(Bonus0::scene(betIndex)); }
 
 void GameHera::onFreeSpin(int count) { startFreeSpins(count); }
 
