@@ -61,7 +61,8 @@ ExtendedFlow::AfterSpin ExtendedFlow::spinOver(SpinType type) {
       }
       break;
     case SpinType::Free:
-      if (next == SpinType::Free) {
+      // The next free spin, or the fire spin this one won (the barrier stays for both).
+      if (next == SpinType::Free || next == SpinType::Fire) {
         after.next = next;
         break;
       }
@@ -71,6 +72,12 @@ ExtendedFlow::AfterSpin ExtendedFlow::spinOver(SpinType type) {
       after.showLevelUp = takeLevelUp();
       break;
     case SpinType::Fire:
+      after.fireSpinOver = true;
+      if (next == SpinType::Free) {
+        // The free spins won before or with it go on behind the barrier.
+        after.next = next;
+        break;
+      }
       after.liftBarrier = true;
       barrier_ = false;
       after.backToOrdinary = true;

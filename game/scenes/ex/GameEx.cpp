@@ -431,9 +431,9 @@ void GameEx::onFreeSpinOver() {
   stage::log("onFreeSpinOver");
   const ExtendedFlow::AfterSpin after = flow_.spinOver(SpinType::Free);
   syncFlow();
-  if (after.next == SpinType::Free) {
+  if (after.next == SpinType::Free || after.next == SpinType::Fire) {
     freeSpinLabel->update2Value(freeSpinsLeft, false);
-    _checkAndSpin(SpinType::Free);
+    _checkAndSpin(*after.next);
     return;
   }
   _changeSpinStatus(flow_.status());
@@ -456,6 +456,11 @@ void GameEx::onFireSpinOver() {
   if (after.liftBarrier) removeChildByTag(kInputLockTag);
   _changeSpinStatus(flow_.status());
   if (after.fireSpinOver) stage::NativeBridge::shared().send("showCBADs", {{"cb", "lobby"}});
+  if (after.next == SpinType::Free) {
+    // The free spins won before or with the fire spin.
+    freeSpinLabel->update2Value(freeSpinsLeft, false);
+    _checkAndSpin(SpinType::Free);
+  }
 }
 
 void GameEx::onWin(int64_t amount, float) {

@@ -95,11 +95,19 @@ std::optional<SpinType> extendedNextSpin(SpinType type, SpinType& status, int32_
       return std::nullopt;
     case SpinType::Free:
       freeSpinsLeft -= 1;
+      // A fire spin won by this free spin is played next; the free spins left follow it.
+      if (status == SpinType::Fire) return SpinType::Fire;
       if (freeSpinsLeft > 0) return SpinType::Free;
       freeSpinsLeft = 0;
       status = SpinType::Ordinary;
       return std::nullopt;
     case SpinType::Fire:
+      // Free spins won before or with the fire spin are played after it.
+      if (freeSpinsLeft > 0) {
+        status = SpinType::Free;
+        return SpinType::Free;
+      }
+      freeSpinsLeft = 0;
       status = SpinType::Ordinary;
       return std::nullopt;
   }

@@ -135,10 +135,10 @@ SpinTriggers triggersOf(const MachineFeatures& m, int32_t scatter, int32_t fst, 
 // its count; the result step's awards set them (free spins: 10 left and status Free,
 // extendedFreeSpinsAwarded; then a fire spin: status Fire). After a spin of type `type` (the status
 // it was started with) is over, the type of the next spin the scene starts by itself, or none when
-// it waits for the player; both are updated as the scene updates them. As the scene plays it: a free spin counts down after it is over, so free spins
-// awarded in a free spin leave 9 more; a fire spin awarded in a free spin is not played (the run
-// goes on and ends with status 0); free spins awarded with a fire spin are not played (the fire spin
-// ends with status Ordinary).
+// it waits for the player; both are updated as the scene updates them. A free spin counts down
+// after it is over, so free spins awarded in a free spin leave 9 more; a fire spin awarded in a free
+// spin is played once that free spin is over, and the free spins left follow it; free spins awarded
+// with a fire spin are played after the fire spin. Nothing a spin awards is left unplayed.
 std::optional<SpinType> extendedNextSpin(SpinType type, SpinType& status, int32_t& freeSpinsLeft);
 inline void extendedFreeSpinsAwarded(SpinType& status, int32_t& freeSpinsLeft) {
   freeSpinsLeft = freeSpinsAwarded(false, 1);

@@ -145,14 +145,22 @@ TEST(ExtendedFlow, EventSequencesLeadToTheNextStep) {
       {"a level-up in the fire spin stays pending",
        {Ev::Tap, Ev::Result, Ev::Fire, Ev::Over, Ev::Level, Ev::Result, Ev::Over}, none, false, true, O, Step::Idle, 0,
        false, false, true},
-      {"a fire spin won in a free spin is not played: the run goes on",
-       E{Ev::Tap, Ev::Result, Ev::Free, Ev::Over} + E{Ev::Result, Ev::Fire, Ev::Over}, F, false, false, X,
+      {"a fire spin won in a free spin is played once that free spin is over",
+       E{Ev::Tap, Ev::Result, Ev::Free, Ev::Over} + E{Ev::Result, Ev::Fire, Ev::Over}, X, false, false, X,
        Step::Spinning, 9, true, true, false},
-      {"and ends at Ordinary", E{Ev::Tap, Ev::Result, Ev::Free, Ev::Over} + E{Ev::Result, Ev::Fire, Ev::Over} +
-       freeSpins(9), none, false, true, O, Step::Idle, 0, false, false, false},
-      {"free spins won with the fire spin are not played",
-       {Ev::Tap, Ev::Result, Ev::Free, Ev::Fire, Ev::Over, Ev::Result, Ev::Over}, none, false, true, O, Step::Idle, 10,
-       false, false, false},
+      {"then the free spins left go on",
+       E{Ev::Tap, Ev::Result, Ev::Free, Ev::Over} + E{Ev::Result, Ev::Fire, Ev::Over} + E{Ev::Result, Ev::Over}, F,
+       false, false, F, Step::Spinning, 9, true, true, false},
+      {"and end at Ordinary",
+       E{Ev::Tap, Ev::Result, Ev::Free, Ev::Over} + E{Ev::Result, Ev::Fire, Ev::Over} + E{Ev::Result, Ev::Over} +
+           freeSpins(9),
+       none, false, true, O, Step::Idle, 0, false, false, false},
+      {"free spins won with the fire spin are played after it",
+       {Ev::Tap, Ev::Result, Ev::Free, Ev::Fire, Ev::Over, Ev::Result, Ev::Over}, F, false, false, F, Step::Spinning,
+       10, true, true, false},
+      {"all ten of them",
+       E{Ev::Tap, Ev::Result, Ev::Free, Ev::Fire, Ev::Over, Ev::Result, Ev::Over} + freeSpins(10), none, false, true, O,
+       Step::Idle, 0, false, false, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -177,6 +185,10 @@ TEST(ExtendedFlow, OnlyTheFireSpinsEndSendsTheLobbyMessageAndLiftsTheBarrier) {
   const Driven free = drive(E{Ev::Tap, Ev::Result, Ev::Free, Ev::Over} + freeSpins(10));
   EXPECT_FALSE(free.last.fireSpinOver);
   EXPECT_TRUE(free.last.liftBarrier);
+  // A fire spin with free spins after it sends the message at its end and keeps the barrier.
+  const Driven fireThenFree = drive({Ev::Tap, Ev::Result, Ev::Free, Ev::Fire, Ev::Over, Ev::Result, Ev::Over});
+  EXPECT_TRUE(fireThenFree.last.fireSpinOver);
+  EXPECT_FALSE(fireThenFree.last.liftBarrier);
   const Driven ordinary = drive({Ev::Tap, Ev::Level, Ev::Result, Ev::Over});
   EXPECT_FALSE(ordinary.last.fireSpinOver);
   EXPECT_FALSE(ordinary.last.liftBarrier);

@@ -240,6 +240,47 @@ TEST_F(SpinCycle, AFireSpinLocksTheSceneChargesNothingAndAsksForAnAdvertisementA
   EXPECT_EQ(evaluations(), 2);
 }
 
+// What a spin awards is played: free spins won with the fire spin follow it, and a fire spin won
+// in a free spin is played after that free spin, the free spins left after it.
+TEST_F(SpinCycle, FreeSpinsWonWithTheFireSpinAreAllPlayedAfterIt) {
+  Change both = [](slotmath::SpinResult& r) {
+    r.scatter = 3;
+    r.fst = 1;
+  };
+  slots1::Game1* game = openGame1({both, win(70), win(5)});
+  ASSERT_NE(game, nullptr);
+  const int64_t bet = game->lineBet();
+  const int64_t before = center().getChips();
+  tap(game->spinButton);
+  ASSERT_TRUE(runUntil([&] { return logged("onFireSpinOver") == 1; }, 30));
+  EXPECT_EQ(sent("showCBADs").size(), 1u);
+  EXPECT_EQ(game->spinStatus, SpinType::Free);
+  EXPECT_TRUE(game->isInputLocked());
+  EXPECT_TRUE(shown(game->freeBadge));
+  ASSERT_TRUE(runUntil([&] { return game->spinStatus == SpinType::Ordinary; }, 120));
+  EXPECT_EQ(logged("onFreeSpinOver"), 10);
+  EXPECT_FALSE(game->isInputLocked());
+  EXPECT_EQ(evaluations(), 12);  // the paid spin, the fire spin, ten free spins
+  EXPECT_EQ(center().getChips(), before - 50 * bet + 70 + 5);
+}
+
+TEST_F(SpinCycle, AFireSpinWonInAFreeSpinIsPlayedAndTheFreeSpinsGoOn) {
+  slots1::Game1* game = openGame1({scatter(), fire(), win(70)});
+  ASSERT_NE(game, nullptr);
+  const int64_t bet = game->lineBet();
+  const int64_t before = center().getChips();
+  tap(game->spinButton);
+  ASSERT_TRUE(runUntil([&] { return logged("onFireSpinOver") == 1; }, 30));
+  EXPECT_EQ(logged("onFreeSpinOver"), 1);
+  EXPECT_EQ(game->freeSpinsLeft, 9);
+  EXPECT_EQ(game->spinStatus, SpinType::Free);
+  ASSERT_TRUE(runUntil([&] { return game->spinStatus == SpinType::Ordinary; }, 120));
+  EXPECT_EQ(logged("onFreeSpinOver"), 10);
+  EXPECT_FALSE(game->isInputLocked());
+  EXPECT_EQ(evaluations(), 12);  // the paid spin, one free spin, the fire spin, nine free spins
+  EXPECT_EQ(center().getChips(), before - 50 * bet + 70);
+}
+
 TEST_F(SpinCycle, BigWinsFromFiveTotalBetsAndTheCoinSoundsOfSmallerWins) {
   slots2::Game2* game = open<slots2::Game2>(slots2::Game2::scene());
   ASSERT_NE(game, nullptr);

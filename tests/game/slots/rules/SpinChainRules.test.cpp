@@ -128,7 +128,7 @@ TEST(SpinChainRules, EveryMachineHasItsFeatures) {
 }
 
 // The extended flow, driven as the scene drives it: an award at a result step, then the over event.
-TEST(SpinChainRules, TheExtendedFlowPlaysTenFreeSpinsAFireSpinAndWhatTheSceneDropsAsItDrops) {
+TEST(SpinChainRules, TheExtendedFlowPlaysTenFreeSpinsAFireSpinAndNothingAwardedIsLeftUnplayed) {
   using enum SpinType;
   struct Spin {
     SpinType type;
@@ -158,10 +158,21 @@ TEST(SpinChainRules, TheExtendedFlowPlaysTenFreeSpinsAFireSpinAndWhatTheSceneDro
   std::vector<Spin> again{{Ordinary, true, false}, {Free, false, false}, {Free, false, false}, {Free, false, false},
                           {Free, true, false}};
   EXPECT_EQ(run(again), std::vector<SpinType>(4 + 9, Free));
-  // Free spins and a fire spin together: the fire spin only.
-  EXPECT_EQ(run({{Ordinary, true, true}}), std::vector<SpinType>{Fire});
-  // A fire spin won in a free spin is not played.
-  EXPECT_EQ(run({{Ordinary, true, false}, {Free, false, true}}), std::vector<SpinType>(10, Free));
+  // Free spins and a fire spin together: the fire spin, then the ten free spins.
+  std::vector<SpinType> fireThenFree{Fire};
+  fireThenFree.insert(fireThenFree.end(), 10, Free);
+  EXPECT_EQ(run({{Ordinary, true, true}}), fireThenFree);
+  // A fire spin won in the first free spin: played after it, then the nine left.
+  std::vector<SpinType> freeFireFree{Free, Fire};
+  freeFireFree.insert(freeFireFree.end(), 9, Free);
+  EXPECT_EQ(run({{Ordinary, true, false}, {Free, false, true}}), freeFireFree);
+  // A fire spin won in the last free spin is played, and the run ends after it.
+  std::vector<Spin> lastFire{{Ordinary, true, false}};
+  lastFire.insert(lastFire.end(), 9, Spin{Free, false, false});
+  lastFire.push_back({Free, false, true});
+  std::vector<SpinType> tenThenFire(10, Free);
+  tenThenFire.push_back(Fire);
+  EXPECT_EQ(run(lastFire), tenThenFire);
   // Automatic spinning goes on by itself.
   SpinType status = Auto;
   int32_t left = 0;
