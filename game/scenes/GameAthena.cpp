@@ -1,6 +1,7 @@
 #include "game/scenes/GameAthena.hpp"
 
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <string>
 
@@ -15,6 +16,49 @@
 namespace velmora::slotsaethra {
 
 using stage::Vec2;
+
+namespace {
+
+// Where ATHENA's egg shows sit and how long they take.
+struct AthenaLayout {
+  std::uint8_t shadeOpacity;  // the egg's shade, faded in
+  float shadeSeconds;
+  float eggX;                 // the egg starts above the top edge
+  float eggTop;
+  Vec2 leftHalf;              // the halves' hinges
+  Vec2 rightHalf;
+  float coinsSeconds;         // the coins fly before the egg closes
+  Vec2 freeSpinTitle;         // the free-spin title opens there and rises
+  float titleOpenSeconds;
+  float titleSwellSeconds;
+  float titleSwellScale;
+  float titleSettleSeconds;
+  float titleRiseSeconds;
+  Vec2 titleRisen;
+  float freeSpinSoundSeconds;
+  float freeSpinHoldSeconds;
+};
+
+constexpr AthenaLayout kLayout{
+    .shadeOpacity = 150,
+    .shadeSeconds = 0.3f,
+    .eggX = 470,
+    .eggTop = 640,
+    .leftHalf = {495, 208},
+    .rightHalf = {455, 208},
+    .coinsSeconds = 2,
+    .freeSpinTitle = {480, 220},
+    .titleOpenSeconds = 0.3f,
+    .titleSwellSeconds = 0.1f,
+    .titleSwellScale = 1.1f,
+    .titleSettleSeconds = 0.1f,
+    .titleRiseSeconds = 0.3f,
+    .titleRisen = {480, 420},
+    .freeSpinSoundSeconds = 0.5f,
+    .freeSpinHoldSeconds = 2,
+};
+
+}  // namespace
 
 GameAthena* GameAthena::create() { return stage::initAndAutorelease(new GameAthena); }
 
@@ -77,7 +121,7 @@ GameAthena::EggShow GameAthena::buildEggShow(const char* egg, const char* left, 
   show.layer->addChild(LayerDialog::create());
   show.shade = scenes::makeShade(0, 0, 0);
   show.layer->addChild(show.shade);
-  show.shade->runAction(stage::FadeTo::create(0.3f, 150));
+  show.shade->runAction(stage::FadeTo::create(kLayout.shadeSeconds, kLayout.shadeOpacity));
   show.coins = scenes::makeBatch("gfx/fly_coins.png");
   show.coins->setBlendFunc(stage::BlendFunc::additive());
   show.layer->addChild(show.coins);
@@ -85,17 +129,17 @@ GameAthena::EggShow GameAthena::buildEggShow(const char* egg, const char* left, 
   show.left = Util::create(left);
   show.right = Util::create(right);
   if (show.egg != nullptr) {
-    show.egg->setPosition(470, 640 + show.egg->getContentSize().height / 2);
+    show.egg->setPosition(kLayout.eggX, kLayout.eggTop + show.egg->getContentSize().height / 2);
     show.layer->addChild(show.egg);
   }
   if (show.left != nullptr) {
-    show.left->setPosition(495, 208);
+    show.left->setPosition(kLayout.leftHalf);
     show.left->setAnchorPoint({1, 0});
     show.left->setVisible(false);
     show.layer->addChild(show.left);
   }
   if (show.right != nullptr) {
-    show.right->setPosition(455, 208);
+    show.right->setPosition(kLayout.rightHalf);
     show.right->setAnchorPoint({0, 0});
     show.right->setVisible(false);
     show.layer->addChild(show.right);
@@ -114,7 +158,7 @@ void GameAthena::bonusAddCoins(int64_t) {
   std::vector<stage::FiniteTimeAction*> steps = scenes::breakEggSteps(show.left, show.right);
   stage::SpriteBatchNode* coins = show.coins;
   steps.push_back(stage::act::call([this, coins] { _flyCoins(coins); }));
-  steps.push_back(stage::act::wait(2));
+  steps.push_back(stage::act::wait(kLayout.coinsSeconds));
   for (stage::FiniteTimeAction* a : scenes::closeEggSteps(show.left, show.right, show.shade, show.layer)) steps.push_back(a);
   show.egg->runAction(stage::Sequence::create(steps));
 }
@@ -129,20 +173,21 @@ void GameAthena::bonusFreeSpin(int32_t count) {
     _doFS();
     return;
   }
-  title->setPosition(480, 220);
+  title->setPosition(kLayout.freeSpinTitle);
   title->setScaleX(0);
   show.layer->addChild(title);
   std::vector<stage::FiniteTimeAction*> steps = scenes::breakEggSteps(show.left, show.right);
   steps.push_back(stage::act::call([this, title] {
     title->runAction(stage::act::spawn(
-        stage::act::seq(stage::ScaleTo::create(0.3f, 1), stage::ScaleTo::create(0.1f, 1.1f),
-                        stage::ScaleTo::create(0.1f, 1)),
-        stage::MoveTo::create(0.3f, Vec2{480, 420})));
+        stage::act::seq(stage::ScaleTo::create(kLayout.titleOpenSeconds, 1),
+                        stage::ScaleTo::create(kLayout.titleSwellSeconds, kLayout.titleSwellScale),
+                        stage::ScaleTo::create(kLayout.titleSettleSeconds, 1)),
+        stage::MoveTo::create(kLayout.titleRiseSeconds, kLayout.titleRisen)));
     _doFS();
   }));
-  steps.push_back(stage::act::wait(0.5f));
+  steps.push_back(stage::act::wait(kLayout.freeSpinSoundSeconds));
   steps.push_back(stage::act::call([] { Util::playEffect("sfx/free_spin"); }));
-  steps.push_back(stage::act::wait(2));
+  steps.push_back(stage::act::wait(kLayout.freeSpinHoldSeconds));
   for (stage::FiniteTimeAction* a : scenes::closeEggSteps(show.left, show.right, show.shade, show.layer)) steps.push_back(a);
   show.egg->runAction(stage::Sequence::create(steps));
 }

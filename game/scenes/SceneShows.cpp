@@ -20,6 +20,55 @@ namespace {
 // A fresh draw of the process-wide generator in [0, 1).
 float unit() { return static_cast<float>(Random::process().draw()) / 2147483648.0f; }
 
+// Where the shows shared by the game scenes go and how long their motions take.
+struct SceneShowsLayout {
+  float experienceFirstSeconds;   // the three legs of an experience particle's flight
+  float experienceSecondSeconds;
+  float experienceLastSeconds;
+  float experienceEndScale;
+  stage::Vec2 eggMiddle;          // the egg hops there before it breaks
+  float eggHopSeconds[3];
+  float eggHopHeights[3];
+  float eggHalfSeconds;           // the halves tilt apart
+  float eggHalfAngle;
+  float eggPauseSeconds;
+  float eggCloseSeconds;          // the halves and the shade fade, one after the other
+  stage::Vec2 pieceCentre;        // a piece flies to the centre, swells, waits and flies on
+  float pieceScale;
+  float pieceToCentreSeconds;
+  float pieceSwellSeconds;
+  float pieceSwellScale;
+  float pieceSettleSeconds;
+  float pieceHoldSeconds;
+  float pieceFlySeconds;
+  float pieceEndScale;
+  float eggCoinStaggerSeconds;    // per coin
+};
+
+constexpr SceneShowsLayout kLayout{
+    .experienceFirstSeconds = 0.6f,
+    .experienceSecondSeconds = 0.2f,
+    .experienceLastSeconds = 0.2f,
+    .experienceEndScale = 0.1f,
+    .eggMiddle = {470, 320},
+    .eggHopSeconds = {0.3f, 0.15f, 0.075f},
+    .eggHopHeights = {40, 20, 10},
+    .eggHalfSeconds = 0.1f,
+    .eggHalfAngle = 20,
+    .eggPauseSeconds = 0.1f,
+    .eggCloseSeconds = 0.3f,
+    .pieceCentre = {480, 320},
+    .pieceScale = 0.5f,
+    .pieceToCentreSeconds = 0.1f,
+    .pieceSwellSeconds = 0.15f,
+    .pieceSwellScale = 1.1f,
+    .pieceSettleSeconds = 0.1f,
+    .pieceHoldSeconds = 0.5f,
+    .pieceFlySeconds = 0.5f,
+    .pieceEndScale = 0.3f,
+    .eggCoinStaggerSeconds = 0.03f,
+};
+
 }  // namespace
 
 void flyExperience(stage::SpriteBatchNode* batch, stage::Vec2 from, stage::Vec2 target, int count) {
@@ -38,34 +87,38 @@ void flyExperience(stage::SpriteBatchNode* batch, stage::Vec2 from, stage::Vec2 
     batch->addChild(particle);
     particle->runAction(stage::act::seq(
         stage::act::wait(static_cast<float>(i) * (0.05f + 0.05f * u2)), stage::Show::create(),
-        stage::BezierTo::create(0.6f, path1), stage::BezierTo::create(0.2f, path2),
-        stage::act::spawn(stage::BezierTo::create(0.2f, path3), stage::ScaleTo::create(0.2f, 0.1f)),
+        stage::BezierTo::create(kLayout.experienceFirstSeconds, path1),
+        stage::BezierTo::create(kLayout.experienceSecondSeconds, path2),
+        stage::act::spawn(stage::BezierTo::create(kLayout.experienceLastSeconds, path3),
+                          stage::ScaleTo::create(kLayout.experienceLastSeconds, kLayout.experienceEndScale)),
         stage::RemoveSelf::create()));
   }
 }
 
 std::vector<stage::FiniteTimeAction*> breakEggSteps(stage::Sprite* left, stage::Sprite* right) {
-  const stage::Vec2 middle{470, 320};
-  return {stage::JumpTo::create(0.3f, middle, 40, 1), stage::JumpTo::create(0.15f, middle, 20, 1),
-          stage::JumpTo::create(0.075f, middle, 10, 1), stage::Hide::create(), stage::act::call([left, right] {
+  const stage::Vec2 middle = kLayout.eggMiddle;
+  return {stage::JumpTo::create(kLayout.eggHopSeconds[0], middle, kLayout.eggHopHeights[0], 1),
+          stage::JumpTo::create(kLayout.eggHopSeconds[1], middle, kLayout.eggHopHeights[1], 1),
+          stage::JumpTo::create(kLayout.eggHopSeconds[2], middle, kLayout.eggHopHeights[2], 1), stage::Hide::create(), stage::act::call([left, right] {
             if (left != nullptr) left->setVisible(true);
             if (right != nullptr) right->setVisible(true);
           }),
           stage::act::call([left, right] {
-            if (left != nullptr) left->runAction(stage::RotateTo::create(0.1f, -20));
-            if (right != nullptr) right->runAction(stage::RotateTo::create(0.1f, 20));
+            if (left != nullptr) left->runAction(stage::RotateTo::create(kLayout.eggHalfSeconds, -kLayout.eggHalfAngle));
+            if (right != nullptr) right->runAction(stage::RotateTo::create(kLayout.eggHalfSeconds, kLayout.eggHalfAngle));
           }),
-          stage::act::wait(0.1f)};
+          stage::act::wait(kLayout.eggPauseSeconds)};
 }
 
 std::vector<stage::FiniteTimeAction*> closeEggSteps(stage::Sprite* left, stage::Sprite* right, stage::Layer* shade,
                                                     stage::Layer* layer) {
   return {stage::act::call([left, right] {
-            if (left != nullptr) left->runAction(stage::FadeTo::create(0.3f, 0));
-            if (right != nullptr) right->runAction(stage::FadeTo::create(0.3f, 0));
+            if (left != nullptr) left->runAction(stage::FadeTo::create(kLayout.eggCloseSeconds, 0));
+            if (right != nullptr) right->runAction(stage::FadeTo::create(kLayout.eggCloseSeconds, 0));
           }),
-          stage::act::wait(0.3f), stage::act::call([shade] { shade->runAction(stage::FadeTo::create(0.3f, 0)); }),
-          stage::act::wait(0.3f), stage::act::call([layer] { layer->removeFromParent(); })};
+          stage::act::wait(kLayout.eggCloseSeconds),
+          stage::act::call([shade] { shade->runAction(stage::FadeTo::create(kLayout.eggCloseSeconds, 0)); }),
+          stage::act::wait(kLayout.eggCloseSeconds), stage::act::call([layer] { layer->removeFromParent(); })};
 }
 
 void flyPiece(stage::Node* scene, const std::string& picture, stage::Vec2 from, stage::Vec2 to,
@@ -80,12 +133,14 @@ void flyPiece(stage::Node* scene, const std::string& picture, stage::Vec2 from, 
     return;
   }
   piece->setPosition(from);
-  piece->setScale(0.5f);
+  piece->setScale(kLayout.pieceScale);
   layer->addChild(piece);
   piece->runAction(stage::act::seq(
-      stage::MoveTo::create(0.1f, stage::Vec2{480, 320}), stage::ScaleTo::create(0.15f, 1.1f),
-      stage::ScaleTo::create(0.1f, 1), stage::act::wait(0.5f),
-      stage::act::spawn(stage::EaseBackInOut::create(stage::MoveTo::create(0.5f, to)), stage::ScaleTo::create(0.5f, 0.3f)),
+      stage::MoveTo::create(kLayout.pieceToCentreSeconds, kLayout.pieceCentre),
+      stage::ScaleTo::create(kLayout.pieceSwellSeconds, kLayout.pieceSwellScale),
+      stage::ScaleTo::create(kLayout.pieceSettleSeconds, 1), stage::act::wait(kLayout.pieceHoldSeconds),
+      stage::act::spawn(stage::EaseBackInOut::create(stage::MoveTo::create(kLayout.pieceFlySeconds, to)),
+                        stage::ScaleTo::create(kLayout.pieceFlySeconds, kLayout.pieceEndScale)),
       stage::act::call([arrived = std::move(arrived), layer] {
         if (arrived) arrived();
         layer->removeFromParent();
@@ -111,7 +166,7 @@ void flyEggCoins(stage::SpriteBatchNode* batch) {
     coin->setBlendFunc(stage::BlendFunc::additive());
     coin->setPosition(start);
     batch->addChild(coin);
-    coin->runAction(stage::act::seq(stage::act::wait(0.03f * static_cast<float>(k)),
+    coin->runAction(stage::act::seq(stage::act::wait(kLayout.eggCoinStaggerSeconds * static_cast<float>(k)),
                                     stage::BezierTo::create(t, stage::BezierConfig{control, control, end}),
                                     stage::FadeTo::create(t, 0), stage::RemoveSelf::create()));
   }

@@ -1,5 +1,6 @@
 #include "game/scenes/ex/GameEx.hpp"
 
+#include <cstdint>
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -40,8 +41,67 @@ using stage::Vec2;
 namespace {
 
 constexpr const char* kAutoEnableKey = "gameex.autoEnable";
-constexpr float kButtonX = 867.5f;
-constexpr float kButtonY = 92.5f;
+
+// Where the extended scene's panel and overlays sit and how long their motions take.
+struct GameExLayout {
+  Vec2 panel;
+  Vec2 spinButton;          // also the automatic-spin button and the free-spin badge
+  Vec2 incBet;
+  Vec2 decBet;
+  Vec2 boost;
+  Vec2 paytable;
+  Vec2 doubleUp;
+  float doubleFlipSeconds;  // the double-up button turns round, then rests
+  float doubleRestSeconds;
+  Vec2 betLabel;
+  Vec2 winLabel;            // also the win's particles
+  Vec2 boostersLabel;
+  float roundFadeSeconds;   // the fade into the double-up
+  std::uint8_t shadeOpacity;  // the free-spin banner's shade, faded in
+  float shadeSeconds;
+  float bannerSeconds;      // the whole banner, when its sign is missing
+  float bannerY;            // the sign flies in from the left, sways and leaves to the right
+  Vec2 bannerCentre;
+  float bannerInSeconds;
+  float swaySeconds;
+  float swayRise;
+  float swayLowScale;
+  float swayHighScale;
+  unsigned sways;
+  float bannerOutSeconds;
+  float bannerRightEdge;    // it leaves past this edge, plus half its width
+  float titleNoticeSeconds;  // the title bar hears of new experience after the particles' flight
+};
+
+constexpr GameExLayout kLayout{
+    .panel = {480, 62.5f},
+    .spinButton = {867.5f, 92.5f},
+    .incBet = {524.5f, 52},
+    .decBet = {280.5f, 52},
+    .boost = {78.5f, 77},
+    .paytable = {201, 53.5f},
+    .doubleUp = {919.5f, 215.5f},
+    .doubleFlipSeconds = 1,
+    .doubleRestSeconds = 3,
+    .betLabel = {404.5f, 38},
+    .winLabel = {670.5f, 40},
+    .boostersLabel = {90.5f, 22},
+    .roundFadeSeconds = 0.5f,
+    .shadeOpacity = 150,
+    .shadeSeconds = 0.3f,
+    .bannerSeconds = 3.6f,
+    .bannerY = 400,
+    .bannerCentre = {480, 400},
+    .bannerInSeconds = 0.3f,
+    .swaySeconds = 0.5f,
+    .swayRise = 10,
+    .swayLowScale = 0.95f,
+    .swayHighScale = 1.05f,
+    .sways = 3,
+    .bannerOutSeconds = 0.3f,
+    .bannerRightEdge = 960,
+    .titleNoticeSeconds = 1.0f,
+};
 
 void play(const char* name) { Util::playEffect(name); }
 
@@ -94,7 +154,7 @@ void GameEx::setupMenu() {
   panelLayer->setPositionY(-Util::offsetY());
   addChild(panelLayer);
   if (auto* panel = Util::create("wm/gfx/img_game_panel.png")) {
-    panel->setPosition(480, 62.5f);
+    panel->setPosition(kLayout.panel);
     panelLayer->addChild(panel);
   }
   stage::Menu* menu = stage::Menu::create();
@@ -112,9 +172,9 @@ void GameEx::setupMenu() {
     stage::MenuItemSprite* item;
     Vec2 at;
   };
-  for (const Placed& p : {Placed{incBetButton, {524.5f, 52}}, Placed{decBetButton, {280.5f, 52}},
-                          Placed{boostButton, {78.5f, 77}}, Placed{paytableButton, {201, 53.5f}},
-                          Placed{autoButton, {kButtonX, kButtonY}}, Placed{doubleButton, {919.5f, 215.5f}}}) {
+  for (const Placed& p : {Placed{incBetButton, kLayout.incBet}, Placed{decBetButton, kLayout.decBet},
+                          Placed{boostButton, kLayout.boost}, Placed{paytableButton, kLayout.paytable},
+                          Placed{autoButton, kLayout.spinButton}, Placed{doubleButton, kLayout.doubleUp}}) {
     if (p.item == nullptr) continue;
     p.item->setPosition(p.at);
     menu->addChild(p.item);
@@ -127,7 +187,7 @@ void GameEx::setupMenu() {
   if (disabled != nullptr) disabled->setColor({120, 120, 120});
   spinButton = MenuItemEx::create(Util::create("wm/gfx/btn_spin_nor.png"), selected, disabled, this,
                                   &GameEx::menuSpinNor, &GameEx::menuSpinLongTouch);
-  spinButton->setPosition(kButtonX, kButtonY);
+  spinButton->setPosition(kLayout.spinButton);
   menu->addChild(spinButton);
   // The desktop's keys press these buttons as a tap would (Space/Enter, + and -); during automatic
   // spins the button on screen in the spin button's place is the one that stops them.
@@ -138,7 +198,7 @@ void GameEx::setupMenu() {
 
   freeBadge = Util::create("wm/gfx/btn_spin_free.png");
   if (freeBadge == nullptr) freeBadge = stage::Sprite::create();
-  freeBadge->setPosition(kButtonX, kButtonY);
+  freeBadge->setPosition(kLayout.spinButton);
   panelLayer->addChild(freeBadge);
   freeSpinLabel = BMFontEx::create(0, "wm/fnt/fnt2.fnt");
   const stage::Size badge = freeBadge->getContentSize();
@@ -148,24 +208,25 @@ void GameEx::setupMenu() {
 
   if (doubleButton != nullptr) {
     doubleButton->runAction(stage::act::forever(
-        stage::act::seq(stage::OrbitCamera::create(1, 1, 0, 0, 360, 0, 0), stage::act::wait(3))));
+        stage::act::seq(stage::OrbitCamera::create(kLayout.doubleFlipSeconds, 1, 0, 0, 360, 0, 0),
+                        stage::act::wait(kLayout.doubleRestSeconds))));
   }
 
   betLabel = BMFontEx::create(0, "wm/fnt/fnt11.fnt");
-  betLabel->setPosition(404.5f, 38);
+  betLabel->setPosition(kLayout.betLabel);
   panelLayer->addChild(betLabel);
   winLabel = BMFontEx::create(0, "wm/fnt/fnt12.fnt");
-  winLabel->setPosition(670.5f, 40);
+  winLabel->setPosition(kLayout.winLabel);
   panelLayer->addChild(winLabel);
   winParticles = stage::ParticleSystem::create("wm/psx/pq.plist");
   if (winParticles != nullptr) {
-    winParticles->setPosition(670.5f, 40);
+    winParticles->setPosition(kLayout.winLabel);
     winParticles->stopSystem();
     panelLayer->addChild(winParticles);
   }
   dataCenter = DataCenter::sharedCenter();
   boostersLabel = BMFontEx::create(dataCenter->getBoosters(), "wm/fnt/fnt12.fnt");
-  boostersLabel->setPosition(90.5f, 22);
+  boostersLabel->setPosition(kLayout.boostersLabel);
   panelLayer->addChild(boostersLabel);
 
   betIndex = dataCenter->getMaxBetIndex();
@@ -252,7 +313,7 @@ void GameEx::menuDouble(stage::Ref*) {
       if (auto* game = dynamic_cast<DoubleGame*>(child)) game->initWinValue(lastWin);
     }
   }
-  stage::Director::shared().pushScene(stage::TransitionFade::create(0.5f, round, stage::Color3B{255, 255, 255}));
+  stage::Director::shared().pushScene(stage::TransitionFade::create(kLayout.roundFadeSeconds, round, stage::Color3B{255, 255, 255}));
 }
 
 void GameEx::menuMenu(stage::Ref*) {}
@@ -404,26 +465,28 @@ void GameEx::showFreeSpinBanner() {
   stage::LayerColor* shade = stage::LayerColor::create(stage::Color4B{0, 0, 0, 0}, win.width, win.height);
   shade->setPosition(-Util::offsetX(), -Util::offsetY());
   banner->addChild(shade);
-  shade->runAction(stage::FadeTo::create(0.3f, 150));
+  shade->runAction(stage::FadeTo::create(kLayout.shadeSeconds, kLayout.shadeOpacity));
   banner->addChild(LayerDialog::create());
   stage::Sprite* sign = Util::create("wm/gfx/img_fs.png");
   if (sign == nullptr) {
-    banner->runAction(stage::act::seq(stage::act::wait(3.6f), stage::RemoveSelf::create()));
+    banner->runAction(stage::act::seq(stage::act::wait(kLayout.bannerSeconds), stage::RemoveSelf::create()));
     return;
   }
   const float w = sign->getContentSize().width;
   sign->setOpacity(0);
-  sign->setPosition(-w / 2, 400);
+  sign->setPosition(-w / 2, kLayout.bannerY);
   banner->addChild(sign);
   auto* sway = stage::act::seq(
-      stage::act::spawn(stage::MoveBy::create(0.5f, Vec2{0, -10}), stage::ScaleTo::create(0.5f, 0.95f)),
-      stage::act::spawn(stage::MoveBy::create(0.5f, Vec2{0, 10}), stage::ScaleTo::create(0.5f, 1.05f)));
+      stage::act::spawn(stage::MoveBy::create(kLayout.swaySeconds, Vec2{0, -kLayout.swayRise}),
+                        stage::ScaleTo::create(kLayout.swaySeconds, kLayout.swayLowScale)),
+      stage::act::spawn(stage::MoveBy::create(kLayout.swaySeconds, Vec2{0, kLayout.swayRise}),
+                        stage::ScaleTo::create(kLayout.swaySeconds, kLayout.swayHighScale)));
   sign->runAction(stage::act::seq(
-      stage::act::spawn(stage::EaseBounceInOut::create(stage::MoveTo::create(0.3f, Vec2{480, 400})),
-                        stage::FadeIn::create(0.3f)),
-      stage::act::repeat(sway, 3),
-      stage::act::spawn(stage::EaseBackInOut::create(stage::MoveTo::create(0.3f, Vec2{960 + w / 2, 400})),
-                        stage::FadeOut::create(0.3f)),
+      stage::act::spawn(stage::EaseBounceInOut::create(stage::MoveTo::create(kLayout.bannerInSeconds, kLayout.bannerCentre)),
+                        stage::FadeIn::create(kLayout.bannerInSeconds)),
+      stage::act::repeat(sway, kLayout.sways),
+      stage::act::spawn(stage::EaseBackInOut::create(stage::MoveTo::create(kLayout.bannerOutSeconds, Vec2{kLayout.bannerRightEdge + w / 2, kLayout.bannerY})),
+                        stage::FadeOut::create(kLayout.bannerOutSeconds)),
       stage::act::call([banner] { banner->removeFromParent(); })));
 }
 
@@ -519,7 +582,7 @@ void GameEx::_belizerExp(Vec2 from, bool silent) {
   if (!silent) play("wm/sfx/exp");
   const Vec2 target{kExpTargetX, kExpTargetY + Util::offsetY()};
   scenes::flyExperience(expBatch, from, target, n);
-  runAction(stage::act::seq(stage::act::wait(1.0f), stage::act::call([this] { _notifyTitle(); })));
+  runAction(stage::act::seq(stage::act::wait(kLayout.titleNoticeSeconds), stage::act::call([this] { _notifyTitle(); })));
 }
 
 void GameEx::_notifyTitle() {
