@@ -36,6 +36,46 @@ constexpr float kBetCentreX = 417.5f;
 constexpr float kWinCentreX = 693.5f;
 constexpr float kPanelLabelScale = 0.6f;
 
+// Where the classic scene's panel sits and how long its motions take. The bottom row's heights
+// are above the screen's lower edge (the panel layer is not moved down by the screen's offset).
+struct GameLayout {
+  Vec2 panelTop;
+  Vec2 panelBottom;
+  Vec2 decBet;
+  Vec2 boost;
+  Vec2 incBet;
+  Vec2 doubleUp;
+  Vec2 spin;
+  float doubleFlipSeconds;  // the double-up button turns round, then rests
+  float doubleRestSeconds;
+  float roundFadeSeconds;   // the fade into the double-up
+  Vec2 boostBadge;          // the booster's multiple, swelling in
+  float badgeSwellSeconds;
+  float badgeSwellScale;
+  float badgeSettleSeconds;
+  Vec2 freeSpinCount;       // on the spin button
+  float freeSpinCountScale;
+};
+
+constexpr GameLayout kLayout{
+    .panelTop = {479, 323},
+    .panelBottom = {552.5f, 33},
+    .decBet = {317.5f, 31.5f},
+    .boost = {171, 28},
+    .incBet = {511.5f, 31.5f},
+    .doubleUp = {926, 195.5f},
+    .spin = {869, 76.5f},
+    .doubleFlipSeconds = 1,
+    .doubleRestSeconds = 3,
+    .roundFadeSeconds = 0.5f,
+    .boostBadge = {943.5f, 120.5f},
+    .badgeSwellSeconds = 0.3f,
+    .badgeSwellScale = 1.1f,
+    .badgeSettleSeconds = 0.1f,
+    .freeSpinCount = {118, 49},
+    .freeSpinCountScale = 0.8f,
+};
+
 // Keeps a panel label inside [left, right]: at its own place and scale while it fits, otherwise
 // shrunk to the room's width and moved as little as needed.
 void fitIntoRoom(stage::BitmapFontLabel* label, float centreX, float left, float right) {
@@ -68,11 +108,11 @@ stage::Layer* Game::panel() {
   const float offY = Util::offsetY();
   panelLayer = stage::Layer::create();
   if (auto* bg1 = Util::create("gfx/img_panel_bg1.png")) {
-    bg1->setPosition(479, 323);
+    bg1->setPosition(kLayout.panelTop);
     panelLayer->addChild(bg1);
   }
   if (auto* bg2 = Util::create("gfx/img_panel_bg2.png")) {
-    bg2->setPosition(552.5f, 33 - offY);
+    bg2->setPosition(kLayout.panelBottom.x, kLayout.panelBottom.y - offY);
     panelLayer->addChild(bg2);
   }
 
@@ -98,9 +138,10 @@ stage::Layer* Game::panel() {
   if (spinButton != nullptr) spinButton->setShortcut("spin");
   if (incBetButton != nullptr) incBetButton->setShortcut("bet+");
   if (decBetButton != nullptr) decBetButton->setShortcut("bet-");
-  for (const Placed& p : {Placed{decBetButton, {317.5f, 31.5f - offY}}, Placed{boostButton, {171, 28 - offY}},
-                          Placed{incBetButton, {511.5f, 31.5f - offY}}, Placed{doubleButton, {926, 195.5f}},
-                          Placed{spinButton, {869, 76.5f - offY}}}) {
+  auto low = [offY](Vec2 at) { return Vec2{at.x, at.y - offY}; };
+  for (const Placed& p : {Placed{decBetButton, low(kLayout.decBet)}, Placed{boostButton, low(kLayout.boost)},
+                          Placed{incBetButton, low(kLayout.incBet)}, Placed{doubleButton, kLayout.doubleUp},
+                          Placed{spinButton, low(kLayout.spin)}}) {
     if (p.item == nullptr) continue;
     p.item->setPosition(p.at);
     menu->addChild(p.item);
@@ -108,7 +149,8 @@ stage::Layer* Game::panel() {
   if (doubleButton != nullptr) {
     doubleButton->setVisible(false);
     doubleButton->runAction(stage::act::forever(
-        stage::act::seq(stage::OrbitCamera::create(1, 1, 0, 0, 360, 0, 0), stage::act::wait(3))));
+        stage::act::seq(stage::OrbitCamera::create(kLayout.doubleFlipSeconds, 1, 0, 0, 360, 0, 0),
+                        stage::act::wait(kLayout.doubleRestSeconds))));
   }
 
   titleBar = TitleBar::create(TitleBar::kGame);
@@ -180,7 +222,7 @@ void Game::menuDouble(stage::Ref*) {
   doubleButton->setVisible(false);
   stage::Scene* round = DoubleScene::scene(lastWin, totalBet);
   if (round == nullptr) return;
-  stage::Director::shared().pushScene(stage::TransitionFade::create(0.5f, round, stage::Color3B{255, 255, 255}));
+  stage::Director::shared().pushScene(stage::TransitionFade::create(kLayout.roundFadeSeconds, round, stage::Color3B{255, 255, 255}));
 }
 
 void Game::menuSpin(stage::Ref*) {}
@@ -197,10 +239,11 @@ void Game::onUseBoost(int multiple) {
   removeChildByTag(kBoostBadgeTag);
   stage::Sprite* badge = Util::create("gfx/img_" + std::to_string(multiple) + "x.png");
   if (badge == nullptr) return;
-  badge->setPosition(943.5f, 120.5f);
+  badge->setPosition(kLayout.boostBadge);
   badge->setScale(0);
   addChild(badge, 0, kBoostBadgeTag);
-  badge->runAction(stage::act::seq(stage::ScaleTo::create(0.3f, 1.1f), stage::ScaleTo::create(0.1f, 1.0f)));
+  badge->runAction(stage::act::seq(stage::ScaleTo::create(kLayout.badgeSwellSeconds, kLayout.badgeSwellScale),
+                                   stage::ScaleTo::create(kLayout.badgeSettleSeconds, 1.0f)));
 }
 
 void Game::updateGameInfo() {
@@ -232,9 +275,9 @@ void Game::updateSpinBtn(int count) {
     spinButton->setEnabled(false);
     spinButton->setDisabledImage(Util::create("gfx/btn_spin_fs.png"));
     auto* label = stage::BitmapFontLabel::create(std::to_string(count), kFont);
-    label->setPosition(118, 49);
+    label->setPosition(kLayout.freeSpinCount);
     label->setColor({190, 250, 0});
-    label->setScale(0.8f);
+    label->setScale(kLayout.freeSpinCountScale);
     spinButton->addChild(label, 1, kFreeSpinCountTag);
   }
 }

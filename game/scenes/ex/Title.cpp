@@ -32,6 +32,41 @@ constexpr const char* kFitKey = "title.fit";
 // right edge near x 175) to the "+" button (its left edge near x 372).
 constexpr float kChipsRoom = 164;
 
+// Where the extended title bar's parts sit and how long its motions take.
+struct TitleLayout {
+  stage::Vec2 background;
+  stage::Vec2 levelBar;       // its left end
+  stage::Vec2 levelTip;       // also the tip's pulse
+  stage::Vec2 home;
+  stage::Vec2 addChips;
+  stage::Vec2 addBoosters;    // hidden on both bars
+  stage::Vec2 options;
+  stage::Vec2 chips;          // the centre of the chips counter
+  stage::Vec2 level;
+  stage::Vec2 progress;       // the percentage text
+  float progressScale;
+  float levelBarSeconds;      // the bar's move to a new progress; the text follows when it ends
+  float pulseSeconds;         // the tip's pulse grows and fades
+  float pulseScale;
+};
+
+constexpr TitleLayout kLayout{
+    .background = {480, 593.5f},
+    .levelBar = {661, 593},
+    .levelTip = {664.5f, 604.5f},
+    .home = {81, 593.5f},
+    .addChips = {394.5f, 592.5f},
+    .addBoosters = {0, 0},
+    .options = {884, 593.5f},
+    .chips = {259, 592},
+    .level = {596, 593},
+    .progress = {743.5f, 592.5f},
+    .progressScale = 0.6f,
+    .levelBarSeconds = 0.3f,
+    .pulseSeconds = 0.5f,
+    .pulseScale = 2,
+};
+
 std::string progressString(float progress) {
   char text[32];
   std::snprintf(text, sizeof text, "%.1f%%", static_cast<double>(progress) * 100.0);
@@ -50,7 +85,7 @@ bool Title::init(int barKind, BMFontEx* extra) {
   shownLevel = center->getLevel();
 
   if (auto* bg = Util::create(kind == kGame ? "wm/gfx/img_bar_game.png" : "wm/gfx/img_bar_lobby.png")) {
-    bg->setPosition(480, 593.5f);
+    bg->setPosition(kLayout.background);
     addChild(bg);
   }
   if (auto* barSprite = Util::create("wm/gfx/img_progress_bar.png")) {
@@ -59,13 +94,13 @@ bool Title::init(int barKind, BMFontEx* extra) {
     bar->setAnchorPoint({0, 0.5f});
     bar->setMidpoint({0.15f, 0.5f});
     bar->setBarChangeRate({1, 0});
-    bar->setPosition(661, 593);
+    bar->setPosition(kLayout.levelBar);
     bar->setPercentage(center->getLevelProgress() * 100);
     addChild(bar);
   }
   levelTip = Util::create(kTipPicture);
   if (levelTip != nullptr) {
-    levelTip->setPosition(664.5f, 604.5f);
+    levelTip->setPosition(kLayout.levelTip);
     addChild(levelTip);
   }
 
@@ -80,8 +115,8 @@ bool Title::init(int barKind, BMFontEx* extra) {
     stage::MenuItemSprite* item;
     stage::Vec2 at;
   };
-  for (const Placed& p : {Placed{homeButton, {81, 593.5f}}, Placed{chipsButton, {394.5f, 592.5f}},
-                          Placed{gemsButton, {0, 0}}, Placed{optionButton, {884, 593.5f}}}) {
+  for (const Placed& p : {Placed{homeButton, kLayout.home}, Placed{chipsButton, kLayout.addChips},
+                          Placed{gemsButton, kLayout.addBoosters}, Placed{optionButton, kLayout.options}}) {
     if (p.item == nullptr) continue;
     p.item->setPosition(p.at);
     menu->addChild(p.item);
@@ -90,7 +125,7 @@ bool Title::init(int barKind, BMFontEx* extra) {
   if (gemsButton != nullptr) gemsButton->setVisible(false);
 
   chipsLabel = BMFontEx::create(center->getChips(), kCounterFont);
-  chipsLabel->setPosition(259, 592);
+  chipsLabel->setPosition(kLayout.chips);
   addChild(chipsLabel);
   _fitChips(0);
   schedule([this](float dt) { _fitChips(dt); }, kFitKey);
@@ -98,11 +133,11 @@ bool Title::init(int barKind, BMFontEx* extra) {
   boostersLabel->setVisible(false);
   addChild(boostersLabel);
   levelLabel = BMFontEx::create(shownLevel, kLevelFont);
-  levelLabel->setPosition(596, 593);
+  levelLabel->setPosition(kLayout.level);
   addChild(levelLabel);
   progressText = stage::BitmapFontLabel::create(progressString(center->getLevelProgress()), kLevelFont);
-  progressText->setPosition(743.5f, 592.5f);
-  progressText->setScale(0.6f);
+  progressText->setPosition(kLayout.progress);
+  progressText->setScale(kLayout.progressScale);
   addChild(progressText);
 
   center->purchaseListener = this;
@@ -124,9 +159,9 @@ bool Title::updateExp() {
   const float progress = center->getLevelProgress();
   if (bar != nullptr) {
     bar->stopAllActions();
-    bar->runAction(stage::ProgressTo::create(0.3f, progress * 100));
+    bar->runAction(stage::ProgressTo::create(kLayout.levelBarSeconds, progress * 100));
   }
-  scheduleOnce([this](float dt) { _updateProgressText(dt); }, kProgressKey, 0.3f);
+  scheduleOnce([this](float dt) { _updateProgressText(dt); }, kProgressKey, kLayout.levelBarSeconds);
   const int level = center->getLevel();
   if (level == shownLevel) return false;
   shownLevel = level;
@@ -159,9 +194,10 @@ void Title::breathTips() {
   removeChildByTag(kBreathTag);
   stage::Sprite* pulse = Util::create(kTipPicture);
   if (pulse == nullptr) return;
-  pulse->setPosition(664.5f, 604.5f);
+  pulse->setPosition(kLayout.levelTip);
   addChild(pulse, 1, kBreathTag);
-  pulse->runAction(stage::act::seq(stage::act::spawn(stage::ScaleTo::create(0.5f, 2), stage::FadeOut::create(0.5f)),
+  pulse->runAction(stage::act::seq(stage::act::spawn(stage::ScaleTo::create(kLayout.pulseSeconds, kLayout.pulseScale),
+                                                     stage::FadeOut::create(kLayout.pulseSeconds)),
                                    stage::RemoveSelf::create()));
 }
 
