@@ -87,6 +87,7 @@ FastMachine::FastMachine(const MachineModel& model) : model_(model) {
     }
   }
   for (int32_t sym : windowSymbols_) countsWithoutSymbols_ |= windowValue_[sym][0] != 0;
+  for (int32_t sym : windowSymbols_) windowSymbolBits_ |= uint32_t{1} << sym;
   symbolGateIndex_.fill(-1);
   for (size_t i = 0; i < model_.symbolGates.size(); ++i) {
     int32_t s = model_.symbolGates[i].symbol;
@@ -122,6 +123,13 @@ FastMachine::FastMachine(const MachineModel& model) : model_(model) {
     }
   }
   for (int c = 0; c < 5; ++c) cols_[c] = &stops_[c][0];
+  for (int c = 0; c < 5; ++c) {
+    for (uint32_t rows = 0; rows < 16; ++rows) {
+      for (int r = 0; r < 4; ++r) {
+        if ((rows >> r) & 1u) rowLines_[c][rows] |= cellLines_[c][r];
+      }
+    }
+  }
 
   auto divisor = [](uint32_t d) { return Divisor{UINT64_MAX / d + 1, d}; };
   three_ = divisor(3);
@@ -182,10 +190,11 @@ void FastMachine::buildColumn(int reel, const Cell raw[4], Column& out) const {
   }
 }
 
-void FastMachine::evaluate(const Column* const cols[5], FastSpin& out) const {
+template <class View>
+void FastMachine::evaluate(const View& cols, FastSpin& out) const {
   uint64_t allWild[6];
   allWild[0] = kAllLines;
-  for (int c = 0; c < 5; ++c) allWild[c + 1] = allWild[c] & cols[c]->wild;
+  for (int c = 0; c < 5; ++c) allWild[c + 1] = allWild[c] & cols.wild(c);
 
   out.winUnits = 0;
   int hitCount = 0;
@@ -203,8 +212,8 @@ void FastMachine::evaluate(const Column* const cols[5], FastSpin& out) const {
     uint64_t all = kAllLines;
     uint64_t some = 0;
     for (int c = 0; c < combo.count; ++c) {
-      all &= cols[c]->num[combo.symbol];
-      some |= cols[c]->num[combo.symbol] & cols[c]->wild;
+      all &= cols.num(c, combo.symbol);
+      some |= cols.num(c, combo.symbol) & cols.wild(c);
     }
     return all & some;
   };
@@ -214,7 +223,7 @@ void FastMachine::evaluate(const Column* const cols[5], FastSpin& out) const {
     uint64_t acc = kAllLines;
     run[0] = acc;
     for (int c = 0; c < 5; ++c) {
-      acc &= cols[c]->num[symbol] | cols[c]->wild;
+      acc &= cols.num(c, symbol) | cols.wild(c);
       run[c + 1] = acc;
     }
   };
@@ -222,7 +231,7 @@ void FastMachine::evaluate(const Column* const cols[5], FastSpin& out) const {
   if (byGroups_) {
     uint64_t open = kAllLines;
     for (const Combo& combo : ownNumberCombos_) {
-      if ((cols[0]->num[combo.symbol] & open) == 0) continue;
+      if ((cols.num(0, combo.symbol) & open) == 0) continue;
       const uint64_t m = ownNumber(combo) & open;
       open &= ~m;
       take(combo, m);
@@ -231,8 +240,8 @@ void FastMachine::evaluate(const Column* const cols[5], FastSpin& out) const {
     // every reel before it shows a wild somewhere.
     uint32_t candidates = 0;
     for (int c = 0; c < 5; ++c) {
-      candidates |= cols[c]->present;
-      if (cols[c]->wild == 0) break;
+      candidates |= cols.present(c);
+      if (cols.wild(c) == 0) break;
     }
     for (candidates &= groupSymbols_; candidates != 0; candidates &= candidates - 1) {
       // The first three reels decide most symbols: the test reads nothing but the symbol number
@@ -241,14 +250,14 @@ void FastMachine::evaluate(const Column* const cols[5], FastSpin& out) const {
       const int32_t x = std::countr_zero(candidates);
       uint64_t run[6];
       run[0] = kAllLines;
-      run[1] = cols[0]->num[x] | cols[0]->wild;
-      run[2] = run[1] & (cols[1]->num[x] | cols[1]->wild);
-      run[3] = run[2] & (cols[2]->num[x] | cols[2]->wild);
+      run[1] = cols.num(0, x) | cols.wild(0);
+      run[2] = run[1] & (cols.num(1, x) | cols.wild(1));
+      run[3] = run[2] & (cols.num(2, x) | cols.wild(2));
       // run[min(shortest combination, 3)]
       if ((run[1] & (run[2] | skipReel1_[x]) & (run[3] | skipReel2_[x])) == 0) continue;
       const Group& g = groups_[static_cast<size_t>(groupOf_[x])];
-      run[4] = run[3] & (cols[3]->num[x] | cols[3]->wild);
-      run[5] = run[4] & (cols[4]->num[x] | cols[4]->wild);
+      run[4] = run[3] & (cols.num(3, x) | cols.wild(3));
+      run[5] = run[4] & (cols.num(4, x) | cols.wild(4));
       if (g.minCount > 3 && run[g.minCount] == 0) continue;  // up to three reels: tested above
       uint64_t groupOpen = open;
       for (int i = 0; i < g.comboCount; ++i) {
@@ -345,14 +354,15 @@ void FastMachine::reevaluate(const Column* const cols[5], const uint64_t removed
   out.paidLines = paid;
 }
 
-void FastMachine::countWindow(const Column* const cols[5], FastSpin& out, const std::array<int32_t, kSyms>* delta) const {
+template <class View>
+void FastMachine::countWindow(const View& cols, FastSpin& out, const std::array<int32_t, kSyms>* delta) const {
   out.counters.fill(0);
-  if (!delta && !countsWithoutSymbols_ && !(cols[0]->anyWindowSymbol | cols[1]->anyWindowSymbol | cols[2]->anyWindowSymbol | cols[3]->anyWindowSymbol |
-        cols[4]->anyWindowSymbol)) {
+  if (!delta && !countsWithoutSymbols_ && !(cols.anyWindowSymbol(0) | cols.anyWindowSymbol(1) | cols.anyWindowSymbol(2) | cols.anyWindowSymbol(3) |
+        cols.anyWindowSymbol(4))) {
     return;
   }
   for (int32_t s : windowSymbols_) {
-    int n = cols[0]->wcount[s] + cols[1]->wcount[s] + cols[2]->wcount[s] + cols[3]->wcount[s] + cols[4]->wcount[s];
+    int n = cols.count(0, s) + cols.count(1, s) + cols.count(2, s) + cols.count(3, s) + cols.count(4, s);
     if (delta) n += (*delta)[static_cast<size_t>(s)];
     int32_t value = windowValue_[s][n];
     int32_t& counter = out.counters[static_cast<int>(model_.counterOf[s])];
@@ -368,7 +378,8 @@ const FastSpin& FastMachine::spin(Lrand48& g, bool freeSpin) {
     cols_[c] = &stops_[c][stop];
   }
   overlayCount_ = 0;
-  evaluate(cols_, first_);
+  packed_ = false;
+  evaluate(TableView{cols_}, first_);
   result_ = &first_;
   if (freeSpin) return first_;
 
@@ -458,7 +469,7 @@ const FastSpin& FastMachine::spin(Lrand48& g, bool freeSpin) {
         --delta[static_cast<size_t>(cols_[placedReel[i]]->cells[placedRow[i]].id)];
         ++delta[static_cast<size_t>(put.id)];
       }
-      countWindow(cols_, out, &delta);
+      countWindow(TableView{cols_}, out, &delta);
     };
     const uint64_t affected = paying & changedLines;
     if (affected == 0) {
@@ -528,48 +539,85 @@ const FastSpin& FastMachine::spin(Lrand48& g, bool freeSpin) {
   if (onlyInert) {
     const uint64_t affected = paying & changedLines;
     if (affected == 0) {
-      countWindow(cols_, first_);
+      countWindow(TableView{cols_}, first_);
       return first_;
     }
     if (byGroups_) {
       const uint64_t none[5] = {0, 0, 0, 0, 0};
       reevaluate(cols_, none, first_, affected, second_);
-      countWindow(cols_, second_);
+      countWindow(TableView{cols_}, second_);
       result_ = &second_;
       return second_;
     }
   }
-  evaluate(cols_, second_);
+  evaluate(TableView{cols_}, second_);
   result_ = &second_;
   return second_;
 }
 
 const FastSpin& FastMachine::evaluateCells(const std::array<std::array<Cell, 4>, 5>& raw) {
+  packed_ = false;
   for (int c = 0; c < 5; ++c) {
     stop_[c] = 0;
     overlayCount_ = 0;
     buildColumn(c, raw[c].data(), scratch_[c]);
     cols_[c] = &scratch_[c];
   }
-  evaluate(cols_, first_);
+  evaluate(TableView{cols_}, first_);
   result_ = &first_;
   return first_;
 }
 
 const FastSpin& FastMachine::evaluateChanged(const std::array<std::array<Cell, 4>, 5>& raw, uint32_t changed) {
-  if (overlayCount_ != 0) return evaluateCells(raw);
-  for (int c = 0; c < 5; ++c) {
-    if (((changed >> c) & 1u) == 0) continue;
-    stop_[c] = 0;
-    buildColumn(c, raw[c].data(), scratch_[c]);
-    cols_[c] = &scratch_[c];
+  if (hasDoubleNodes_) {
+    // A two-cell symbol changes its neighbour too: the changed columns are built again, with their
+    // tables (and every column when cells were laid over the drawn ones).
+    if (overlayCount_ != 0) return evaluateCells(raw);
+    for (int c = 0; c < 5; ++c) {
+      if (((changed >> c) & 1u) == 0) continue;
+      stop_[c] = 0;
+      buildColumn(c, raw[c].data(), scratch_[c]);
+      cols_[c] = &scratch_[c];
+    }
+    evaluate(TableView{cols_}, first_);
+    result_ = &first_;
+    return first_;
   }
-  evaluate(cols_, first_);
+  // A cell changes only itself: the window is read packed, a byte per cell, and its tables are
+  // computed as the evaluation reads them. Nothing is built for columns that change at every step.
+  PackedView view;
+  view.rowLines = &rowLines_;
+  view.windowBits = windowSymbolBits_;
+  for (int c = 0; c < 5; ++c) {
+    uint32_t ids = 0;
+    uint32_t wildRows = 0;
+    uint32_t present = 0;
+    for (int r = 0; r < 4; ++r) {
+      const Cell cell = raw[c][static_cast<size_t>(r)];
+      ids |= static_cast<uint32_t>(cell.id) << (8 * r);
+      wildRows |= static_cast<uint32_t>(cell.type == 2) << r;
+      present |= uint32_t{1} << cell.id;
+    }
+    view.ids[c] = ids;
+    view.wildLines[c] = rowLines_[c][wildRows];
+    view.presentBits[c] = present;
+  }
+  // The stops of the reels refilled (all, when cells were laid over the drawn ones) read 0.
+  if (overlayCount_ != 0) changed = 0x1F;
+  for (int c = 0; c < 5; ++c) stop_[c] = ((changed >> c) & 1u) != 0 ? 0 : stop_[c];
+  window_ = raw;
+  packed_ = true;
+  overlayCount_ = 0;
+  evaluate(view, first_);
   result_ = &first_;
   return first_;
 }
 
 void FastMachine::cells(std::array<std::array<Cell, 4>, 5>& out) const {
+  if (packed_) {
+    out = window_;
+    return;
+  }
   for (int c = 0; c < 5; ++c) {
     for (int r = 0; r < 4; ++r) out[c][r] = cols_[c]->cells[r];
   }
@@ -579,7 +627,7 @@ void FastMachine::cells(std::array<std::array<Cell, 4>, 5>& out) const {
 void FastMachine::detail(SpinDetail& out) const {
   for (int c = 0; c < 5; ++c) {
     out.stops[c] = stop_[c];
-    for (int r = 0; r < 4; ++r) out.window[r][c] = cols_[c]->cells[r].id;
+    for (int r = 0; r < 4; ++r) out.window[r][c] = packed_ ? window_[c][r].id : cols_[c]->cells[r].id;
   }
   for (int i = 0; i < overlayCount_; ++i) out.window[overlay_[i].row][overlay_[i].reel] = overlayCell_.id;
   out.lineCombo.fill(-1);

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <vector>
 
@@ -84,14 +85,47 @@ class FastMachine {
     int32_t kind;                 // 1 ordinary (wilds substitute), 2 own-number only, 0 never matches
   };
 
+  // What the evaluation reads of the five columns. The columns of a drawn window, with their tables:
+  struct TableView {
+    const Column* const* cols;
+    [[nodiscard]] uint64_t num(int c, int32_t x) const { return cols[c]->num[x]; }
+    [[nodiscard]] uint64_t wild(int c) const { return cols[c]->wild; }
+    [[nodiscard]] uint32_t present(int c) const { return cols[c]->present; }
+    [[nodiscard]] bool anyWindowSymbol(int c) const { return cols[c]->anyWindowSymbol; }
+    [[nodiscard]] int count(int c, int32_t x) const { return cols[c]->wcount[x]; }
+  };
+  // ... or a window packed a byte per cell, whose tables are computed as they are read (a cascade
+  // step's window, which changes at every step; machines without two-cell symbols).
+  struct PackedView {
+    const std::array<std::array<uint64_t, 16>, 5>* rowLines;
+    uint32_t windowBits;          // bit n: number n has a window combination with a counter
+    uint32_t ids[5];              // byte r: row r's symbol number
+    uint64_t wildLines[5];
+    uint32_t presentBits[5];
+    [[nodiscard]] uint64_t num(int c, int32_t x) const { return (*rowLines)[c][rowsShowing(ids[c], x)]; }
+    [[nodiscard]] uint64_t wild(int c) const { return wildLines[c]; }
+    [[nodiscard]] uint32_t present(int c) const { return presentBits[c]; }
+    [[nodiscard]] bool anyWindowSymbol(int c) const { return (presentBits[c] & windowBits) != 0; }
+    [[nodiscard]] int count(int c, int32_t x) const { return std::popcount(rowsShowing(ids[c], x)); }
+  };
+
   void buildColumn(int reel, const Cell raw[4], Column& out) const;
-  void evaluate(const Column* const cols[5], FastSpin& out) const;
+  template <class View>
+  void evaluate(const View& cols, FastSpin& out) const;
   // The counters of the window; delta adds (or takes) cells per symbol number to those the columns show.
-  void countWindow(const Column* const cols[5], FastSpin& out, const std::array<int32_t, kSyms>* delta = nullptr) const;
+  template <class View>
+  void countWindow(const View& cols, FastSpin& out, const std::array<int32_t, kSyms>* delta = nullptr) const;
   // Evaluates again the `affected` lines of `before`, with the lines of `removed[c]` no longer
   // showing their cell on reel c (an inert symbol took it). The counters are left to the caller.
   void reevaluate(const Column* const cols[5], const uint64_t removed[5], const FastSpin& before, uint64_t affected,
                   FastSpin& out) const;
+  // Bit r set where byte r of `ids` (row r's symbol number) is `id`.
+  static uint32_t rowsShowing(uint32_t ids, int32_t id) {
+    const uint32_t t = ids ^ (0x01010101u * static_cast<uint32_t>(id));  // zero bytes: the rows showing it
+    const uint32_t zero = ~(((t & 0x7F7F7F7Fu) + 0x7F7F7F7Fu) | t | 0x7F7F7F7Fu);  // 0x80 in each zero byte
+    // Bits 7, 15, 23 and 31 to bits 0..3: the products land on distinct bits, so nothing carries.
+    return static_cast<uint32_t>(((static_cast<uint64_t>(zero >> 7) * 0x204081u) >> 21) & 0xFu);
+  }
   static uint32_t reduce(uint32_t x, uint64_t magic, uint32_t d) {
     return static_cast<uint32_t>((static_cast<Uint128>(magic * x) * d) >> 64);
   }
@@ -128,6 +162,7 @@ class FastMachine {
   std::array<uint64_t, 5> stripMagic_{};
   std::array<uint32_t, 5> stripLength_{};
   std::array<std::array<uint64_t, 4>, 5> cellLines_{};  // [reel][row] -> lines through that cell
+  std::array<std::array<uint64_t, 16>, 5> rowLines_{};  // [reel][bit r: row r] -> lines through those cells
   std::vector<Combo> order_;                     // pay descending, later list entries first
   // The ordinary combinations by symbol (each group in the order above). No line can match
   // ordinary combinations of two symbols (its first cell that is not a wild decides the symbol), so
@@ -146,6 +181,7 @@ class FastMachine {
   std::array<uint64_t, kSyms> skipReel1_{};
   std::array<uint64_t, kSyms> skipReel2_{};
   std::array<bool, kSyms> windowSymbol_{};
+  uint32_t windowSymbolBits_ = 0;                 // bit n: windowSymbol_[n]
   std::array<bool, kSyms> inert_{};              // no line combination names the symbol
   bool countsWithoutSymbols_ = false;           // some counter has a value for zero cells
   std::vector<Combo> ownNumberCombos_;           // kind 2 (and never-matching) combinations, in order
@@ -163,6 +199,9 @@ class FastMachine {
   std::array<int32_t, 5> stop_{};
   const Column* cols_[5] = {};
   Column scratch_[5];
+  // The last evaluation was of a packed window (evaluateChanged), kept here.
+  bool packed_ = false;
+  std::array<std::array<Cell, 4>, 5> window_{};
   FastSpin first_;
   FastSpin second_;
   const FastSpin* result_ = &first_;

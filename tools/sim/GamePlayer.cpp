@@ -1,5 +1,6 @@
 #include "tools/sim/GamePlayer.hpp"
 
+#include <algorithm>
 #include <bit>
 #include <optional>
 
@@ -36,22 +37,20 @@ GamePlayer::GamePlayer(const MachineModel& model, const std::string& space, int 
     if (c == Counter::Exp && expSymbol_ < 0) expSymbol_ = id;
     if (c == Counter::Bonus && bonusSymbol_ < 0) bonusSymbol_ = id;
   }
-  for (int count = 0; count <= 5; ++count) {
-    for (int line = 0; line < MachineModel::kLines && line < static_cast<int>(model.lines.size()); ++line) {
-      uint64_t packed = 0;
-      for (int c = 0; c < count; ++c) {
-        const int row = model.lines[static_cast<size_t>(line)][static_cast<size_t>(c)];
-        if (row >= 0 && row < 4) packed |= uint64_t{1} << (8 * c + row);
-      }
-      clearOf_[static_cast<size_t>(count)][static_cast<size_t>(line)] = packed;
+  for (int line = 0; line < MachineModel::kLines && line < static_cast<int>(model.lines.size()); ++line) {
+    for (size_t c = 0; c < 5; ++c) {
+      const int row = model.lines[static_cast<size_t>(line)][c];
+      if (row >= 0 && row < 4) cellLines_[c][static_cast<size_t>(row)] |= uint64_t{1} << line;
     }
   }
+  for (const LineCombo& lc : model.lineCombos) comboCount_.push_back(std::clamp(lc.count, 0, 5));
   if (features_.bonus == rules::BonusRound::EggColumn) {
     coinKinds_ = rules::coinEggKinds(level_);
     for (int32_t kind = 0; kind < 3; ++kind) eggValues_.push_back(rules::eggValues(kind, level_));
     eggs_.reserve(8);
   }
   for (size_t r = 0; r < 5; ++r) {
+    strip_[r] = machine_.model().strips[r].data();  // the machine's own copy, which lives as long as this player
     stripLength_[r] = static_cast<uint32_t>(model.strips[r].size());
     stripMagic_[r] = stripLength_[r] == 0 ? 0 : UINT64_MAX / stripLength_[r] + 1;
   }
@@ -110,7 +109,9 @@ void GamePlayer::playSpin(Lrand48& g, bool freeSpin, GameFeature first, GameFeat
   if (s->winUnits != 0) out_.started[static_cast<size_t>(idx(first))] = true;
   if (features_.falling) {
     // Every winning step explodes its paying lines' cells and refills them from the strips.
-    const MachineModel& model = machine_.model();
+    // The window as the steps leave it: read from the machine once, then refilled in place.
+    std::array<std::array<Cell, 4>, 5> columns;
+    if (s->winUnits != 0) machine_.cells(columns);
     int32_t step = 0;
     while (s->winUnits != 0) {
       ++step;
@@ -118,25 +119,27 @@ void GamePlayer::playSpin(Lrand48& g, bool freeSpin, GameFeature first, GameFeat
         credit(further, s->winUnits * bet_ * m * rules::cascadeMultiple(step, features_.chainMultiplier, freeSpin));
         out_.started[static_cast<size_t>(idx(further))] = true;
       }
-      // The paying lines' first `count` cells, as rules::clearedBy takes them from the outcomes.
-      uint64_t packed = 0;
+      // The paying lines' first `count` cells, as rules::clearedBy takes them from the outcomes: a
+      // cell goes when a line through it pays a combination reaching its reel.
+      std::array<uint64_t, 6> ofCount{};  // lines paying a combination of that many cells
       for (int h = 0; h < s->hitCount; ++h) {
         const auto& hit = s->hits[static_cast<size_t>(h)];
-        const auto& byLine = clearOf_[static_cast<size_t>(model.lineCombos[static_cast<size_t>(hit.combo)].count)];
-        for (uint64_t lines = hit.lines; lines != 0; lines &= lines - 1) {
-          packed |= byLine[static_cast<size_t>(std::countr_zero(lines))];
-        }
+        ofCount[static_cast<size_t>(comboCount_[static_cast<size_t>(hit.combo)])] |= hit.lines;
       }
       rules::ClearedCells cleared{};
-      for (int c = 0; c < 5; ++c) cleared[static_cast<size_t>(c)] = static_cast<uint8_t>(packed >> (8 * c));
-      std::array<std::array<Cell, 4>, 5> columns;
-      machine_.cells(columns);
+      uint64_t reaching = 0;
+      for (int c = 4; c >= 0; --c) {
+        reaching |= ofCount[static_cast<size_t>(c + 1)];
+        uint32_t rows = 0;
+        for (int r = 0; r < 4; ++r) rows |= static_cast<uint32_t>((cellLines_[static_cast<size_t>(c)][static_cast<size_t>(r)] & reaching) != 0) << r;
+        cleared[static_cast<size_t>(c)] = static_cast<uint8_t>(rows);
+      }
       rules::refillCascade(columns, cleared, [&](int c) {
         // The strip position: a draw modulo the strip's length (genOneSymbol), without a division.
         const auto r = static_cast<size_t>(c);
         const auto x = static_cast<uint32_t>(g.next());
         const auto at = static_cast<uint32_t>((static_cast<Uint128>(stripMagic_[r] * x) * stripLength_[r]) >> 64);
-        return model.strips[r][at];
+        return strip_[r][at];
       });
       uint32_t changed = 0;
       for (int c = 0; c < 5; ++c) changed |= cleared[static_cast<size_t>(c)] != 0 ? 1u << c : 0u;

@@ -62,6 +62,10 @@ class GamePlayer {
   GamePlayer(const MachineModel& model, const std::string& space, int level, int64_t lineBet,
              int64_t experiencePerSymbol, GamePolicy policy);
 
+  // It points into its own machine's strips: not copied, not moved.
+  GamePlayer(const GamePlayer&) = delete;
+  GamePlayer& operator=(const GamePlayer&) = delete;
+
   // Forgets everything carried from spin to spin (a fresh session).
   void reset();
   // One paid spin and every feature it starts, drawing from g.
@@ -104,11 +108,13 @@ class GamePlayer {
   std::array<int32_t, kCounterCount> fireCounters_{};
   // Symbol number -> the kind its cells take (from the strips and the injected copies).
   std::array<int32_t, MachineModel::kMaxSymbol + 1> kindOf_{};
-  // Per reel: the strip's length and its multiplier for a remainder without a division.
+  // Per reel: the strip, its length and its multiplier for a remainder without a division.
+  std::array<const Cell*, 5> strip_{};
   std::array<uint32_t, 5> stripLength_{};
   std::array<uint64_t, 5> stripMagic_{};
-  // Per combination count and line, the cells a paying line clears (bit 8·reel + row).
-  std::array<std::array<uint64_t, MachineModel::kLines>, 6> clearOf_{};
+  // The lines through each cell ([reel][row]) and the cells of each line combination.
+  std::array<std::array<uint64_t, 4>, 5> cellLines_{};
+  std::vector<int32_t> comboCount_;
   // The egg column's pools at this level: DRAGON FIRE's kinds, every kind's values.
   std::vector<int32_t> coinKinds_;
   std::vector<std::vector<int32_t>> eggValues_;

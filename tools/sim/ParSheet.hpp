@@ -143,11 +143,11 @@ class ParAccumulator {
   // Adds what one paid spin's features paid and whether each was started.
   template <typename Wins, typename Started>
   void addFeatures(const Wins& wins, const Started& started) {
+    // Every feature is added, those that neither started nor paid as zeros: no branch on which did.
     for (size_t f = 0; f < features.size(); ++f) {
       const int64_t w = wins[f];
-      if (w == 0 && !started[f]) continue;
       FeatureSums& s = features[f];
-      if (started[f]) ++s.triggers;
+      s.triggers += started[f] ? 1 : 0;
       s.win += w;
       const auto a = static_cast<uint64_t>(w < 0 ? -w : w);
       s.squares += static_cast<Uint128>(a) * a;

@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <type_traits>
 
 #include "game/slots/rules/SpinType.hpp"
 #include "game/util/Random.hpp"
@@ -70,14 +71,15 @@ void refillCascade(std::array<Column, 5>& columns, const ClearedCells& cleared, 
   for (int c = 0; c < 5; ++c) {
     Column& col = columns[static_cast<std::size_t>(c)];
     const uint8_t mask = cleared[static_cast<std::size_t>(c)];
-    if (mask == 0) continue;
-    // Bottom up: the cells kept (in place: a cell moves down or stays, onto one already read), then
-    // the new ones.
+    // Bottom up: the cells kept, then the new ones. Every cell is copied to the next free place
+    // and only a kept one takes it, so that which cells go is no branch: a cleared cell's copy is
+    // overwritten by the next kept cell or by a new one. The cells are read first, so that no read
+    // waits for a write to the same column.
+    const std::array<std::remove_cvref_t<decltype(col[0])>, 4> was{col[0], col[1], col[2], col[3]};
     int at = 3;
     for (int r = 3; r >= 0; --r) {
-      if ((mask >> r) & 1u) continue;
-      if (at != r) col[static_cast<std::size_t>(at)] = col[static_cast<std::size_t>(r)];
-      --at;
+      col[static_cast<std::size_t>(at)] = was[static_cast<std::size_t>(r)];
+      at -= 1 - static_cast<int>((mask >> r) & 1u);
     }
     while (at >= 0) col[static_cast<std::size_t>(at--)] = draw(c);
   }

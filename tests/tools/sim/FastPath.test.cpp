@@ -72,7 +72,72 @@ class EveryMachine : public testing::TestWithParam<std::string> {};
 
 TEST_P(EveryMachine, GivesTheSameSpinsOnBothPaths) { expectSamePaths(GetParam(), 1, checkSpins()); }
 
+// A cascade's steps on the machines whose symbols fall (the classic ones, without two-cell symbols):
+// after a spin, windows with some reels changed (cells moved down, strip cells and the window
+// symbols' copies, wilds among them) are evaluated through evaluateChanged, step after step; each
+// must read as the same window evaluated afresh.
+class ClassicMachine : public testing::TestWithParam<std::string> {};
+
+std::vector<std::string> classicMachines() {
+  std::vector<std::string> out;
+  for (const MachineEntry& e : machineEntries()) {
+    if (e.generation == "classic") out.push_back(e.space);
+  }
+  return out;
+}
+
+TEST_P(ClassicMachine, EvaluatesAChangedWindowAsTheSameWindowAfresh) {
+  Built b = build(GetParam(), 1, 99);
+  ASSERT_TRUE(b.logic);
+  const MachineModel model = modelOf(*b.logic);
+  ASSERT_FALSE(model.extended) << GetParam();
+  FastMachine stepped(model);
+  FastMachine fresh(model);
+  std::vector<Cell> pool;  // what a refilled cell can show
+  for (const auto& strip : model.strips) pool.insert(pool.end(), strip.begin(), strip.end());
+  for (const WindowCombo& w : model.windowCombos) pool.push_back(Cell{w.symbol, w.type});
+  Lrand48 g;
+  g.seed(3);
+  Random pick(11);
+  const uint64_t n = checkSpins() / 20;
+  uint64_t paying = 0;
+  for (uint64_t i = 0; i < n; ++i) {
+    stepped.spin(g, i % 5 == 4);
+    std::array<std::array<Cell, 4>, 5> window;
+    stepped.cells(window);
+    for (int step = 0; step < 3; ++step) {
+      uint32_t changed = 0;
+      for (int c = 0; c < 5; ++c) {
+        if (pick.below(2) == 0) continue;
+        changed |= 1u << c;
+        auto& col = window[static_cast<size_t>(c)];
+        for (int r = 3; r > 0; --r) col[static_cast<size_t>(r)] = col[static_cast<size_t>(r - 1)];
+        col[0] = pool[static_cast<size_t>(pick.below(static_cast<long>(pool.size())))];
+        if (pick.below(3) == 0) col[static_cast<size_t>(pick.below(4))] = pool[static_cast<size_t>(pick.below(static_cast<long>(pool.size())))];
+      }
+      const FastSpin& a = stepped.evaluateChanged(window, changed);
+      SpinDetail da;
+      stepped.detail(da);
+      std::array<std::array<Cell, 4>, 5> read;
+      stepped.cells(read);
+      const FastSpin& e = fresh.evaluateCells(window);
+      SpinDetail de;
+      fresh.detail(de);
+      ASSERT_EQ(a.winUnits, e.winUnits) << GetParam() << " spin " << i << " step " << step;
+      ASSERT_EQ(a.counters, e.counters) << GetParam() << " spin " << i << " step " << step;
+      ASSERT_EQ(da.window, de.window) << GetParam() << " spin " << i << " step " << step;
+      ASSERT_EQ(da.lineCombo, de.lineCombo) << GetParam() << " spin " << i << " step " << step;
+      ASSERT_EQ(read, window) << GetParam() << " spin " << i << " step " << step;
+      paying += a.winUnits != 0;
+    }
+  }
+  EXPECT_GT(paying, n / 10) << GetParam();
+}
+
 INSTANTIATE_TEST_SUITE_P(FastPath, EveryMachine, testing::ValuesIn(machineNames()),
+                         [](const testing::TestParamInfo<std::string>& param) { return param.param; });
+
+INSTANTIATE_TEST_SUITE_P(FastPath, ClassicMachine, testing::ValuesIn(classicMachines()),
                          [](const testing::TestParamInfo<std::string>& param) { return param.param; });
 
 TEST(FastPath, GivesTheSameSpinsOnStripsOfOtherLevels) {
