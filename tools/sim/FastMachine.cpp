@@ -589,18 +589,10 @@ const FastSpin& FastMachine::evaluateChanged(const std::array<std::array<Cell, 4
   view.rowLines = &rowLines_;
   view.windowBits = windowSymbolBits_;
   for (int c = 0; c < 5; ++c) {
-    uint32_t ids = 0;
-    uint32_t wildRows = 0;
-    uint32_t present = 0;
-    for (int r = 0; r < 4; ++r) {
-      const Cell cell = raw[c][static_cast<size_t>(r)];
-      ids |= static_cast<uint32_t>(cell.id) << (8 * r);
-      wildRows |= static_cast<uint32_t>(cell.type == 2) << r;
-      present |= uint32_t{1} << cell.id;
-    }
-    view.ids[c] = ids;
-    view.wildLines[c] = rowLines_[c][wildRows];
-    view.presentBits[c] = present;
+    const PackedColumn packed = packColumn(raw[c].data());
+    view.ids[c] = packed.ids;
+    view.wildLines[c] = rowLines_[c][packed.wildRows];
+    view.presentBits[c] = numbersShown(packed.ids);
   }
   // The stops of the reels refilled (all, when cells were laid over the drawn ones) read 0.
   if (overlayCount_ != 0) changed = 0x1F;

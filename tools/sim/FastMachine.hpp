@@ -12,6 +12,7 @@
 
 #include "game/util/Random.hpp"
 #include "tools/sim/MachineModel.hpp"
+#include "tools/sim/PackedColumn.hpp"
 
 namespace velmora::sim {
 
@@ -119,13 +120,6 @@ class FastMachine {
   // showing their cell on reel c (an inert symbol took it). The counters are left to the caller.
   void reevaluate(const Column* const cols[5], const uint64_t removed[5], const FastSpin& before, uint64_t affected,
                   FastSpin& out) const;
-  // Bit r set where byte r of `ids` (row r's symbol number) is `id`.
-  static uint32_t rowsShowing(uint32_t ids, int32_t id) {
-    const uint32_t t = ids ^ (0x01010101u * static_cast<uint32_t>(id));  // zero bytes: the rows showing it
-    const uint32_t zero = ~(((t & 0x7F7F7F7Fu) + 0x7F7F7F7Fu) | t | 0x7F7F7F7Fu);  // 0x80 in each zero byte
-    // Bits 7, 15, 23 and 31 to bits 0..3: the products land on distinct bits, so nothing carries.
-    return static_cast<uint32_t>(((static_cast<uint64_t>(zero >> 7) * 0x204081u) >> 21) & 0xFu);
-  }
   static uint32_t reduce(uint32_t x, uint64_t magic, uint32_t d) {
     return static_cast<uint32_t>((static_cast<Uint128>(magic * x) * d) >> 64);
   }

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <optional>
 #include <type_traits>
@@ -68,20 +69,28 @@ ClearedCells clearedBy(const Outcomes& outcomes) {
 // lowest, the last at the top. `Column` is an array of four cells, row 0 at the top.
 template <typename Column, typename Draw>
 void refillCascade(std::array<Column, 5>& columns, const ClearedCells& cleared, Draw&& draw) {
+  // Which cells are new: on reel c the top `count` rows, bit 4·c + i standing for the i-th drawn
+  // (so that the bits in order are the draws in order).
+  uint32_t fresh = 0;
   for (int c = 0; c < 5; ++c) {
     Column& col = columns[static_cast<std::size_t>(c)];
-    const uint8_t mask = cleared[static_cast<std::size_t>(c)];
-    // Bottom up: the cells kept, then the new ones. Every cell is copied to the next free place
-    // and only a kept one takes it, so that which cells go is no branch: a cleared cell's copy is
-    // overwritten by the next kept cell or by a new one. The cells are read first, so that no read
-    // waits for a write to the same column.
+    const uint32_t mask = cleared[static_cast<std::size_t>(c)];
+    // Bottom up: the cells kept fall. Every cell is copied to the next free place and only a kept
+    // one takes it, so that which cells go is no branch: a cleared cell's copy is overwritten by the
+    // next kept cell or by a new one. The cells are read first, so that no read waits for a write.
     const std::array<std::remove_cvref_t<decltype(col[0])>, 4> was{col[0], col[1], col[2], col[3]};
     int at = 3;
     for (int r = 3; r >= 0; --r) {
       col[static_cast<std::size_t>(at)] = was[static_cast<std::size_t>(r)];
       at -= 1 - static_cast<int>((mask >> r) & 1u);
     }
-    while (at >= 0) col[static_cast<std::size_t>(at--)] = draw(c);
+    fresh |= ((1u << (at + 1)) - 1u) << (4 * c);
+  }
+  // The new cells, in one loop over all reels: on each, the lowest of the rows still to fill first.
+  for (; fresh != 0; fresh &= fresh - 1) {
+    const int c = std::countr_zero(fresh) >> 2;
+    const int row = std::popcount((fresh >> (4 * c)) & 0xFu) - 1;
+    columns[static_cast<std::size_t>(c)][static_cast<std::size_t>(row)] = draw(c);
   }
 }
 
