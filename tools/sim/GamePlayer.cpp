@@ -32,6 +32,8 @@ GamePlayer::GamePlayer(const MachineModel& model, const std::string& space, int 
       expPerSymbol_(experiencePerSymbol),
       policy_(policy) {
   if (policy_.boosterMultiple < 1) policy_.boosterMultiple = 1;
+  // The booster balance never runs out here: every spin pays the multiple chosen, and it costs.
+  booster_ = rules::useBooster(policy_.boosterMultiple, INT64_MAX);
   for (int id = 0; id <= MachineModel::kMaxSymbol; ++id) {
     const Counter c = model.counterOf[static_cast<size_t>(id)];
     if (c == Counter::Exp && expSymbol_ < 0) expSymbol_ = id;
@@ -94,11 +96,16 @@ void GamePlayer::passTime() {
 void GamePlayer::credit(GameFeature f, int64_t chips) {
   out_.byFeature[static_cast<size_t>(idx(f))] += chips;
   out_.won += chips;
+  out_.touched |= static_cast<uint32_t>(chips != 0) << idx(f);
+}
+
+void GamePlayer::markStarted(size_t f) {
+  out_.started[f] = true;
+  out_.touched |= 1u << f;
 }
 
 void GamePlayer::playSpin(Lrand48& g, bool freeSpin, GameFeature first, GameFeature further) {
-  // The booster balance never runs out here: the multiple chosen is the one paid, and it costs.
-  const rules::BoosterUse booster = rules::useBooster(policy_.boosterMultiple, INT64_MAX);
+  const rules::BoosterUse& booster = booster_;
   const int64_t m = booster.multiple;
   passTime();
   out_.experience += rules::spinStartExperience(bet_);
@@ -106,7 +113,7 @@ void GamePlayer::playSpin(Lrand48& g, bool freeSpin, GameFeature first, GameFeat
 
   const FastSpin* s = &machine_.spin(g, freeSpin);
   credit(first, s->winUnits * bet_ * m);
-  if (s->winUnits != 0) out_.started[static_cast<size_t>(idx(first))] = true;
+  if (s->winUnits != 0) markStarted(static_cast<size_t>(idx(first)));
   if (features_.falling) {
     // Every winning step explodes its paying lines' cells and refills them from the strips.
     // The window as the steps leave it: read from the machine once, then refilled in place.
@@ -117,7 +124,7 @@ void GamePlayer::playSpin(Lrand48& g, bool freeSpin, GameFeature first, GameFeat
       ++step;
       if (step > 1) {
         credit(further, s->winUnits * bet_ * m * rules::cascadeMultiple(step, features_.chainMultiplier, freeSpin));
-        out_.started[static_cast<size_t>(idx(further))] = true;
+        markStarted(static_cast<size_t>(idx(further)));
       }
       // The paying lines' first `count` cells, as rules::clearedBy takes them from the outcomes: a
       // cell goes when a line through it pays a combination reaching its reel.
@@ -188,7 +195,7 @@ void GamePlayer::payEggs(Random& rng) {
     }
   }
   credit(GameFeature::Bonus, prize.coins);
-  if (prize.coins != 0 || prize.spins != 0) out_.started[static_cast<size_t>(idx(GameFeature::Bonus))] = true;
+  if (prize.coins != 0 || prize.spins != 0) markStarted(static_cast<size_t>(idx(GameFeature::Bonus)));
   // ATHENA's free-spin eggs start a run of their own (DRAGON FIRE's eggs hold chips only).
   if (prize.spins != 0 && features_.classic) eggSpins_ = prize.spins;
 }
@@ -200,14 +207,15 @@ int32_t GamePlayer::afterSpin(Lrand48& g) {
   if (features_.fireShow) {
     std::array<std::array<int32_t, 5>, 4> window{};
     for (int r = 0; r < 4; ++r) window[static_cast<size_t>(r)] = detail_.window[static_cast<size_t>(r)];
-    if (rules::classicFireWindow(window)) out_.started[static_cast<size_t>(idx(GameFeature::FireSpin))] = true;
+    if (rules::classicFireWindow(window)) markStarted(static_cast<size_t>(idx(GameFeature::FireSpin)));
   }
+  if (!t.puzzlePiece && !t.bonus) return t.freeSpins;  // nothing to draw
   Random rng(g);
   int32_t spins = t.freeSpins;
   if (t.puzzlePiece && ++pieces_ >= features_.puzzlePieces) {
     pieces_ = 0;
     credit(GameFeature::Puzzle, rules::puzzleReward(rng, features_.puzzleBase, bet_));
-    out_.started[static_cast<size_t>(idx(GameFeature::Puzzle))] = true;
+    markStarted(static_cast<size_t>(idx(GameFeature::Puzzle)));
   }
   if (t.bonus) {
     const size_t b = static_cast<size_t>(idx(GameFeature::Bonus));
@@ -219,7 +227,7 @@ int32_t GamePlayer::afterSpin(Lrand48& g) {
         if (eggSpins_ != 0) spins = eggSpins_;
         break;
       case rules::BonusRound::ZeusBoard: {
-        out_.started[b] = true;
+        markStarted(b);
         const int32_t code = rules::playZeusBoard(rng);
         int64_t* pool = nullptr;
         int64_t start = 0;
@@ -231,21 +239,21 @@ int32_t GamePlayer::afterSpin(Lrand48& g) {
         }
         if (pool != nullptr) {
           credit(GameFeature::Jackpot, rules::jackpotPayout(*pool));
-          out_.started[static_cast<size_t>(idx(GameFeature::Jackpot))] = true;
+          markStarted(static_cast<size_t>(idx(GameFeature::Jackpot)));
           *pool = start;
         }
         break;
       }
       case rules::BonusRound::RiskBonus:
-        out_.started[b] = true;
+        markStarted(b);
         credit(GameFeature::Bonus, rules::playRiskBonus(rng, bet_, policy_.risk));
         break;
       case rules::BonusRound::Bags:
-        out_.started[b] = true;
+        markStarted(b);
         credit(GameFeature::Bonus, rules::playBagRound(rng, bet_));
         break;
       case rules::BonusRound::Ladder: {
-        out_.started[b] = true;
+        markStarted(b);
         (void)rules::ladderFirstNumber(rng);
         credit(GameFeature::Bonus, rules::ladderPrize(rules::ladderClimbs(rng), bet_));
         break;
@@ -260,7 +268,7 @@ int32_t GamePlayer::afterSpin(Lrand48& g) {
 void GamePlayer::runClassicFreeSpins(Lrand48& g, int32_t spins) {
   rules::FreeSpinRun run;
   run.award(spins);
-  out_.started[static_cast<size_t>(idx(GameFeature::FreeSpins))] = true;
+  markStarted(static_cast<size_t>(idx(GameFeature::FreeSpins)));
   while (run.take()) {
     playSpin(g, true, GameFeature::FreeSpins, GameFeature::FreeSpins);
     const int32_t again = afterSpin(g);
@@ -269,7 +277,7 @@ void GamePlayer::runClassicFreeSpins(Lrand48& g, int32_t spins) {
 }
 
 void GamePlayer::playFireSpin(Lrand48& g) {
-  out_.started[static_cast<size_t>(idx(GameFeature::FireSpin))] = true;
+  markStarted(static_cast<size_t>(idx(GameFeature::FireSpin)));
   passTime();
   credit(GameFeature::FireSpin, fireWinUnits_ * bet_ * policy_.boosterMultiple);
   counters_ = fireCounters_;
@@ -289,7 +297,7 @@ void GamePlayer::runExtendedFlow(Lrand48& g, rules::SpinType status, int32_t fre
     if (type == rules::SpinType::Fire) {
       playFireSpin(g);
     } else {
-      out_.started[static_cast<size_t>(idx(GameFeature::FreeSpins))] = true;
+      markStarted(static_cast<size_t>(idx(GameFeature::FreeSpins)));
       playSpin(g, true, GameFeature::FreeSpins, GameFeature::FreeSpins);
       if (features_.bonus == rules::BonusRound::EggColumn) {
         Random rng(g);
@@ -341,7 +349,7 @@ const GameSpin& GamePlayer::playPaidSpin(Lrand48& g) {
       right = rules::doubleUpDeckCard(rng) == 0;  // the player always names the first colour
     }
     g = rng.generator();
-    out_.started[static_cast<size_t>(idx(GameFeature::DoubleUp))] = true;
+    markStarted(static_cast<size_t>(idx(GameFeature::DoubleUp)));
     credit(GameFeature::DoubleUp, right ? spinWin : -spinWin);
   }
   return out_;
@@ -373,7 +381,7 @@ void GameSpinPlayer::play(uint64_t spins, ParAccumulator& acc) {
   for (uint64_t i = 0; i < spins; ++i) {
     const GameSpin& s = player_->playPaidSpin(g_);
     acc.addSpin(s.won, s.counters);
-    acc.addFeatures(s.byFeature, s.started);
+    acc.addFeatures(s.touched, s.byFeature, s.started);
     acc.experience += static_cast<uint64_t>(s.experience);
     acc.boostersSpent += static_cast<uint64_t>(s.boostersSpent);
   }

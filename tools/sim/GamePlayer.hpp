@@ -50,6 +50,7 @@ struct GameSpin {
   int64_t won = 0;                                  // chips, all features
   std::array<int64_t, kGameFeatures> byFeature{};   // chips
   std::array<bool, kGameFeatures> started{};        // the feature happened in this paid spin
+  uint32_t touched = 0;                             // bit f: feature f started or paid something
   int64_t experience = 0;                           // points, the free spins' included
   int64_t boostersSpent = 0;
   std::array<int32_t, kCounterCount> counters{};    // the paid spin's counters
@@ -92,6 +93,8 @@ class GamePlayer {
   void runExtendedFlow(Lrand48& g, rules::SpinType status, int32_t freeSpinsLeft);
   void playFireSpin(Lrand48& g);
   void credit(GameFeature f, int64_t chips);
+  // Feature f (an index of GameFeature) happened in this paid spin.
+  void markStarted(size_t f);
   // The time of one spin passes (ZEUS' jackpot timers).
   void passTime();
 
@@ -101,6 +104,7 @@ class GamePlayer {
   int64_t bet_;
   int64_t expPerSymbol_;
   GamePolicy policy_;
+  rules::BoosterUse booster_;
   int32_t expSymbol_ = -1;
   int32_t bonusSymbol_ = -1;
   // The fire spin's evaluation (always the same window) and its counters.

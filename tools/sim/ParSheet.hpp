@@ -140,11 +140,12 @@ class ParAccumulator {
   std::vector<FeatureSums> features;
   uint64_t experience = 0;
   uint64_t boostersSpent = 0;
-  // Adds what one paid spin's features paid and whether each was started.
+  // Adds what one paid spin's features paid and whether each was started; bit f of `touched` says
+  // feature f did either (the others add nothing).
   template <typename Wins, typename Started>
-  void addFeatures(const Wins& wins, const Started& started) {
-    // Every feature is added, those that neither started nor paid as zeros: no branch on which did.
-    for (size_t f = 0; f < features.size(); ++f) {
+  void addFeatures(uint32_t touched, const Wins& wins, const Started& started) {
+    for (; touched != 0; touched &= touched - 1) {
+      const auto f = static_cast<size_t>(std::countr_zero(touched));
       const int64_t w = wins[f];
       FeatureSums& s = features[f];
       s.triggers += started[f] ? 1 : 0;
