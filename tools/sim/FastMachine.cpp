@@ -616,12 +616,16 @@ void FastMachine::cells(std::array<std::array<Cell, 4>, 5>& out) const {
   for (int i = 0; i < overlayCount_; ++i) out[overlay_[i].reel][overlay_[i].row] = overlayCell_;
 }
 
-void FastMachine::detail(SpinDetail& out) const {
+void FastMachine::window(std::array<std::array<int32_t, 5>, 4>& out) const {
   for (int c = 0; c < 5; ++c) {
-    out.stops[c] = stop_[c];
-    for (int r = 0; r < 4; ++r) out.window[r][c] = packed_ ? window_[c][r].id : cols_[c]->cells[r].id;
+    for (int r = 0; r < 4; ++r) out[r][c] = packed_ ? window_[c][r].id : cols_[c]->cells[r].id;
   }
-  for (int i = 0; i < overlayCount_; ++i) out.window[overlay_[i].row][overlay_[i].reel] = overlayCell_.id;
+  for (int i = 0; i < overlayCount_; ++i) out[overlay_[i].row][overlay_[i].reel] = overlayCell_.id;
+}
+
+void FastMachine::detail(SpinDetail& out) const {
+  for (int c = 0; c < 5; ++c) out.stops[c] = stop_[c];
+  window(out.window);
   out.lineCombo.fill(-1);
   for (int h = 0; h < result_->hitCount; ++h) {
     uint64_t m = result_->hits[h].lines;

@@ -58,6 +58,8 @@ class FastMachine {
 
   // The window, stops and per-line combinations of the last spin.
   void detail(SpinDetail& out) const;
+  // The window alone ([row][reel] symbol numbers), as detail() gives it.
+  void window(std::array<std::array<int32_t, 5>, 4>& out) const;
 
   [[nodiscard]] const MachineModel& model() const { return model_; }
   // The strip position shown in row 0 of each reel in the last spin.

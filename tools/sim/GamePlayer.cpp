@@ -157,10 +157,10 @@ void GamePlayer::playSpin(Lrand48& g, bool freeSpin, GameFeature first, GameFeat
   // The window is read only where something looks at it: experience symbols, egg breaks, the fire check.
   const bool eggs = features_.bonus == rules::BonusRound::EggColumn && counters_[static_cast<size_t>(Counter::Bonus)] != 0;
   const bool exp = counters_[static_cast<size_t>(Counter::Exp)] != 0 && expSymbol_ >= 0;
-  if (exp || eggs || features_.fireShow) machine_.detail(detail_);
+  if (exp || eggs || features_.fireShow) machine_.window(window_);
   if (exp) {
     int64_t n = 0;
-    for (const auto& row : detail_.window) {
+    for (const auto& row : window_) {
       for (int32_t id : row) n += id == expSymbol_ ? 1 : 0;
     }
     out_.experience += rules::symbolExperience(expPerSymbol_, n);
@@ -173,7 +173,7 @@ void GamePlayer::advanceEggs(Random& rng) {
   if (!rules::eggDrops(rng)) return;
   // ATHENA draws its pool of kinds afresh for every egg; DRAGON FIRE's pool and every kind's values
   // depend on the level alone (kept from the constructor).
-  const int32_t kind = features_.classic ? rules::drawFrom(rng, rules::eggKinds(rng, level_)) : rules::drawFrom(rng, coinKinds_);
+  const int32_t kind = features_.classic ? rules::drawEggKind(rng, level_) : rules::drawFrom(rng, coinKinds_);
   const std::vector<int32_t>* values = nullptr;
   std::vector<int32_t> other;
   if (kind >= 0 && kind < static_cast<int32_t>(eggValues_.size())) {
@@ -190,7 +190,7 @@ void GamePlayer::payEggs(Random& rng) {
   rules::EggPrize prize;
   for (int r = 0; r < 4; ++r) {
     for (int c = 0; c < 5; ++c) {
-      if (detail_.window[static_cast<size_t>(r)][static_cast<size_t>(c)] != bonusSymbol_) continue;
+      if (window_[static_cast<size_t>(r)][static_cast<size_t>(c)] != bonusSymbol_) continue;
       rules::breakEggsInRow(eggs_, r, rng, level_, prize, [](const Egg&) {});
     }
   }
@@ -205,9 +205,7 @@ int32_t GamePlayer::afterSpin(Lrand48& g) {
   const rules::SpinTriggers t = rules::triggersOf(features_, counter(Counter::Scatter), counter(Counter::Fst),
                                                   counter(Counter::Bonus), counter(Counter::Puzzle));
   if (features_.fireShow) {
-    std::array<std::array<int32_t, 5>, 4> window{};
-    for (int r = 0; r < 4; ++r) window[static_cast<size_t>(r)] = detail_.window[static_cast<size_t>(r)];
-    if (rules::classicFireWindow(window)) markStarted(static_cast<size_t>(idx(GameFeature::FireSpin)));
+    if (rules::classicFireWindow(window_)) markStarted(static_cast<size_t>(idx(GameFeature::FireSpin)));
   }
   if (!t.puzzlePiece && !t.bonus) return t.freeSpins;  // nothing to draw
   Random rng(g);

@@ -133,7 +133,7 @@ class GamePlayer {
 
   // The current spin's last evaluation.
   std::array<int32_t, kCounterCount> counters_{};
-  SpinDetail detail_;
+  std::array<std::array<int32_t, 5>, 4> window_{};  // [row][reel], read where the spin needs it
   GameSpin out_;
 };
 

@@ -5,6 +5,7 @@
 // kind, from, slot and value).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -19,9 +20,13 @@ inline constexpr int32_t kEggFreeSpins = 2;
 // The values an egg of a kind may hold at the player's level (chips, free spins, {0} for a mystery
 // egg; empty for an unknown kind).
 std::vector<int32_t> eggValues(int32_t kind, int level);
+// How many values eggValues(kind, level) holds, without building the list.
+std::size_t eggValueCount(int32_t kind, int level);
 // ATHENA's kinds a new egg is drawn from: ten mystery entries, then one entry per free-spin value and
 // one per chip value, each inserted at a place drawn from the list so far (one draw each).
 std::vector<int32_t> eggKinds(Random& rng, int level);
+// drawFrom(rng, eggKinds(rng, level)) without building the list: the same draws, the same kind.
+int32_t drawEggKind(Random& rng, int level);
 // DRAGON FIRE's kinds: one coin entry per chip value (no draw).
 std::vector<int32_t> coinEggKinds(int level);
 // Whether a new egg drops in this spin (one draw, one in six).

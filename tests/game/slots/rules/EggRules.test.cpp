@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace velmora::rules {
@@ -34,6 +35,24 @@ TEST(EggRules, ValuesGrowWithTheLevel) {
   }
   EXPECT_EQ(eggValues(kEggMystery, 1), std::vector<int32_t>{0});
   EXPECT_TRUE(eggValues(7, 1).empty());
+}
+
+TEST(EggRules, AKindDrawnWithoutTheListIsTheListsDrawDrawForDraw) {
+  std::array<int, 3> seen{};
+  for (int level : {1, 5, 9, 10, 19, 20, 100}) {
+    for (int32_t kind : {kEggMystery, kEggCoins, kEggFreeSpins, 7}) {
+      EXPECT_EQ(eggValueCount(kind, level), eggValues(kind, level).size()) << kind << " " << level;
+    }
+    for (long seed = 1; seed <= 3000; ++seed) {
+      Random listed(seed), direct(seed);
+      const int32_t a = drawFrom(listed, eggKinds(listed, level));
+      const int32_t b = drawEggKind(direct, level);
+      ASSERT_EQ(a, b) << "level " << level << " seed " << seed;
+      ASSERT_EQ(listed.generator().state, direct.generator().state) << "level " << level << " seed " << seed;
+      ++seen[static_cast<size_t>(a)];
+    }
+  }
+  for (int n : seen) EXPECT_GT(n, 0) << "every kind drawn";
 }
 
 TEST(EggRules, TheColumnMovesDownAndBreaksTheEggsOfARow) {
