@@ -137,8 +137,9 @@ void GamePlayer::playSpin(Lrand48& g, bool freeSpin, GameFeature first, GameFeat
       uint64_t reaching = 0;
       for (int c = 4; c >= 0; --c) {
         reaching |= ofCount[static_cast<size_t>(c + 1)];
+        const auto& lines = cellLines_[static_cast<size_t>(c)];
         uint32_t rows = 0;
-        for (int r = 0; r < 4; ++r) rows |= static_cast<uint32_t>((cellLines_[static_cast<size_t>(c)][static_cast<size_t>(r)] & reaching) != 0) << r;
+        for (size_t r = 0; r < 4; ++r) rows |= static_cast<uint32_t>((lines[r] & reaching) != 0) << r;
         cleared[static_cast<size_t>(c)] = static_cast<uint8_t>(rows);
       }
       rules::refillCascade(columns, cleared, [&](int c) {

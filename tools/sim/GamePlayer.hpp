@@ -116,7 +116,7 @@ class GamePlayer {
   std::array<const Cell*, 5> strip_{};
   std::array<uint32_t, 5> stripLength_{};
   std::array<uint64_t, 5> stripMagic_{};
-  // The lines through each cell ([reel][row]) and the cells of each line combination.
+  // The lines through each cell ([reel][row]), and how many cells each line combination takes.
   std::array<std::array<uint64_t, 4>, 5> cellLines_{};
   std::vector<int32_t> comboCount_;
   // The egg column's pools at this level: DRAGON FIRE's kinds, every kind's values.

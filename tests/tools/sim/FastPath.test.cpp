@@ -112,8 +112,9 @@ TEST_P(ClassicMachine, EvaluatesAChangedWindowAsTheSameWindowAfresh) {
         changed |= 1u << c;
         auto& col = window[static_cast<size_t>(c)];
         for (int r = 3; r > 0; --r) col[static_cast<size_t>(r)] = col[static_cast<size_t>(r - 1)];
-        col[0] = pool[static_cast<size_t>(pick.below(static_cast<long>(pool.size())))];
-        if (pick.below(3) == 0) col[static_cast<size_t>(pick.below(4))] = pool[static_cast<size_t>(pick.below(static_cast<long>(pool.size())))];
+        auto any = [&] { return pool[static_cast<size_t>(pick.below(static_cast<long>(pool.size())))]; };
+        col[0] = any();
+        if (pick.below(3) == 0) col[static_cast<size_t>(pick.below(4))] = any();
       }
       const FastSpin& a = stepped.evaluateChanged(window, changed);
       SpinDetail da;
