@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <string>
 
 namespace velmora::rules {
 namespace {
@@ -35,6 +36,20 @@ TEST(EggRules, ValuesGrowWithTheLevel) {
   }
   EXPECT_EQ(eggValues(kEggMystery, 1), std::vector<int32_t>{0});
   EXPECT_TRUE(eggValues(7, 1).empty());
+}
+
+TEST(EggRules, TheKindListIsDrawnInItsOwnOrder) {
+  // The lists one seed gives at levels 1 and 20 (the order the egg column has always drawn them in).
+  const struct {
+    int level;
+    const char* kinds;
+  } cases[] = {{1, "20110011111100211111000010"}, {20, "2011100211121121110102111211100100110"}};
+  for (const auto& c : cases) {
+    Random rng(7);
+    std::string got;
+    for (int32_t k : eggKinds(rng, c.level)) got += static_cast<char>('0' + k);
+    EXPECT_EQ(got, c.kinds) << c.level;
+  }
 }
 
 TEST(EggRules, AKindDrawnWithoutTheListIsTheListsDrawDrawForDraw) {
