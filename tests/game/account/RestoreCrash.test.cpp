@@ -42,7 +42,8 @@ std::string documentFor(int64_t version) {
 }
 
 // The child: opens the store as the game does, reports on the pipe, applies the document and
-// reports again; then ends.
+// reports again; then lingers a little before it ends, so that a kill can also come after the commit
+// (however long the disk takes to commit, the time between the report and the end stays wide).
 [[noreturn]] void runRestore(const std::string& path, int64_t version, int reportFd) {
   stage::setLogToStderr(false);
   stage::KeyValueStore::setShared(stage::KeyValueStore::openFile(path, {DataCenter::kRecordKey}));
@@ -55,6 +56,7 @@ std::string documentFor(int64_t version) {
   query->parser();
   const char done = 'D';
   if (write(reportFd, &done, 1) != 1) _exit(3);
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
   _exit(0);
 }
 
@@ -77,21 +79,36 @@ Held readStore(const std::string& path) {
   return held;
 }
 
-// How long one child takes from fork to its end, to spread the kills over it.
-std::chrono::microseconds timeOneRun(const std::string& path, int64_t version) {
+// How long one child takes from fork to its report that the restore is applied, and from its
+// report that the store is open to that one: the kills are spread over those.
+struct RunTimes {
+  std::chrono::microseconds toDone{5000};
+  std::chrono::microseconds openToDone{3000};
+};
+
+RunTimes timeOneRun(const std::string& path, int64_t version) {
+  RunTimes times;
   const auto began = std::chrono::steady_clock::now();
   int fds[2];
-  if (pipe(fds) != 0) return std::chrono::microseconds(5000);
+  if (pipe(fds) != 0) return times;
   const pid_t pid = fork();
   if (pid == 0) {
     close(fds[0]);
     runRestore(path, version, fds[1]);
   }
   close(fds[1]);
+  char c = 0;
+  auto opened = began;
+  if (read(fds[0], &c, 1) == 1) opened = std::chrono::steady_clock::now();
+  if (read(fds[0], &c, 1) == 1) {
+    const auto done = std::chrono::steady_clock::now();
+    times.toDone = std::chrono::duration_cast<std::chrono::microseconds>(done - began);
+    times.openToDone = std::chrono::duration_cast<std::chrono::microseconds>(done - opened);
+  }
   int status = 0;
   waitpid(pid, &status, 0);
   close(fds[0]);
-  return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - began);
+  return times;
 }
 
 TEST(RestoreCrash, VersionAndRestoredAmountsLandTogetherUnderKill9) {
@@ -105,15 +122,15 @@ TEST(RestoreCrash, VersionAndRestoredAmountsLandTogetherUnderKill9) {
     DataCenter center(*store);
   }
   int64_t version = 1;
-  const auto runTime = timeOneRun(path, version);
+  const RunTimes runTime = timeOneRun(path, version);
   Held known = readStore(path);
   ASSERT_EQ(known.version, 1);
   ASSERT_EQ(known.chips, 3500);
 
   const unsigned seed = std::random_device{}();
   std::mt19937 rng(seed);
-  std::uniform_int_distribution<long> anywhere(0, runTime.count() * 3 / 2);
-  std::uniform_int_distribution<long> afterStart(0, 3000);
+  std::uniform_int_distribution<long> anywhere(0, runTime.toDone.count() * 3 / 2);
+  std::uniform_int_distribution<long> afterStart(0, runTime.openToDone.count() * 3 / 2);
   const int wantedKills = 150;
   int kills = 0, trials = 0, landed = 0, notLanded = 0, finished = 0;
   while (kills < wantedKills && trials < 1000) {
@@ -129,13 +146,13 @@ TEST(RestoreCrash, VersionAndRestoredAmountsLandTogetherUnderKill9) {
     }
     close(fds[1]);
     if (trials % 2 == 0) {
-      // Aimed at the restore: after the store is open, within the next few milliseconds.
+      // Aimed at the restore: after the store is open, within about the time the restore takes.
       pollfd pfd{fds[0], POLLIN, 0};
       char c = 0;
       if (poll(&pfd, 1, 10000) == 1) (void)!read(fds[0], &c, 1);
       std::this_thread::sleep_for(std::chrono::microseconds(afterStart(rng)));
     } else {
-      // Anywhere in the run, the opening of the store included.
+      // Anywhere in the run, the opening of the store included, or in the moment after it.
       std::this_thread::sleep_for(std::chrono::microseconds(anywhere(rng)));
     }
     kill(pid, SIGKILL);
@@ -169,8 +186,10 @@ TEST(RestoreCrash, VersionAndRestoredAmountsLandTogetherUnderKill9) {
     known = held;
   }
   std::printf("restore crash test: %d kills in %d runs (%d ran to the end), %d killed runs had committed the "
-              "restore, %d had committed nothing, a run takes %lld us (seed %u)\n",
-              kills, trials, finished, landed, notLanded, static_cast<long long>(runTime.count()), seed);
+              "restore, %d had committed nothing, a run takes %lld us to apply the restore, %lld us of them after the "
+              "store is open (seed %u)\n",
+              kills, trials, finished, landed, notLanded, static_cast<long long>(runTime.toDone.count()),
+              static_cast<long long>(runTime.openToDone.count()), seed);
   EXPECT_GE(kills, 100);
   EXPECT_GT(landed, 0) << "some kills should come after the commit";
   EXPECT_GT(notLanded, 0) << "some kills should come before the commit";
