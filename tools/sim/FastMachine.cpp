@@ -597,7 +597,7 @@ const FastSpin& FastMachine::evaluateChanged(const std::array<std::array<Cell, 4
   // The stops of the reels refilled (all, when cells were laid over the drawn ones) read 0.
   if (overlayCount_ != 0) changed = 0x1F;
   for (int c = 0; c < 5; ++c) stop_[c] = ((changed >> c) & 1u) != 0 ? 0 : stop_[c];
-  window_ = raw;
+  window_ = &raw;
   packed_ = true;
   overlayCount_ = 0;
   evaluate(view, first_);
@@ -607,7 +607,7 @@ const FastSpin& FastMachine::evaluateChanged(const std::array<std::array<Cell, 4
 
 void FastMachine::cells(std::array<std::array<Cell, 4>, 5>& out) const {
   if (packed_) {
-    out = window_;
+    out = *window_;
     return;
   }
   for (int c = 0; c < 5; ++c) {
@@ -618,7 +618,7 @@ void FastMachine::cells(std::array<std::array<Cell, 4>, 5>& out) const {
 
 void FastMachine::window(std::array<std::array<int32_t, 5>, 4>& out) const {
   for (int c = 0; c < 5; ++c) {
-    for (int r = 0; r < 4; ++r) out[r][c] = packed_ ? window_[c][r].id : cols_[c]->cells[r].id;
+    for (int r = 0; r < 4; ++r) out[r][c] = packed_ ? (*window_)[c][r].id : cols_[c]->cells[r].id;
   }
   for (int i = 0; i < overlayCount_; ++i) out[overlay_[i].row][overlay_[i].reel] = overlayCell_.id;
 }

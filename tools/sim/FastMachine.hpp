@@ -51,6 +51,8 @@ class FastMachine {
   // Evaluates the window of the last evaluation with new cells on the reels of `changed` (bit c)
   // only: the cells the other reels showed stay, without being built again (all five are built when
   // the last evaluation carried placed cells over its columns). A cascade step's evaluation.
+  // On machines without two-cell symbols the window is read where it stands: `raw` must keep it
+  // until the next spin or evaluation for cells(), window() and detail() to read it.
   const FastSpin& evaluateChanged(const std::array<std::array<Cell, 4>, 5>& raw, uint32_t changed);
 
   // The cells of the last evaluation ([reel][row], as evaluated, placed cells included).
@@ -195,9 +197,6 @@ class FastMachine {
   std::array<int32_t, 5> stop_{};
   const Column* cols_[5] = {};
   Column scratch_[5];
-  // The last evaluation was of a packed window (evaluateChanged), kept here.
-  bool packed_ = false;
-  std::array<std::array<Cell, 4>, 5> window_{};
   FastSpin first_;
   FastSpin second_;
   const FastSpin* result_ = &first_;
@@ -209,6 +208,9 @@ class FastMachine {
   std::array<Overlay, 20> overlay_{};
   int overlayCount_ = 0;
   Cell overlayCell_;
+  // The last evaluation was of a packed window (evaluateChanged): the caller's, read where it stands.
+  bool packed_ = false;
+  const std::array<std::array<Cell, 4>, 5>* window_ = nullptr;
 };
 
 }  // namespace velmora::sim

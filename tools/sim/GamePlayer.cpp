@@ -112,12 +112,13 @@ void GamePlayer::playSpin(Lrand48& g, bool freeSpin, GameFeature first, GameFeat
   out_.boostersSpent += booster.spent;
 
   const FastSpin* s = &machine_.spin(g, freeSpin);
+  // The window as a cascade's steps leave it: read from the machine once, then refilled in place
+  // (the machine reads the last step's window here).
+  std::array<std::array<Cell, 4>, 5> columns;
   credit(first, s->winUnits * bet_ * m);
   if (s->winUnits != 0) markStarted(static_cast<size_t>(idx(first)));
   if (features_.falling) {
     // Every winning step explodes its paying lines' cells and refills them from the strips.
-    // The window as the steps leave it: read from the machine once, then refilled in place.
-    std::array<std::array<Cell, 4>, 5> columns;
     if (s->winUnits != 0) machine_.cells(columns);
     int32_t step = 0;
     while (s->winUnits != 0) {
