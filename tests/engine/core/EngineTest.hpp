@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Director.hpp"
+#include "engine/core/Layer.hpp"
 #include "engine/core/Ref.hpp"
 #include "tests/support/StageHarness.hpp"
 
@@ -16,6 +17,21 @@ inline constexpr float kFrame = velmora::testsupport::kFrame;
 class EngineTest : public velmora::testsupport::StageHarness {
  protected:
   void SetUp() override { freshDirector(); }
+
+  // Adds to `parent` a layer at the modal barriers' priority (-129) that swallows every touch it is
+  // offered, as a dialog's barrier does; returns it.
+  static Layer* addModalBarrier(Node* parent) {
+    struct Swallow : Layer {
+      bool onTouchBegan(Touch*) override { return true; }
+    };
+    auto* modal = new Swallow;
+    modal->init();
+    modal->autorelease();
+    modal->setTouchPriority(-129);
+    modal->setTouchEnabled(true);
+    parent->addChild(modal);
+    return modal;
+  }
 };
 
 }  // namespace stage::testing

@@ -41,19 +41,6 @@ class MenuTest : public testing::EngineTest {
     touch(TouchPhase::Ended, p);
     frames(1);
   }
-  // Adds a layer at the modal barriers' priority (-129) that swallows every touch it is offered.
-  Layer* addModalBarrier() {
-    struct Swallow : Layer {
-      bool onTouchBegan(Touch*) override { return true; }
-    };
-    auto* modal = new Swallow;
-    modal->init();
-    modal->autorelease();
-    modal->setTouchPriority(-129);
-    modal->setTouchEnabled(true);
-    scene->addChild(modal);
-    return modal;
-  }
   Scene* scene = nullptr;
   std::vector<std::string> log;
 };
@@ -114,7 +101,7 @@ TEST_F(MenuTest, DisabledHiddenAndCoveredItemsIgnoreTaps) {
   tap({300, 100});
   EXPECT_TRUE(log.empty());
   // A modal barrier at -129 that swallows keeps every touch from the menu at -128.
-  Layer* modal = addModalBarrier();
+  Layer* modal = addModalBarrier(scene);
   tap({500, 100});
   EXPECT_TRUE(log.empty());
   modal->removeFromParent();
@@ -229,7 +216,7 @@ TEST_F(ShortcutTest, WhereATapDoesNothingSoDoesTheKey) {
   key("spin", true);
   key("spin", false);
   menu->setVisible(true);
-  Layer* modal = addModalBarrier();
+  Layer* modal = addModalBarrier(scene);
   key("spin", true);
   key("spin", false);
   EXPECT_TRUE(log.empty()) << "disabled, hidden, under a modal barrier: no press";

@@ -271,15 +271,7 @@ TEST_F(RenderTest, TheWheelScrollsATableWhereADragWouldAndNowhereElse) {
   frames(1);
   EXPECT_NEAR(table->getContentOffset().x, 0, 1e-3) << "not past the start";
   // Under a modal barrier the table takes no drag, and no wheel either.
-  struct Swallow : Layer {
-    bool onTouchBegan(Touch*) override { return true; }
-  };
-  auto* modal = new Swallow;
-  modal->init();
-  modal->autorelease();
-  modal->setTouchPriority(-129);
-  modal->setTouchEnabled(true);
-  scene->addChild(modal);
+  addModalBarrier(scene);
   d.queueScroll({500, frameH - 320}, -150);
   frames(1);
   EXPECT_NEAR(table->getContentOffset().x, 0, 1e-3);
